@@ -1,0 +1,1 @@
+#include "framework/service_locator.h"

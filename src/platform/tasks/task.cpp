@@ -1,0 +1,255 @@
+#include "platform/tasks/task.h"
+
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace Engine {
+
+// --- Task ----------------------------------------------------------------------
+
+Task& Task::operator=(Task&& o) noexcept {
+  if (this != &o) {
+    if (_h) _h.destroy();
+    _h = o._h;
+    o._h = nullptr;
+  }
+  return *this;
+}
+
+Task::~Task() {
+  if (_h) _h.destroy();
+}
+
+std::coroutine_handle<> Task::await_suspend(Handle awaiter) noexcept {
+  auto& child = _h.promise();
+  auto& parent = awaiter.promise();
+  child.continuation = awaiter;
+  child.parent = &parent;
+  child.scheduler = parent.scheduler;
+  child.rootSlot = parent.rootSlot;
+  if (!child.token.CanBeCancelled()) child.token = parent.token;
+  child.status = TaskStatus::Running;
+  return _h;  // symmetric transfer: the child's first step runs now
+}
+
+Task::promise_type::~promise_type() {
+  if (linked && scheduler) scheduler->Unlink(*this);
+}
+
+std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.status != TaskStatus::Cancelled) p.status = TaskStatus::Completed;
+  if (p.continuation) return p.continuation;
+  // A root task: the scheduler owns the frame and frees it now.
+  if (p.scheduler && p.rootSlot) p.scheduler->OnRootFinished(p.rootSlot);
+  return std::noop_coroutine();
+}
+
+// --- awaitables ------------------------------------------------------------------
+
+void WaitAwaiter::await_suspend(Task::Handle h) noexcept {
+  auto& p = h.promise();
+  Scheduler* s = p.scheduler;
+  p.kind = kind;
+  p.pred = pred;
+  p.predCtx = predCtx;
+  p.watch = token.CanBeCancelled() ? &token : nullptr;
+  if (kind == WaitKind::Frame) p.frame = s->Frame();
+  if (kind == WaitKind::Time) p.until = s->Now() + seconds;
+  s->Suspend(p);
+}
+
+// --- Scheduler -------------------------------------------------------------------
+
+Scheduler::Scheduler() : _slots(1) {
+  _head.prev = _head.next = &_head;
+  _slots.reserve(256);
+  _free.reserve(256);
+}
+
+Scheduler::~Scheduler() {
+  for (std::uint32_t i = 1; i < _slots.size(); ++i)
+    if (_slots[i].inUse) DestroyRoot(i);
+}
+
+RoutineHandle Scheduler::Start(Task task, Component* owner, CancellationToken token) {
+  if (!task.Valid()) return {};
+  std::uint32_t slot;
+  if (!_free.empty()) {
+    slot = _free.back();
+    _free.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(_slots.size());
+    _slots.push_back({});
+  }
+  RootSlot& rs = _slots[slot];
+  rs.handle = task.Release();
+  rs.inUse = true;
+  rs.owner = owner;
+  rs.killRequested = false;
+  rs.running = 0;
+  RoutineHandle h{slot, rs.generation};
+  auto& p = rs.handle.promise();
+  p.scheduler = this;
+  p.rootSlot = slot;
+  p.token = std::move(token);
+  p.status = TaskStatus::Running;
+  if (p.token.IsCancellationRequested()) {
+    // Cancelled before it began: it never runs a step.
+    p.status = TaskStatus::Cancelled;
+    DestroyRoot(slot);
+    return h;
+  }
+  ++_slots[slot].running;
+  rs.handle.resume();
+  AfterResume(slot);
+  return h;
+}
+
+void Scheduler::AfterResume(std::uint32_t slot) {
+  // The slot may have finished (and been reused) during the step; the handle says.
+  RootSlot& rs = _slots[slot];
+  if (!rs.inUse) return;
+  --rs.running;
+  if (rs.killRequested && rs.running == 0) DestroyRoot(slot);
+}
+
+bool Scheduler::IsRunning(RoutineHandle h) const {
+  return h.slot && h.slot < _slots.size() && _slots[h.slot].inUse && _slots[h.slot].generation == h.generation &&
+         !_slots[h.slot].killRequested;
+}
+
+std::size_t Scheduler::RunningCount() const {
+  std::size_t n = 0;
+  for (auto& s : _slots) n += s.inUse ? 1 : 0;
+  return n;
+}
+
+void Scheduler::Stop(RoutineHandle h) {
+  if (!IsRunning(h)) return;
+  RootSlot& rs = _slots[h.slot];
+  if (rs.running > 0) {
+    rs.killRequested = true;  // it is executing: stop it once it suspends
+    return;
+  }
+  DestroyRoot(h.slot);
+}
+
+void Scheduler::DestroyRoot(std::uint32_t slot) {
+  RootSlot& rs = _slots[slot];
+  if (!rs.inUse) return;
+  Task::Handle h = rs.handle;
+  rs.inUse = false;
+  rs.handle = nullptr;
+  rs.owner = nullptr;
+  rs.killRequested = false;
+  ++rs.generation;
+  _free.push_back(slot);
+  if (h) h.destroy();  // runs the destructors of the frame (and of awaited children)
+}
+
+void Scheduler::OnRootFinished(std::uint32_t slot) {
+  // Called from the final suspend of the root: destroying a coroutine suspended at its
+  // final point is allowed.
+  RootSlot& rs = _slots[slot];
+  if (!rs.inUse) return;
+  Task::Handle h = rs.handle;
+  rs.inUse = false;
+  rs.handle = nullptr;
+  rs.owner = nullptr;
+  rs.killRequested = false;
+  rs.running = 0;
+  ++rs.generation;
+  _free.push_back(slot);
+  h.destroy();
+}
+
+void Scheduler::Suspend(Task::promise_type& p) {
+  if (p.linked) Unlink(p);
+  // Append at the tail: waits resume in the order they started.
+  p.prev = _head.prev;
+  p.next = &_head;
+  p.seq = ++_seq;
+  _head.prev->next = &p;
+  _head.prev = &p;
+  p.linked = true;
+  ++_waitingCount;
+}
+
+void Scheduler::Unlink(Task::WaitNode& n) {
+  if (!n.linked) return;
+  if (_cursor == &n) _cursor = n.next;
+  n.prev->next = n.next;
+  n.next->prev = n.prev;
+  n.prev = n.next = nullptr;
+  n.linked = false;
+  --_waitingCount;
+}
+
+void Scheduler::ResumeNode(Task::promise_type& p) {
+  std::uint32_t slot = p.rootSlot;
+  Unlink(p);
+  p.kind = WaitKind::None;
+  ++_slots[slot].running;
+  Task::Handle::from_promise(p).resume();
+  AfterResume(slot);
+}
+
+void Scheduler::CancelChain(Task::promise_type* p) {
+  while (true) {
+    Unlink(*p);
+    p->status = TaskStatus::Cancelled;
+    if (!p->parent) {
+      if (p->rootSlot) DestroyRoot(p->rootSlot);
+      return;
+    }
+    Task::promise_type* parent = p->parent;
+    if (parent->token.IsCancellationRequested()) {
+      p = parent;  // the awaiter watches the same cancelled source: it ends too
+      continue;
+    }
+    // The awaiter goes on and sees its child cancelled.
+    std::uint32_t slot = parent->rootSlot;
+    ++_slots[slot].running;
+    p->continuation.resume();
+    AfterResume(slot);
+    return;
+  }
+}
+
+void Scheduler::RunPass(long frame, double time) {
+  _frame = frame;
+  _time = time;
+  const std::uint64_t limit = _seq;  // waits begun during this pass belong to the next one
+  Task::WaitNode* n = _head.next;
+  while (n != &_head && n->seq <= limit) {
+    _cursor = n->next;
+    auto& p = static_cast<Task::promise_type&>(*n);
+    const CancellationToken* watch = p.watch ? p.watch : &p.token;
+    if (watch->IsCancellationRequested()) {
+      CancelChain(&p);
+    } else {
+      bool ready = false;
+      switch (p.kind) {
+        case WaitKind::Frame: ready = frame > p.frame; break;
+        case WaitKind::Time: ready = time + 1e-9 >= p.until; break;
+        case WaitKind::Predicate: ready = p.pred(p.predCtx); break;
+        case WaitKind::None: ready = true; break;
+      }
+      if (ready) ResumeNode(p);
+    }
+    n = _cursor;  // kept valid by Unlink when the next node leaves the list
+  }
+  _cursor = nullptr;
+}
+
+// --- free tasks --------------------------------------------------------------------
+
+RoutineHandle RunTask(Task task, CancellationToken token) {
+  return World::Current().Tasks().Start(std::move(task), nullptr, std::move(token));
+}
+bool IsTaskRunning(RoutineHandle h) { return World::Current().Tasks().IsRunning(h); }
+void StopTask(RoutineHandle h) { World::Current().Tasks().Stop(h); }
+
+}  // namespace Engine
