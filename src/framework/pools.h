@@ -1,0 +1,111 @@
+#pragma once
+// Recycling of scene objects: idle copies of one template are inactive and parked under a
+// holder object; taking reuses the copy idle longest, returning parks it again.
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+
+namespace GameFramework {
+
+template <class T> class SimplePool;
+
+/// Interface of a pooled component.
+template <class T>
+class IPoolHandle {
+ public:
+  virtual ~IPoolHandle() = default;
+  virtual SimplePool<T>* Pool() const = 0;
+  virtual void SetPool(SimplePool<T>* pool) = 0;
+  /// Hook for preparing an object on reuse (the pool itself does not call it).
+  virtual void TakeItemInitialize() = 0;
+  /// Called by the pool whenever the object is returned.
+  virtual void ReturnItemDeactivation() = 0;
+};
+
+/// Base of components that know their pool.
+template <class T>
+class PooledItem : public Engine::Component, public IPoolHandle<T> {
+ public:
+  SimplePool<T>* Pool() const override { return _pool; }
+  void SetPool(SimplePool<T>* pool) override { _pool = pool; }
+  void TakeItemInitialize() override {}
+  void ReturnItemDeactivation() override {}
+
+ private:
+  SimplePool<T>* _pool = nullptr;
+};
+
+/// Objects that send themselves back to their own pool.
+class IPooledObject {
+ public:
+  virtual ~IPooledObject() = default;
+  virtual void BackToPool() = 0;
+};
+
+template <class T>
+class SimplePool {
+ public:
+  SimplePool() = default;
+  SimplePool(Engine::Prefab templ, int size, Engine::Transform* parent)
+      : _template(std::move(templ)), _size(size), _parent(parent) {}
+
+  Engine::Prefab _template;              ///< what is copied (designer data)
+  int _size = 0;                         ///< copies made by Initialize() (designer data)
+  Engine::Transform* _parent = nullptr;  ///< holder of idle copies (designer data)
+
+  /// Makes `_size` copies; all end up idle.
+  void Initialize() {
+    for (int i = 0; i < _size; ++i) Spawn(_template);
+  }
+
+  /// The copy idle longest (made on demand when none is idle), activated after `itemInitialize`.
+  template <class F>
+  T* TakeObject(F&& itemInitialize) {
+    if (_pool.empty()) Spawn(_template);
+    if (_pool.empty()) return nullptr;  // the template makes no T
+    T* item = _pool.front();
+    _pool.pop_front();
+    itemInitialize(item);  // still inactive here
+    item->GetGameObject()->SetActive(true);
+    return item;
+  }
+  T* TakeObject() {
+    return TakeObject([](T*) {});
+  }
+
+  /// Parks the item under `_parent`, calls its ReturnItemDeactivation, deactivates it and
+  /// appends it to the idle list (once).
+  void ReturnObject(T* item) {
+    if (!item) return;
+    Engine::GameObject* go = item->GetGameObject();
+    if (_parent) go->GetTransform().SetParent(_parent, true);
+    if (auto* h = dynamic_cast<IPoolHandle<T>*>(item)) h->ReturnItemDeactivation();
+    go->SetActive(false);
+    if (std::find(_pool.begin(), _pool.end(), item) == _pool.end()) _pool.push_back(item);
+  }
+
+  /// Makes a copy named "<name>__<counter>", owned by this pool and idle.
+  T* Spawn(const Engine::Prefab& templ) {
+    Engine::GameObject* go = Engine::Instantiate(templ, _parent);
+    if (!go) return nullptr;
+    T* item = go->GetComponent<T>();
+    go->SetName(go->Name() + "__" + std::to_string(_index));
+    ++_index;
+    if (!item) return nullptr;
+    if (auto* h = dynamic_cast<IPoolHandle<T>*>(item)) h->SetPool(this);
+    ReturnObject(item);
+    return item;
+  }
+
+  const std::deque<T*>& Idle() const { return _pool; }
+  int MadeCount() const { return _index; }
+
+ private:
+  std::deque<T*> _pool;
+  int _index = 0;
+};
+
+}  // namespace GameFramework

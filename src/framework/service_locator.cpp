@@ -1,1 +1,0 @@
-#include "framework/service_locator.h"
