@@ -103,12 +103,22 @@ void World::Destroy(Component* c) {
 }
 
 void World::DestroyNow(GameObject* o) {
-  // Pre-order: OnDisable then OnDestroy on this object's components, then the children's.
+  // The whole tree is disabled first (parents before children), then destroyed.
+  DisableTree(o);
+  DestroyTree(o);
+}
+
+void World::DisableTree(GameObject* o) {
   for (std::size_t i = 0; i < o->_components.size(); ++i) {
     Component* c = o->_components[i].get();
     c->_destroyed = true;
     if (c->_callbacksEnabled) c->DisableCallbacks();
   }
+  auto& children = o->_transform.Children();
+  for (std::size_t i = 0; i < children.size(); ++i) DisableTree(children[i]->GetGameObject());
+}
+
+void World::DestroyTree(GameObject* o) {
   for (std::size_t i = 0; i < o->_components.size(); ++i) {
     Component* c = o->_components[i].get();
     if (c->_awoken) c->OnDestroy();
@@ -116,7 +126,7 @@ void World::DestroyNow(GameObject* o) {
   }
   o->_destroyed = true;
   Object::MarkDead(o->Id());
-  while (!o->_transform.Children().empty()) DestroyNow(o->_transform.Children().back()->GetGameObject());
+  while (!o->_transform.Children().empty()) DestroyTree(o->_transform.Children().front()->GetGameObject());
   if (o->_transform.Parent()) o->_transform.DetachFromParent();
   else RemoveRoot(o);
   // Swap-remove from the ownership list.

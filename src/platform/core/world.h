@@ -128,6 +128,8 @@ class World {
   void RunStartPass();
   void UpdateTree(GameObject* o);
   void DestroyNow(GameObject* o);
+  void DisableTree(GameObject* o);
+  void DestroyTree(GameObject* o);
   void FlushDestroyed();
   void DoLoadScene();
   void RunModules(FramePhase phase, float dt);

@@ -1,0 +1,211 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+
+using namespace Engine;
+
+namespace {
+std::vector<std::string> g_log;
+
+class Probe : public Component {
+ public:
+  explicit Probe(std::string tag) : _tag(std::move(tag)) {}
+  int updates = 0;
+
+ protected:
+  void Awake() override { g_log.push_back(_tag + ".Awake"); }
+  void OnEnable() override { g_log.push_back(_tag + ".OnEnable"); }
+  void Start() override { g_log.push_back(_tag + ".Start"); }
+  void Update() override {
+    ++updates;
+    g_log.push_back(_tag + ".Update");
+  }
+  void OnDisable() override { g_log.push_back(_tag + ".OnDisable"); }
+  void OnDestroy() override { g_log.push_back(_tag + ".OnDestroy"); }
+
+ private:
+  std::string _tag;
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log.clear(); }
+  World world;
+};
+}  // namespace
+
+TEST_F(CoreTest, LifecycleRunsAwakeEnableThenStartBeforeFirstUpdate) {
+  auto* go = GameObject::Create("a");
+  go->AddComponent<Probe>("a");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  world.Step(1.0f / 60);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
+}
+
+TEST_F(CoreTest, AwakeWaitsUntilTheObjectIsFirstActive) {
+  auto* go = GameObject::Create("a");
+  go->SetActive(false);
+  auto* p = go->AddComponent<Probe>("a");
+  world.Step(1.0f / 60);
+  EXPECT_TRUE(g_log.empty());
+  go->SetActive(true);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
+  EXPECT_EQ(p->updates, 1);
+}
+
+TEST_F(CoreTest, DeactivationCascadesParentFirstAndKeepsChildSelfFlags) {
+  auto* parent = GameObject::Create("p");
+  auto* child = GameObject::Create("c", &parent->GetTransform());
+  parent->AddComponent<Probe>("p");
+  child->AddComponent<Probe>("c");
+  g_log.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
+  EXPECT_TRUE(child->ActiveSelf());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  g_log.clear();
+  child->SetActive(false);  // no change visible while the parent is off
+  parent->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnEnable"}));
+  child->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(CoreTest, DisabledComponentGetsNoUpdateButStaysCallable) {
+  auto* go = GameObject::Create("a");
+  auto* p = go->AddComponent<Probe>("a");
+  world.Step(0.1f);
+  p->SetEnabled(false);
+  world.Step(0.1f);
+  EXPECT_EQ(p->updates, 1);
+  p->SetEnabled(true);
+  world.Step(0.1f);
+  EXPECT_EQ(p->updates, 2);
+}
+
+TEST_F(CoreTest, DestroyIsDeferredButReferencesReadGoneAtOnce) {
+  auto* go = GameObject::Create("a");
+  auto* child = GameObject::Create("b", &go->GetTransform());
+  go->AddComponent<Probe>("a");
+  child->AddComponent<Probe>("b");
+  world.Step(0.1f);
+  ObjectRef<GameObject> ref(go);
+  ObjectRef<Probe> childProbe(child->GetComponent<Probe>());
+  g_log.clear();
+  GameObject::Destroy(go);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childProbe);
+  EXPECT_TRUE(g_log.empty());
+  world.Step(0.1f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
+  std::vector<GameObject*> roots;
+  world.CollectRoots(roots);
+  EXPECT_TRUE(roots.empty());
+}
+
+TEST_F(CoreTest, ComponentsAddedDuringBuildAwakeAfterTheBuildSoTheyFindTheirChildren) {
+  struct FindsChild : Component {
+    bool found = false;
+    void Awake() override { found = GetComponentInChildren<Probe>() != nullptr; }
+  };
+  Prefab prefab{"thing", [](Transform* parent) {
+                  auto* root = GameObject::Create("thing", parent);
+                  root->AddComponent<FindsChild>();
+                  GameObject::Create("child", &root->GetTransform())->AddComponent<Probe>("c");
+                  return root;
+                }};
+  auto* go = Instantiate(prefab);
+  EXPECT_TRUE(go->GetComponent<FindsChild>()->found);
+}
+
+TEST_F(CoreTest, GetComponentFindsByInterfaceInChildrenParentsAndScene) {
+  struct IMarker {
+    virtual ~IMarker() = default;
+  };
+  struct Marked : Component, IMarker {};
+  auto* root = GameObject::Create("root");
+  auto* mid = GameObject::Create("mid", &root->GetTransform());
+  auto* leaf = GameObject::Create("leaf", &mid->GetTransform());
+  auto* m = mid->AddComponent<Marked>();
+  EXPECT_EQ(root->GetComponentInChildren<IMarker>(), m);
+  EXPECT_EQ(leaf->GetComponentInParent<IMarker>(), m);
+  EXPECT_EQ(leaf->GetComponent<IMarker>(), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<IMarker>(), m);
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<IMarker>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<IMarker>(true), m);
+}
+
+TEST_F(CoreTest, ReparentingKeepsOrResetsTheWorldPose) {
+  auto* a = GameObject::Create("a");
+  a->GetTransform().SetPosition({10, 0, 0});
+  a->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  auto* b = GameObject::Create("b");
+  b->GetTransform().SetPosition({1, 2, 3});
+  b->GetTransform().SetParent(&a->GetTransform(), true);
+  glm::vec3 p = b->GetTransform().Position();
+  EXPECT_NEAR(p.x, 1, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  EXPECT_NEAR(p.z, 3, 1e-4);
+  auto* c = GameObject::Create("c");
+  c->GetTransform().SetLocalPosition({0, 0, 1});
+  c->GetTransform().SetParent(&a->GetTransform(), false);
+  p = c->GetTransform().Position();  // local (0,0,1) under a 90° yaw at x=10 → (11, 0, 0)
+  EXPECT_NEAR(p.x, 11, 1e-4);
+  EXPECT_NEAR(p.z, 0, 1e-4);
+  EXPECT_EQ(a->GetTransform().GetChild(0), &b->GetTransform());
+  c->GetTransform().SetSiblingIndex(0);
+  EXPECT_EQ(a->GetTransform().GetChild(0), &c->GetTransform());
+}
+
+TEST_F(CoreTest, UpdateRunsInHierarchyOrder) {
+  auto* r1 = GameObject::Create("r1");
+  auto* r2 = GameObject::Create("r2");
+  auto* c1 = GameObject::Create("c1", &r1->GetTransform());
+  r2->AddComponent<Probe>("r2");
+  c1->AddComponent<Probe>("c1");
+  r1->AddComponent<Probe>("r1");
+  world.Step(0.1f);
+  g_log.clear();
+  world.Step(0.1f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"r1.Update", "c1.Update", "r2.Update"}));
+}
+
+TEST_F(CoreTest, SceneLoadReplacesSceneObjectsAtEndOfFrameAndKeepsPersistentOnes) {
+  int built = 0;
+  world.RegisterScene("A", [&] {
+    ++built;
+    GameObject::Create("inA")->AddComponent<Probe>("inA");
+  });
+  world.RegisterScene("B", [&] { GameObject::Create("inB"); });
+  world.LoadScene("A");  // before the first frame: at once
+  EXPECT_EQ(world.ActiveSceneName(), "A");
+  auto* keep = GameObject::Create("keep");
+  GameObject::DontDestroyOnLoad(keep);
+  world.Step(0.1f);
+  world.LoadScene("B");
+  EXPECT_EQ(world.ActiveSceneName(), "A");
+  EXPECT_NE(world.Find("inA"), nullptr);
+  world.Step(0.1f);
+  EXPECT_EQ(world.ActiveSceneName(), "B");
+  EXPECT_EQ(world.Find("inA"), nullptr);
+  EXPECT_NE(world.Find("inB"), nullptr);
+  EXPECT_NE(world.Find("keep"), nullptr);
+  world.LoadScene("missing");
+  world.Step(0.1f);
+  EXPECT_EQ(world.ActiveSceneName(), "B");
+  EXPECT_EQ(built, 1);
+}
+
+TEST_F(CoreTest, TimeAdvancesByTheFrameTime) {
+  for (int i = 0; i < 60; ++i) world.Step(1.0f / 60);
+  EXPECT_EQ(Time::FrameCount(), 60);
+  EXPECT_NEAR(Time::SinceStart(), 1.0f, 1e-5);
+  EXPECT_FLOAT_EQ(Time::Delta(), 1.0f / 60);
+}
