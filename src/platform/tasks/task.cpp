@@ -82,6 +82,7 @@ RoutineHandle Scheduler::Start(Task task, Component* owner, CancellationToken to
   } else {
     slot = static_cast<std::uint32_t>(_slots.size());
     _slots.push_back({});
+    if (_free.capacity() < _slots.size()) _free.reserve(_slots.size() * 2);  // stops never allocate
   }
   RootSlot& rs = _slots[slot];
   rs.handle = task.Release();

@@ -133,6 +133,12 @@ std::uint32_t TweenRunner::Alloc() {
   } else {
     slot = static_cast<std::uint32_t>(_data.size());
     _data.emplace_back();
+    // Free lists can hold every slot, so finishing many tweens at once never allocates.
+    if (_free.capacity() < _data.size()) {
+      _free.reserve(_data.size() * 2);
+      _pendingFree.reserve(_data.size() * 2);
+      _active.reserve(_data.size() * 2);
+    }
   }
   Data& d = _data[slot];
   std::uint32_t gen = d.generation;
