@@ -1,0 +1,100 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace App {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  auto [p, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && p == last;
+}
+bool ParseSize(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
+         w <= 8192 && h <= 8192;
+}
+}  // namespace
+
+std::string Usage() {
+  return "usage: factory-game [options]\n"
+         "  (no option)        open a 540x960 window and play\n"
+         "  --headless         no window and no GL; fixed frame time of 1/60 s\n"
+         "  --offscreen        render without a window (SDL offscreen driver, no X server needed)\n"
+         "  --size WxH         window or offscreen size in pixels (default 540x960)\n"
+         "  --frames N         quit after N frames\n"
+         "  --seconds S        quit after S seconds of game time\n"
+         "  --seed N           seed of every random draw (headless default 1)\n"
+         "  --data-dir DIR     where saves and logs live (default: the per-user preference folder)\n"
+         "  --assets-dir DIR   where the designer data lives (default: the game's assets folder)\n"
+         "  --screenshot FILE  write a PNG of the last frame at exit (needs a window or --offscreen)\n"
+         "  --summary          print one JSON line with the game's state at exit\n"
+         "  --reset            delete the saved progress before starting (asks nothing)\n"
+         "  --help             show this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto need = [&](std::size_t& i, const std::string& flag, std::string& value) {
+    if (i + 1 >= args.size()) {
+      r.error = flag + " needs a value";
+      return false;
+    }
+    value = args[++i];
+    return true;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--offscreen") o.offscreen = true;
+    else if (a == "--summary") o.summary = true;
+    else if (a == "--reset") o.reset = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--frames") {
+      if (!need(i, a, v)) return r;
+      long n = 0;
+      if (!ParseNumber(v, n) || n < 0) { r.error = "--frames expects a whole number >= 0, got '" + v + "'"; return r; }
+      o.frames = n;
+    } else if (a == "--seconds") {
+      if (!need(i, a, v)) return r;
+      double s = 0;
+      if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) { r.error = "--seconds expects a number >= 0, got '" + v + "'"; return r; }
+      o.seconds = s;
+    } else if (a == "--seed") {
+      if (!need(i, a, v)) return r;
+      std::uint64_t s = 0;
+      if (!ParseNumber(v, s)) { r.error = "--seed expects a whole number >= 0, got '" + v + "'"; return r; }
+      o.seed = s;
+    } else if (a == "--size") {
+      if (!need(i, a, v)) return r;
+      if (!ParseSize(v, o.width, o.height)) { r.error = "--size expects WxH between 64 and 8192, got '" + v + "'"; return r; }
+    } else if (a == "--data-dir") {
+      if (!need(i, a, v)) return r;
+      if (v.empty()) { r.error = "--data-dir needs a folder"; return r; }
+      o.dataDir = v;
+    } else if (a == "--assets-dir") {
+      if (!need(i, a, v)) return r;
+      if (v.empty()) { r.error = "--assets-dir needs a folder"; return r; }
+      o.assetsDir = v;
+    } else if (a == "--screenshot") {
+      if (!need(i, a, v)) return r;
+      if (v.empty()) { r.error = "--screenshot needs a file name"; return r; }
+      o.screenshot = v;
+    } else {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+  }
+  if (o.headless && o.offscreen) r.error = "--headless and --offscreen exclude each other";
+  else if (o.headless && !o.screenshot.empty()) r.error = "--screenshot needs rendering: use --offscreen or a window";
+  return r;
+}
+
+}  // namespace App

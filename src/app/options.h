@@ -1,0 +1,33 @@
+#pragma once
+// Command-line flags of the game program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct Options {
+  bool headless = false;             ///< no window and no GL; fixed frame time
+  bool offscreen = false;            ///< real rendering through SDL's offscreen driver, no window
+  std::optional<long> frames;        ///< quit after this many frames
+  std::optional<double> seconds;     ///< quit after this much game time
+  std::optional<std::uint64_t> seed; ///< seed of every random draw (headless default 1)
+  std::string dataDir;               ///< saves and logs; empty = the per-user preference folder
+  std::string assetsDir;             ///< designer data; empty = the built-in location
+  std::string screenshot;            ///< PNG of the last frame, written at exit
+  int width = 540, height = 960;     ///< window or offscreen size
+  bool summary = false;              ///< print one JSON line with the state at exit
+  bool reset = false;                ///< delete the save before starting
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  ///< empty when the flags were understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace App

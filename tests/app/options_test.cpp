@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+using App::ParseOptions;
+
+TEST(Options, DefaultsOpenAPortraitWindow) {
+  auto r = ParseOptions({});
+  EXPECT_TRUE(r.error.empty());
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_EQ(r.options.width, 540);
+  EXPECT_EQ(r.options.height, 960);
+}
+
+TEST(Options, ReadsEveryFlagWithItsValue) {
+  auto r = ParseOptions({"--headless", "--frames", "600", "--seconds", "2.5", "--seed", "42", "--data-dir", "/tmp/d",
+                         "--summary", "--reset", "--assets-dir", "a"});
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(*r.options.frames, 600);
+  EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
+  EXPECT_EQ(*r.options.seed, 42u);
+  EXPECT_EQ(r.options.dataDir, "/tmp/d");
+  EXPECT_TRUE(r.options.summary && r.options.reset);
+  auto s = ParseOptions({"--offscreen", "--size", "720x1280", "--screenshot", "shot.png"});
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  EXPECT_EQ(s.options.width, 720);
+  EXPECT_EQ(s.options.height, 1280);
+}
+
+TEST(Options, BadFlagsAndValuesAreReported) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--seconds", "1e400"}, {"--seconds", "abc"},
+      {"--seed", "-1"}, {"--size", "100"}, {"--size", "10x10"}, {"--bogus"}, {"--headless", "--offscreen"},
+      {"--headless", "--screenshot", "x.png"}, {"--data-dir", ""}};
+  for (auto& args : bad) EXPECT_FALSE(ParseOptions(args).error.empty()) << args[0];
+}
