@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   Engine::World world;
-  const float dt = 1.0f / 60.0f;
+  const double dt = 1.0 / 60.0;
   long frames = 0;
   while (true) {
     if (o.frames && frames >= *o.frames) break;

@@ -274,13 +274,14 @@ void World::UpdateTree(GameObject* o) {
   for (std::size_t i = 0; i < children.size(); ++i) UpdateTree(children[i]->GetGameObject());
 }
 
-void World::Step(float dt) {
+void World::Step(double dtSeconds) {
+  const float dt = static_cast<float>(dtSeconds);
   World* saved = g_current;
   g_current = this;
   _inFrame = true;
   ++_frameCount;
   _delta = dt;
-  _time += dt;
+  _time += dtSeconds;
   _scheduler->SetClock(_frameCount, _time);
   RunModules(FramePhase::Input, dt);
   RunModules(FramePhase::Physics, dt);

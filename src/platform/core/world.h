@@ -91,7 +91,7 @@ class World {
   const std::string& PendingSceneLoad() const { return _pendingScene; }
 
   // --- frame ---------------------------------------------------------------
-  void Step(float dt);
+  void Step(double dt);  ///< double so that fixed steps of 1/60 s add up to whole seconds
   void Render();
   float Delta() const { return _delta; }
   double TimeSinceStart() const { return _time; }
