@@ -1,0 +1,313 @@
+#pragma once
+// JSON form of the game's plain records, over nlohmann::ordered_json.
+//
+// A record lists its fields once, in order, with a visitor:
+//
+//   struct PlayerData {
+//     int _coins = 0;
+//     template <class V> void VisitFields(V& v) { v("_coins", _coins); }
+//   };
+//
+// Members are named exactly as the fields and written in field order; integers and
+// enumerations as numbers, floats as the shortest decimal that reads back to the same float,
+// glm::vec3 as {"x","y","z"}; nested records, vectors and string-keyed maps as objects and
+// arrays. Reading keeps the default of a missing member, ignores unknown members, and keeps
+// the default of a member of the wrong JSON type while the rest of the record is read; each
+// such member is noted in the ReadReport. Enumerations may also be read from their names
+// when the enumeration declares them (EnumNames), which keeps designer assets readable.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+namespace Engine::Json {
+
+using Value = nlohmann::ordered_json;
+
+/// Specialise with `static std::span<const std::string_view> Names()` (index = value) to let
+/// an enumeration be read from its names as well as from numbers.
+template <class E> struct EnumNames;
+
+/// What a read found wrong: one entry per member that kept its default, with its path.
+struct ReadReport {
+  std::vector<std::string> problems;
+  bool Ok() const { return problems.empty(); }
+  void Add(const std::string& path, std::string_view what) { problems.push_back(path + ": " + std::string(what)); }
+  /// "a: expected a number; b: ..." for messages.
+  std::string Text() const;
+};
+
+namespace Detail {
+struct Probe {
+  template <class F> void operator()(const char*, F&) {}
+};
+template <class E> concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Names(); };
+}  // namespace Detail
+
+template <class T> concept Record = std::is_class_v<T> && requires(T& t, Detail::Probe& p) { t.VisitFields(p); };
+
+/// JSON number for a float: the shortest decimal that reads back to exactly this float.
+Value FloatValue(float f);
+/// Reports one line on stderr about unreadable stored text (`what` names the record).
+void ReportUnreadable(std::string_view what, std::string_view problem);
+
+// --- writing ------------------------------------------------------------------------
+
+template <class T> Value ToJson(const T& v);
+
+namespace Detail {
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsStringMap : std::false_type {};
+template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+
+struct Writer {
+  Value* out;
+  template <class F> void operator()(const char* name, F& field) { (*out)[name] = ToJson(field); }
+};
+}  // namespace Detail
+
+template <class T> Value ToJson(const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return Value(v);
+  } else if constexpr (std::is_enum_v<T>) {
+    return Value(static_cast<std::int64_t>(v));
+  } else if constexpr (std::is_integral_v<T>) {
+    return Value(v);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return FloatValue(v);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return std::isfinite(v) ? Value(static_cast<double>(v)) : Value(nullptr);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return Value(v);
+  } else if constexpr (std::is_same_v<T, glm::vec3>) {
+    Value o = Value::object();
+    o["x"] = FloatValue(v.x);
+    o["y"] = FloatValue(v.y);
+    o["z"] = FloatValue(v.z);
+    return o;
+  } else if constexpr (std::is_same_v<T, glm::vec4>) {
+    Value o = Value::object();
+    o["r"] = FloatValue(v.x);
+    o["g"] = FloatValue(v.y);
+    o["b"] = FloatValue(v.z);
+    o["a"] = FloatValue(v.w);
+    return o;
+  } else if constexpr (Detail::IsVector<T>::value) {
+    Value a = Value::array();
+    for (const auto& e : v) a.push_back(ToJson(e));
+    return a;
+  } else if constexpr (Detail::IsStringMap<T>::value) {
+    Value o = Value::object();
+    for (const auto& [k, e] : v) o[k] = ToJson(e);
+    return o;
+  } else {
+    static_assert(Record<T>, "a field type the JSON form does not know");
+    Value o = Value::object();
+    Detail::Writer w{&o};
+    const_cast<T&>(v).VisitFields(w);  // visiting does not change the record
+    return o;
+  }
+}
+
+/// Compact JSON text of a record.
+template <Record T> std::string Serialize(const T& record) { return ToJson(record).dump(); }
+
+// --- reading ------------------------------------------------------------------------
+
+template <class T> bool FromJson(const Value& j, T& out, ReadReport& report, const std::string& path);
+
+namespace Detail {
+struct Reader {
+  const Value* in;
+  ReadReport* report;
+  const std::string* path;
+  template <class F> void operator()(const char* name, F& field) {
+    auto it = in->find(name);
+    if (it == in->end()) return;  // missing: keeps its default
+    FromJson(*it, field, *report, path->empty() ? std::string(name) : *path + "." + name);
+  }
+};
+
+template <class I> bool ReadInteger(const Value& j, I& out) {
+  if (j.is_number_unsigned()) {
+    auto u = j.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) return false;
+    out = static_cast<I>(u);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    auto s = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<I>) {
+      if (s < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
+          s > static_cast<std::int64_t>(std::numeric_limits<I>::max()))
+        return false;
+    } else if (s < 0) {
+      return false;
+    }
+    out = static_cast<I>(s);
+    return true;
+  }
+  if (j.is_number_float()) {  // 5.0 written by a hand editor is still 5
+    double d = j.get<double>();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < static_cast<double>(std::numeric_limits<I>::min()) ||
+        d > static_cast<double>(std::numeric_limits<I>::max()))
+      return false;
+    out = static_cast<I>(d);
+    return true;
+  }
+  return false;
+}
+
+inline bool ReadFloat(const Value& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+}  // namespace Detail
+
+/// Reads `j` into `out`; returns false (and notes why) when `j` has the wrong form, in which
+/// case `out` keeps its value. Members inside a record are read one by one.
+template <class T> bool FromJson(const Value& j, T& out, ReadReport& report, const std::string& path) {
+  auto wrong = [&](std::string_view expected) {
+    report.Add(path.empty() ? std::string("(record)") : path, std::string("expected ") + std::string(expected));
+    return false;
+  };
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!j.is_boolean()) return wrong("true or false");
+    out = j.get<bool>();
+    return true;
+  } else if constexpr (std::is_enum_v<T>) {
+    using U = std::underlying_type_t<T>;
+    U n{};
+    if (Detail::ReadInteger(j, n)) {
+      out = static_cast<T>(n);
+      return true;
+    }
+    if constexpr (Detail::NamedEnum<T>) {
+      if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        auto names = EnumNames<T>::Names();
+        for (std::size_t i = 0; i < names.size(); ++i)
+          if (names[i] == s) {
+            out = static_cast<T>(i);
+            return true;
+          }
+        return wrong("one of the names of the enumeration");
+      }
+    }
+    return wrong("a whole number");
+  } else if constexpr (std::is_integral_v<T>) {
+    if (!Detail::ReadInteger(j, out)) return wrong("a whole number in range");
+    return true;
+  } else if constexpr (std::is_same_v<T, float>) {
+    if (!Detail::ReadFloat(j, out)) return wrong("a number");
+    return true;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) return wrong("a number");
+    out = static_cast<T>(j.get<double>());
+    return true;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!j.is_string()) return wrong("a string");
+    out = j.get<std::string>();
+    return true;
+  } else if constexpr (std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>) {
+    if (!j.is_object()) return wrong("an object");
+    constexpr int n = std::is_same_v<T, glm::vec3> ? 3 : 4;
+    const char* const names[2][4] = {{"x", "y", "z", ""}, {"r", "g", "b", "a"}};
+    const auto& use = names[n == 3 ? 0 : 1];
+    for (int i = 0; i < n; ++i) {
+      auto it = j.find(use[i]);
+      if (it == j.end()) continue;
+      float f = out[i];
+      if (Detail::ReadFloat(*it, f)) out[i] = f;
+      else report.Add(path + "." + use[i], "expected a number");
+    }
+    return true;
+  } else if constexpr (Detail::IsVector<T>::value) {
+    if (!j.is_array()) return wrong("an array");
+    T result;
+    result.reserve(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      typename T::value_type e{};
+      // An element of the wrong form is left out; the others are kept.
+      if (FromJson(j[i], e, report, path + "[" + std::to_string(i) + "]")) result.push_back(std::move(e));
+    }
+    out = std::move(result);
+    return true;
+  } else if constexpr (Detail::IsStringMap<T>::value) {
+    if (!j.is_object()) return wrong("an object");
+    T result;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      typename T::mapped_type e{};
+      if (FromJson(it.value(), e, report, path + "." + it.key())) result.emplace(it.key(), std::move(e));
+    }
+    out = std::move(result);
+    return true;
+  } else {
+    static_assert(Record<T>, "a field type the JSON form does not know");
+    if (!j.is_object()) return wrong("an object");
+    Detail::Reader r{&j, &report, &path};
+    out.VisitFields(r);
+    return true;
+  }
+}
+
+/// Parses text into a record. Empty text means "nothing stored" and yields nullopt quietly.
+/// Text that is not a JSON object yields nullopt; members of the wrong type keep their
+/// defaults. Either problem is reported in one stderr line naming `what`.
+template <Record T> std::optional<T> Deserialize(std::string_view text, std::string_view what = "record") {
+  if (text.empty()) return std::nullopt;
+  Value j = Value::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    ReportUnreadable(what, j.is_discarded() ? "not valid JSON, read as missing" : "not a JSON object, read as missing");
+    return std::nullopt;
+  }
+  T record{};
+  ReadReport report;
+  FromJson(j, record, report, "");
+  if (!report.Ok()) ReportUnreadable(what, "kept the defaults of " + report.Text());
+  return record;
+}
+
+/// Strict reading for designer data: any missing form or wrong type is an error.
+/// Returns false with `error` describing the first problems; `out` is then unspecified.
+template <Record T> bool ReadStrict(std::string_view text, T& out, std::string* error) {
+  Value j = Value::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) {
+    // Parse again with exceptions to get the position of the syntax error.
+    try {
+      (void)Value::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+      if (error) *error = std::string("not valid JSON: ") + e.what();
+      return false;
+    }
+    if (error) *error = "not valid JSON";
+    return false;
+  }
+  if (!j.is_object()) {
+    if (error) *error = "the top level is not a JSON object";
+    return false;
+  }
+  ReadReport report;
+  FromJson(j, out, report, "");
+  if (!report.Ok()) {
+    if (error) *error = report.Text();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Engine::Json
