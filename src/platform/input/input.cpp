@@ -1,0 +1,195 @@
+#include "platform/input/input.h"
+
+#include <SDL.h>
+
+#include "platform/ui/ui_system.h"
+
+#if __has_include("platform/render/renderer.h") && __has_include("platform/render/sdl_display_private.h")
+#include "platform/render/display.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sdl_display_private.h"
+#define FACTORY_HAS_DISPLAY 1
+#endif
+
+namespace Engine {
+
+namespace {
+Key MapKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_TAB: return Key::Tab;
+    default: return Key::Unknown;
+  }
+}
+
+UiSystem& Ui() { return World::Current().Module<UiSystem>(); }
+
+#ifdef FACTORY_HAS_DISPLAY
+Display* CurrentDisplay() {
+  auto* r = World::Current().FindModule<Renderer>();
+  return r ? r->AttachedDisplay() : nullptr;
+}
+#endif
+
+// Window coordinates to drawable pixels (they differ on high-density screens).
+glm::vec2 WindowToPixels(glm::vec2 p) {
+#ifdef FACTORY_HAS_DISPLAY
+  if (Display* d = CurrentDisplay())
+    if (SDL_Window* w = NativeWindow(*d)) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(w, &ww, &wh);
+      if (ww > 0 && wh > 0) return p * glm::vec2(float(d->Width()) / float(ww), float(d->Height()) / float(wh));
+    }
+#endif
+  return p;
+}
+}  // namespace
+
+void Input::ConfigureSdlHints() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch arrives as a finger only
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse arrives as a mouse only
+}
+
+Input::Input() { ConfigureSdlHints(); }
+Input::~Input() = default;
+
+void Input::OnFrame(FramePhase phase, float dt) {
+  if (phase != FramePhase::Input) return;
+  if (!_textInputSubscribed) {
+    _textInputSubscribed = true;
+    Ui().OnTextInputActive.Add(
+        [](bool on) {
+          if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+          if (on) SDL_StartTextInput();
+          else SDL_StopTextInput();
+        },
+        this);
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO)) PumpSdl();
+}
+
+void Input::PumpSdl() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: _quit = true; break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !_fingerActive)
+          InjectPointerDown(WindowToPixels({float(e.button.x), float(e.button.y)}));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && !_fingerActive)
+          InjectPointerMove(WindowToPixels({float(e.motion.x), float(e.motion.y)}));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !_fingerActive)
+          InjectPointerUp(WindowToPixels({float(e.button.x), float(e.button.y)}));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse's own echo
+        glm::ivec2 s = Ui().ScreenSize();
+        glm::vec2 px{e.tfinger.x * float(s.x), e.tfinger.y * float(s.y)};
+        long long id = static_cast<long long>(e.tfinger.fingerId);
+        // One finger steers; others are ignored until it lifts.
+        if (e.type == SDL_FINGERDOWN && !_fingerActive && !_pointerHeld) {
+          _fingerActive = true;
+          _finger = id;
+          InjectPointerDown(px);
+        } else if (_fingerActive && id == _finger) {
+          if (e.type == SDL_FINGERMOTION) InjectPointerMove(px);
+          if (e.type == SDL_FINGERUP) {
+            _fingerActive = false;
+            _finger = -1;
+            InjectPointerUp(px);
+          }
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Key k = MapKey(e.key.keysym.sym);
+        if (k == Key::Unknown) break;
+        bool down = e.type == SDL_KEYDOWN;
+        if (e.key.repeat) { if (down) Ui().KeyEvent(k, true); break; }  // repeats edit text only
+        InjectKey(k, down);
+        break;
+      }
+      case SDL_TEXTINPUT: InjectText(e.text.text); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          InjectResize(e.window.data1, e.window.data2);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          ReleaseAll();  // keys released elsewhere never arrive: stop the worker now
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void Input::InjectPointerDown(glm::vec2 px) {
+  _pointer = px;
+  _pointerHeld = true;
+  Ui().PointerDown(px);
+}
+
+void Input::InjectPointerMove(glm::vec2 px) {
+  _pointer = px;
+  Ui().PointerMove(px);
+}
+
+void Input::InjectPointerUp(glm::vec2 px) {
+  _pointer = px;
+  _pointerHeld = false;
+  Ui().PointerUp(px);
+}
+
+void Input::InjectKey(Key key, bool down) {
+  int i = static_cast<int>(key);
+  if (i <= 0 || i >= static_cast<int>(Key::Count)) return;
+  _keys[i] = down;
+  Ui().KeyEvent(key, down);
+}
+
+void Input::InjectText(std::string_view utf8) { Ui().TextInput(utf8); }
+
+void Input::InjectResize(int w, int h) {
+  if (w <= 0 || h <= 0) return;
+#ifdef FACTORY_HAS_DISPLAY
+  if (Display* d = CurrentDisplay()) {
+    d->OnResize(w, h);
+    Ui().SetScreenSize(d->Width(), d->Height());
+    return;
+  }
+#endif
+  Ui().SetScreenSize(w, h);
+}
+
+bool Input::IsKeyDown(Key key) const {
+  int i = static_cast<int>(key);
+  return i > 0 && i < static_cast<int>(Key::Count) && _keys[i];
+}
+
+void Input::ReleaseAll() {
+  for (bool& k : _keys) k = false;
+  if (_pointerHeld) InjectPointerUp(_pointer);
+  _fingerActive = false;
+  _finger = -1;
+}
+
+}  // namespace Engine

@@ -1,0 +1,57 @@
+#pragma once
+// The input facility: in the Input phase it pumps SDL's events when a window exists (mouse =
+// one finger on the left button, touch fingers, keys, text, resize, quit) and hands them to
+// the UI, which gives presses that hit no widget to the joystick. Tests, the autopilot and
+// headless runs inject the same events directly.
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/world.h"
+#include "platform/input/keys.h"
+
+namespace Engine {
+
+class Input : public WorldModule {
+ public:
+  Input();
+  ~Input() override;
+
+  void OnFrame(FramePhase phase, float dt) override;
+
+  // --- injection: same path as real events ---------------------------------------------
+  void InjectPointerDown(glm::vec2 px);
+  void InjectPointerMove(glm::vec2 px);
+  void InjectPointerUp(glm::vec2 px);
+  void InjectKey(Key key, bool down);
+  void InjectText(std::string_view utf8);
+  /// A new window size in drawable pixels (the UI and the display follow it).
+  void InjectResize(int w, int h);
+  void RequestQuit() { _quit = true; }
+
+  // --- state ---------------------------------------------------------------------------
+  bool IsKeyDown(Key key) const;
+  bool PointerHeld() const { return _pointerHeld; }
+  glm::vec2 PointerPosition() const { return _pointer; }
+  bool QuitRequested() const { return _quit; }
+  /// Releases every key and the pointer (the window lost focus).
+  void ReleaseAll();
+
+  /// Sets the SDL hints that keep one physical action from arriving twice (a touch as a
+  /// finger and a synthetic mouse, a mouse as a mouse and a synthetic finger). Call before
+  /// SDL_Init; the constructor calls it too, which still works for the dynamic hints.
+  static void ConfigureSdlHints();
+
+ private:
+  void PumpSdl();
+  bool _keys[static_cast<int>(Key::Count)] = {};
+  bool _pointerHeld = false;
+  glm::vec2 _pointer{0.0f};
+  bool _quit = false;
+  long long _finger = -1;  ///< the touch finger acting as the pointer, -1 = none
+  bool _fingerActive = false;
+  bool _textInputSubscribed = false;
+};
+
+}  // namespace Engine
