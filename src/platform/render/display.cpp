@@ -1,0 +1,129 @@
+#include "platform/render/display.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace Engine {
+namespace {
+void SetError(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  else std::fprintf(stderr, "Display: %s\n", message.c_str());
+}
+}  // namespace
+
+std::unique_ptr<Display> Display::Create(const DisplayOptions& options, std::string* error) {
+  DisplayOptions o = options;
+  if (o.width <= 0 || o.height <= 0 || o.width > 16384 || o.height > 16384) {
+    std::fprintf(stderr, "Display: size %dx%d is not usable; using 540x960\n", o.width, o.height);
+    o.width = 540, o.height = 960;
+  }
+  // The driver is chosen when SDL's video starts; offscreen gives EGL without an X server.
+  if (o.offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SetError(error, std::string("cannot start SDL video: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.resizable && !o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+  SDL_Window* window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                        o.height, flags);
+  if (!window) {
+    SetError(error, std::string("cannot create the window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    SetError(error, std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || !std::strstr(version, "OpenGL ES 3")) {
+    SetError(error, std::string("the context is not OpenGL ES 3: ") + (version ? version : "(none)"));
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(o.offscreen ? 0 : 1);
+  std::unique_ptr<Display> d(new Display());
+  d->_window = window;
+  d->_context = context;
+  d->_offscreen = o.offscreen;
+  d->OnResize(o.width, o.height);
+  return d;
+}
+
+Display::~Display() {
+  _alive.reset();
+  if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+  if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+  if (_window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Display::MakeCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), _context); }
+
+void Display::OnResize(int w, int h) {
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &dw, &dh);
+  _width = dw > 0 ? dw : std::max(1, w);
+  _height = dh > 0 ? dh : std::max(1, h);
+}
+
+void Display::Present() {
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+  _frameInBackBuffer = false;
+}
+
+bool Display::ReadPixels(std::vector<unsigned char>& rgba, int* width, int* height) {
+  MakeCurrent();
+  // After a swap the back buffer is undefined: draw the last frame again.
+  if (!_frameInBackBuffer && _redraw) _redraw();
+  const int w = _width, h = _height;
+  std::vector<unsigned char> raw(static_cast<std::size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  rgba.resize(raw.size());
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)  // GL's rows start at the bottom
+    std::memcpy(&rgba[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(h - 1 - y) * row], row);
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a screenshot is opaque
+  if (width) *width = w;
+  if (height) *height = h;
+  return true;
+}
+
+bool Display::SaveScreenshot(const std::string& pngPath) {
+  std::vector<unsigned char> rgba;
+  int w = 0, h = 0;
+  if (!ReadPixels(rgba, &w, &h)) {
+    std::fprintf(stderr, "Display: cannot read the frame back for %s\n", pngPath.c_str());
+    return false;
+  }
+  if (!stbi_write_png(pngPath.c_str(), w, h, 4, rgba.data(), w * 4)) {
+    std::fprintf(stderr, "Display: cannot write %s\n", pngPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,522 @@
+#include "platform/render/gl_backend.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <imgui.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/mesh.h"
+
+namespace Engine {
+namespace {
+
+// highp in both stages: Mesa's software rasteriser breaks geometry with mediump vertices.
+const char* kMeshVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iN0;
+layout(location = 7) in vec4 iN1;
+layout(location = 8) in vec4 iN2;
+layout(location = 9) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform int uShadow;
+uniform vec3 uLightDir;
+uniform float uFloorY;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vFlags;
+void main() {
+  vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  if (uShadow == 1) {
+    // Slide the point along the light down to the floor.
+    float s = max(world.y - uFloorY, 0.0) / max(-uLightDir.y, 0.1);
+    world.xyz += uLightDir * s;
+    world.y = uFloorY;
+  }
+  vWorld = world.xyz;
+  vNormal = vec3(dot(iN0.xyz, aNormal), dot(iN1.xyz, aNormal), dot(iN2.xyz, aNormal));
+  vColor = iColor;
+  vFlags = vec2(iN0.w, iN1.w);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vFlags;
+uniform int uShadow;
+uniform float uShadowAlpha;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+out vec4 oColor;
+void main() {
+  if (uShadow == 1) { oColor = vec4(0.16, 0.15, 0.28, uShadowAlpha); return; }
+  vec3 base = vColor.rgb;
+  vec3 n = normalize(vNormal);
+  // Softened Lambert keeps the sides readable; a hemisphere ambient gives the toy glow.
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  float diffuse = ndl * 0.85 + 0.15 * ndl * ndl;
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 lit = base * (ambient + uLightColor * diffuse);
+  vec3 v = normalize(uCameraPos - vWorld);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  lit += vec3(0.10) * rim;
+  vec3 h = normalize(v - uLightDir);
+  lit += uLightColor * 0.10 * pow(max(dot(n, h), 0.0), 24.0);
+  lit = mix(lit, base, clamp(vFlags.x, 0.0, 1.0));
+  if (vFlags.y > 0.5) lit = base;
+  oColor = vec4(clamp(lit, 0.0, 1.0), vColor.a);
+}
+)";
+
+const char* kSpriteVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentreSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uAxisX;
+uniform vec3 uAxisY;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec3 p = iCentreSize.xyz + (uAxisX * aCorner.x + uAxisY * aCorner.y) * iCentreSize.w;
+  vUv = aCorner;
+  vColor = iColor;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kSpriteFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform int uBlob;
+out vec4 oColor;
+void main() {
+  float d2 = dot(vUv, vUv);
+  if (d2 >= 1.0) discard;
+  float a = uBlob == 1 ? pow(1.0 - d2, 1.6) : 1.0 - smoothstep(0.55, 1.0, sqrt(d2));
+  oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+const char* kUiVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vColor * texture(uTex, vUv); }
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string* log) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[1024] = {};
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    *log += buf;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* log) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, log), f = Compile(GL_FRAGMENT_SHADER, fs, log);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[1024] = {};
+    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+    *log += buf;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+};
+
+}  // namespace
+
+struct GlBackend::Impl {
+  GLuint meshProgram = 0, spriteProgram = 0, uiProgram = 0;
+  struct {
+    GLint viewProj, shadow, lightDir, floorY, shadowAlpha, lightColor, sky, ground, cameraPos;
+  } mu{};
+  struct {
+    GLint viewProj, axisX, axisY, blob;
+  } su{};
+  GLint uiProj = -1, uiTex = -1;
+  GLuint instanceBuffer = 0;
+  std::size_t instanceCapacity = 0;
+  GLuint spriteVao = 0, spriteCorners = 0, spriteInstances = 0;
+  std::size_t spriteCapacity = 0;
+  GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+  GLuint fontTexture = 0;
+  std::unordered_map<std::uint32_t, GpuMesh> meshes;
+
+  GpuMesh& Mesh(const MeshData& m) {
+    auto it = meshes.find(m.id);
+    if (it != meshes.end()) return it->second;
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                 m.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(12));
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint16_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 2; a <= 9; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return meshes.emplace(m.id, g).first->second;
+  }
+
+  void BindInstances(std::uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t base = first * sizeof(RenderInstance);
+    for (GLuint a = 0; a < 8; ++a)
+      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(RenderInstance),
+                            reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
+  }
+
+  void Upload(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+      capacity = bytes + bytes / 2;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  }
+
+  int DrawBatches(const std::vector<RenderInstance>& instances, const std::vector<RenderBatch>& batches,
+                  bool transparentPass, bool all) {
+    int calls = 0;
+    for (const RenderBatch& b : batches) {
+      if (!all && b.transparent != transparentPass) continue;
+      if (!b.mesh) continue;
+      const MeshData& m = *b.mesh;
+      if (b.subMesh >= m.subMeshes.size()) continue;
+      const SubMesh& sm = m.subMeshes[b.subMesh];
+      if (!sm.indexCount) continue;
+      GpuMesh& g = Mesh(m);
+      glBindVertexArray(g.vao);
+      BindInstances(b.firstInstance);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_SHORT,
+                              reinterpret_cast<void*>(sm.firstIndex * sizeof(std::uint16_t)),
+                              static_cast<GLsizei>(b.instanceCount));
+      ++calls;
+    }
+    (void)instances;
+    return calls;
+  }
+
+  int DrawSprites(const std::vector<SpriteInstance>& sprites, const RenderFrame& f, bool blob) {
+    if (sprites.empty()) return 0;
+    glUseProgram(spriteProgram);
+    glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, glm::value_ptr(f.projection * f.view));
+    glm::vec3 ax = blob ? glm::vec3(1, 0, 0) : f.cameraRight, ay = blob ? glm::vec3(0, 0, 1) : f.cameraUp;
+    glUniform3fv(su.axisX, 1, glm::value_ptr(ax));
+    glUniform3fv(su.axisY, 1, glm::value_ptr(ay));
+    glUniform1i(su.blob, blob ? 1 : 0);
+    glBindVertexArray(spriteVao);
+    Upload(spriteInstances, spriteCapacity, sprites.data(), sprites.size() * sizeof(SpriteInstance));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sprites.size()));
+    return 1;
+  }
+
+  int DrawOverlay(ImDrawData* dd, int fbWidth, int fbHeight) {
+    if (!dd || !dd->Valid || dd->CmdListsCount == 0 || dd->DisplaySize.x <= 0 || dd->DisplaySize.y <= 0) return 0;
+    if (ImGui::GetCurrentContext()) {
+      ImGuiIO& io = ImGui::GetIO();
+      if (!io.Fonts->TexID) {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        if (!fontTexture) glGenTextures(1, &fontTexture);
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture)));
+      }
+    }
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(uiProgram);
+    const float l = dd->DisplayPos.x, r = dd->DisplayPos.x + dd->DisplaySize.x;
+    const float t = dd->DisplayPos.y, b = dd->DisplayPos.y + dd->DisplaySize.y;
+    glm::mat4 proj = glm::ortho(l, r, b, t, -1.0f, 1.0f);
+    glUniformMatrix4fv(uiProj, 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform1i(uiTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao);
+    const float sx = static_cast<float>(fbWidth) / dd->DisplaySize.x;
+    const float sy = static_cast<float>(fbHeight) / dd->DisplaySize.y;
+    int calls = 0;
+    for (int n = 0; n < dd->CmdListsCount; ++n) {
+      const ImDrawList* list = dd->CmdLists[n];
+      glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
+                   list->VtxBuffer.Data, GL_STREAM_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
+                   list->IdxBuffer.Data, GL_STREAM_DRAW);
+      unsigned boundOffset = ~0u;
+      for (int c = 0; c < list->CmdBuffer.Size; ++c) {
+        const ImDrawCmd& cmd = list->CmdBuffer[c];
+        if (cmd.UserCallback) {
+          if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);
+          continue;
+        }
+        float x0 = (cmd.ClipRect.x - l) * sx, y0 = (cmd.ClipRect.y - t) * sy;
+        float x1 = (cmd.ClipRect.z - l) * sx, y1 = (cmd.ClipRect.w - t) * sy;
+        if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+        glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(fbHeight) - y1),
+                  static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+        if (cmd.VtxOffset != boundOffset) {
+          // No base-vertex draws in ES 3.0: point the attributes at the offset instead.
+          const std::size_t base = cmd.VtxOffset * sizeof(ImDrawVert);
+          glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                                reinterpret_cast<void*>(base + offsetof(ImDrawVert, pos)));
+          glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                                reinterpret_cast<void*>(base + offsetof(ImDrawVert, uv)));
+          glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                                reinterpret_cast<void*>(base + offsetof(ImDrawVert, col)));
+          boundOffset = cmd.VtxOffset;
+        }
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                       sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+        ++calls;
+      }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return calls;
+  }
+};
+
+GlBackend::GlBackend() : _impl(std::make_unique<Impl>()) {}
+
+std::unique_ptr<GlBackend> GlBackend::Create(std::string* error) {
+  std::unique_ptr<GlBackend> b(new GlBackend());
+  Impl& g = *b->_impl;
+  std::string log;
+  g.meshProgram = Link(kMeshVs, kMeshFs, &log);
+  g.spriteProgram = Link(kSpriteVs, kSpriteFs, &log);
+  g.uiProgram = Link(kUiVs, kUiFs, &log);
+  if (!g.meshProgram || !g.spriteProgram || !g.uiProgram) {
+    if (error) *error = "shaders do not build: " + log;
+    return nullptr;
+  }
+  auto mu = [&](const char* n) { return glGetUniformLocation(g.meshProgram, n); };
+  g.mu = {mu("uViewProj"), mu("uShadow"),     mu("uLightDir"), mu("uFloorY"),   mu("uShadowAlpha"),
+          mu("uLightColor"), mu("uSky"),      mu("uGround"),   mu("uCameraPos")};
+  auto su = [&](const char* n) { return glGetUniformLocation(g.spriteProgram, n); };
+  g.su = {su("uViewProj"), su("uAxisX"), su("uAxisY"), su("uBlob")};
+  g.uiProj = glGetUniformLocation(g.uiProgram, "uProj");
+  g.uiTex = glGetUniformLocation(g.uiProgram, "uTex");
+  glGenBuffers(1, &g.instanceBuffer);
+
+  glGenVertexArrays(1, &g.spriteVao);
+  glBindVertexArray(g.spriteVao);
+  const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glGenBuffers(1, &g.spriteCorners);
+  glBindBuffer(GL_ARRAY_BUFFER, g.spriteCorners);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  glGenBuffers(1, &g.spriteInstances);
+  glBindBuffer(GL_ARRAY_BUFFER, g.spriteInstances);
+  g.spriteCapacity = 256 * sizeof(SpriteInstance);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.spriteCapacity), nullptr, GL_DYNAMIC_DRAW);
+  for (GLuint a = 1; a <= 2; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
+                          reinterpret_cast<void*>((a - 1) * sizeof(glm::vec4)));
+    glVertexAttribDivisor(a, 1);
+  }
+
+  glGenVertexArrays(1, &g.uiVao);
+  glBindVertexArray(g.uiVao);
+  glGenBuffers(1, &g.uiVbo);
+  glGenBuffers(1, &g.uiIbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiIbo);
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+  glBindVertexArray(0);
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    if (error) *error = "GL setup failed with error " + std::to_string(e);
+    return nullptr;
+  }
+  return b;
+}
+
+GlBackend::~GlBackend() {
+  if (_abandoned || !SDL_GL_GetCurrentContext()) return;
+  Impl& g = *_impl;
+  for (auto& [id, m] : g.meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  GLuint buffers[] = {g.instanceBuffer, g.spriteCorners, g.spriteInstances, g.uiVbo, g.uiIbo};
+  glDeleteBuffers(5, buffers);
+  GLuint vaos[] = {g.spriteVao, g.uiVao};
+  glDeleteVertexArrays(2, vaos);
+  if (g.fontTexture) {
+    glDeleteTextures(1, &g.fontTexture);
+    if (ImGui::GetCurrentContext() &&
+        ImGui::GetIO().Fonts->TexID == reinterpret_cast<ImTextureID>(static_cast<intptr_t>(g.fontTexture)))
+      ImGui::GetIO().Fonts->SetTexID(nullptr);  // the next backend uploads it again
+  }
+  glDeleteProgram(g.meshProgram);
+  glDeleteProgram(g.spriteProgram);
+  glDeleteProgram(g.uiProgram);
+}
+
+int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
+  Impl& g = *_impl;
+  int calls = 0;
+  glViewport(0, 0, f.width, f.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1.0f);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (f.hasCamera) {
+    const glm::mat4 vp = f.projection * f.view;
+    glUseProgram(g.meshProgram);
+    glUniformMatrix4fv(g.mu.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(g.mu.lightDir, 1, glm::value_ptr(f.lightDirection));
+    glUniform3fv(g.mu.lightColor, 1, glm::value_ptr(f.lightColor));
+    glUniform3fv(g.mu.sky, 1, glm::value_ptr(f.skyAmbient));
+    glUniform3fv(g.mu.ground, 1, glm::value_ptr(f.groundAmbient));
+    glUniform3fv(g.mu.cameraPos, 1, glm::value_ptr(f.cameraPosition));
+    glUniform1f(g.mu.floorY, 0.012f);
+    glUniform1f(g.mu.shadowAlpha, f.shadowOpacity);
+    glUniform1i(g.mu.shadow, 0);
+
+    // The view keeps the engine's handedness (camera +x = screen right), which mirrors
+    // the picture relative to GL's convention: outside faces come out clockwise.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    g.Upload(g.instanceBuffer, g.instanceCapacity, f.instances.data(), f.instances.size() * sizeof(RenderInstance));
+    calls += g.DrawBatches(f.instances, f.batches, false, false);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    if (!f.shadowBatches.empty()) {
+      // Flattened casters: the stencil lets each pixel darken once where shadows overlap.
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_EQUAL, 0, 0xFF);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+      glDisable(GL_CULL_FACE);
+      glUniform1i(g.mu.shadow, 1);
+      g.Upload(g.instanceBuffer, g.instanceCapacity, f.shadowCasters.data(),
+               f.shadowCasters.size() * sizeof(RenderInstance));
+      calls += g.DrawBatches(f.shadowCasters, f.shadowBatches, false, true);
+      glUniform1i(g.mu.shadow, 0);
+      glDisable(GL_STENCIL_TEST);
+    }
+    glDisable(GL_CULL_FACE);
+    calls += g.DrawSprites(f.blobShadows, f, true);
+
+    bool anyTransparent = false;
+    for (const RenderBatch& b : f.batches) anyTransparent |= b.transparent;
+    if (anyTransparent) {
+      glUseProgram(g.meshProgram);
+      glEnable(GL_CULL_FACE);
+      g.Upload(g.instanceBuffer, g.instanceCapacity, f.instances.data(),
+               f.instances.size() * sizeof(RenderInstance));
+      calls += g.DrawBatches(f.instances, f.batches, true, false);
+      glDisable(GL_CULL_FACE);
+    }
+    calls += g.DrawSprites(f.particles, f, false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+  }
+  glBindVertexArray(0);
+  calls += g.DrawOverlay(overlay, f.width, f.height);
+  glDisable(GL_BLEND);
+  return calls;
+}
+
+}  // namespace Engine
