@@ -1,0 +1,43 @@
+#include "framework/input_system.h"
+
+#include "platform/core/game_object.h"
+
+namespace GameFramework {
+
+InputSystem::InputSystem(Engine::Transform* parent) {
+  if (!parent) return;
+  // Inactive too: the HUD may still be hidden when the level builds its services.
+  IGameplayJoystickInput* j = parent->GetGameObject()->GetComponentInChildren<IGameplayJoystickInput>(true);
+  _joystick = j;
+  if (!j) return;
+  j->OnUp().Add([this](glm::vec2 p) { InputUp(p); }, this);
+  j->OnHorizontalDrag().Add([this](float x) { InputHorizontalDrag(x); }, this);
+  j->OnVerticalDrag().Add([this](float y) { InputVerticalDrag(y); }, this);
+}
+
+InputSystem::~InputSystem() {
+  if (IGameplayJoystickInput* j = _joystick.Get()) {
+    j->OnUp().RemoveKey(this);
+    j->OnHorizontalDrag().RemoveKey(this);
+    j->OnVerticalDrag().RemoveKey(this);
+  }
+}
+
+void InputSystem::InputUp(glm::vec2) {
+  _lastInput = glm::vec2(0.0f);
+  OnInput.Invoke(glm::vec2(0.0f));
+}
+
+void InputSystem::InputHorizontalDrag(float value) {
+  if (value == _lastInput.x) return;
+  _lastInput.x = value;
+  OnInput.Invoke(glm::vec2(value, _lastInput.y));
+}
+
+void InputSystem::InputVerticalDrag(float value) {
+  if (value == _lastInput.y) return;
+  _lastInput.y = value;
+  OnInput.Invoke(glm::vec2(_lastInput.x, value));
+}
+
+}  // namespace GameFramework

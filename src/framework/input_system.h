@@ -1,0 +1,35 @@
+#pragma once
+// Turns the joystick's per-axis callbacks into one stream of two-axis values for the
+// player's mover. Raises only on change; a release always reports (0, 0).
+#include <glm/glm.hpp>
+
+#include "framework/gameplay_joystick.h"
+#include "platform/core/object.h"
+#include "platform/core/signal.h"
+
+namespace Engine { class Transform; }
+
+namespace GameFramework {
+
+class InputSystem {
+ public:
+  /// Uses the first joystick found on `parent` or below (none: never raises anything).
+  explicit InputSystem(Engine::Transform* parent);
+  ~InputSystem();
+  InputSystem(const InputSystem&) = delete;
+  InputSystem& operator=(const InputSystem&) = delete;
+
+  Engine::Signal<glm::vec2> OnInput;
+  glm::vec2 LastInput() const { return _lastInput; }
+  bool HasJoystick() const { return static_cast<bool>(_joystick); }
+
+  void InputUp(glm::vec2 position);
+  void InputHorizontalDrag(float value);
+  void InputVerticalDrag(float value);
+
+ private:
+  Engine::ObjectRef<IGameplayJoystickInput> _joystick;
+  glm::vec2 _lastInput{0.0f};
+};
+
+}  // namespace GameFramework
