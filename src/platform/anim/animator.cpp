@@ -94,6 +94,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   _states.clear();
   _transitions.clear();
   _bindings.clear();
+  _lateBindTried = false;
   _current = {};
   _next = {};
   if (!_controller) return;
@@ -476,6 +477,11 @@ void Animator::StartTransition(const TransitionRuntime& t) {
 void Animator::Advance(float dtIn) {
   if (!_controller || _states.empty() || _dispatching || _current.state < 0 || !IsActiveAndEnabled()) return;
   std::shared_ptr<const AnimatorController> hold = _controller;  // a receiver may swap it
+  if (_missingBindings && !_lateBindTried) {
+    // Children made after the controller was set (a rig assembled in code) bind at the first step.
+    _lateBindTried = true;
+    ResolveBindings(false);
+  }
   double dt = std::isfinite(dtIn) ? std::max(0.0f, dtIn) * _speed : 0.0;
   _pending.clear();
 

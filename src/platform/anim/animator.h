@@ -171,6 +171,7 @@ class Animator : public Component {
   std::vector<TransitionRuntime> _transitions;
   std::vector<Binding> _bindings;
   bool _missingBindings = false;
+  bool _lateBindTried = false;  ///< children built after SetController get one more look
 
   Playback _current;
   Playback _next;  ///< state >= 0 while cross-fading into it

@@ -370,6 +370,16 @@ TEST(AnimatorCurves, AnimateChildrenByPathAndSkipMissingOnes) {
   ExpectNear(go->GetTransform().LocalPosition(), {0, 0, 0});
 }
 
+TEST(AnimatorCurves, ChildrenMadeAfterTheControllerIsSetAreStillAnimated) {
+  World w;
+  auto* go = GameObject::Create("rig");
+  auto* a = go->AddComponent<Animator>();
+  a->SetController(OneState(MoveClip("late", {0, 0, 0}, {0, 0, 2}, 1.0f)));
+  auto* late = GameObject::Create("late", &go->GetTransform());
+  Frames(w, 5);
+  EXPECT_NEAR(late->GetTransform().LocalPosition().z, 1.0f, 1e-4);
+}
+
 TEST(AnimatorCurves, RebindRestoresTheDefaultPoseStateAndParameters) {
   World w;
   auto* go = GameObject::Create("product");
