@@ -1,0 +1,31 @@
+#pragma once
+// Throws a dropped stack away: each item flies up and sideways, spins, shrinks to nothing and
+// goes back to its pool.
+#include <functional>
+#include <vector>
+
+#include "arcade/actor_items_loader.h"
+#include "platform/core/component.h"
+
+namespace IdleArcadeFramework {
+
+class ActorItemsEjector : public Engine::Component, public IItemsEjector {
+ public:
+  float _randomHightMin = 1.0f;              ///< world units, upward part of the throw
+  float _randomHightMax = 3.0f;
+  float _randomCirlePositionRadius = 10.0f;  ///< world units, sideways part of the throw
+  float _randomCirleRotationRadius = 90.0f;  ///< radians per second, spin
+  float _pushPower = 1.0f;                   ///< world units per second along the throw
+  float _delayTimeout = 1.0f;                ///< seconds the thrown items stay before they vanish
+  static constexpr float _mass = 1.0f;
+  static constexpr float _maxAngularVelocity = 6.0f;  ///< radians per second
+
+  void Eject(const std::vector<PortableItem*>& items, std::function<void()> onComplete) override;
+  int Ejecting() const { return _ejecting; }
+
+ private:
+  Engine::Task EjectRoutine(std::vector<Engine::ObjectRef<PortableItem>> items, std::function<void()> onComplete);
+  int _ejecting = 0;
+};
+
+}  // namespace IdleArcadeFramework

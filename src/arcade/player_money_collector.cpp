@@ -1,0 +1,47 @@
+#include "arcade/player_money_collector.h"
+
+#include "arcade/parabola_mover.h"
+#include "framework/events.h"
+#include "framework/game_events.h"
+#include "framework/game_systems.h"
+#include "platform/core/game_object.h"
+#include "platform/tween/tween.h"
+
+namespace IdleArcadeFramework::Player {
+
+void PlayerMoneyCollector::Start() {
+  if (_events) return;
+  if (auto* services = GameFramework::GameSystems::Services()) _events = services->Resolve<GameFramework::Events>();
+}
+
+void PlayerMoneyCollector::TouchMoneyZone(const std::vector<CollectableItem*>& money) {
+  if (money.empty()) return;
+  if (_events) {
+    GameFramework::GameEvents::CollectMoney record;
+    record.Count = static_cast<int>(money.size());
+    _events->SetEvent<GameFramework::GameEvents::CollectMoney>(record, false);
+  }
+  // The list may belong to the money zone, which changes as slots empty: work on a copy.
+  std::vector<Engine::ObjectRef<CollectableItem>> notes(money.begin(), money.end());
+  Engine::GameObject* target = _takePoint ? _takePoint : GetGameObject();
+  for (auto& ref : notes) {
+    CollectableItem* note = ref.Get();
+    if (!note) continue;
+    if (note->Placement && note->Placement->Item() == note) note->Placement->SetItem(nullptr);
+    Engine::Tweens::Kill(note->GetTransform());
+    Engine::Tweens::Kill(note->GetGameObject());
+    note->StartCollect();
+    Engine::ObjectRef<PlayerMoneyCollector> self(this);
+    ParabolaMover mover(note->GetGameObject(), target, _flyUpFactor, _flyUpDuration);
+    Engine::RunTask(mover.MoveToTargetPoint([self, ref] {
+      CollectableItem* n = ref.Get();
+      if (!n) return;
+      if (auto* c = self.Get()) c->OnGetMoney.Invoke(n->Value());
+      // The shop may already have laid a new note into the slot: clear it only if still ours.
+      if (n->Placement && n->Placement->Item() == n) n->Placement->SetItem(nullptr);
+      n->ReturnToPool();
+    }));
+  }
+}
+
+}  // namespace IdleArcadeFramework::Player

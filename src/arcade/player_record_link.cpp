@@ -1,0 +1,7 @@
+#include "arcade/player_record_link.h"
+
+namespace IdleArcadeFramework {
+
+IPlayerRecord* ResolvePlayerRecord() { return nullptr; }
+
+}  // namespace IdleArcadeFramework

@@ -1,0 +1,30 @@
+#include "arcade/portable_item.h"
+
+#include "platform/core/game_object.h"
+#include "platform/tween/tween.h"
+
+namespace IdleArcadeFramework {
+
+void PortableItem::OnEnable() { GetTransform().SetLocalScale(glm::vec3(1.0f)); }
+
+void PortableItem::TakeItemInitialize() {
+  if (auto* c = _collider.Get()) c->SetEnabled(true);
+  GetTransform().SetLocalScale(glm::vec3(1.0f));
+}
+
+void PortableItem::ReturnItemDeactivation() {
+  if (auto* c = _collider.Get()) c->SetEnabled(true);
+  Engine::Tweens::Kill(GetTransform());
+  Engine::Tweens::Kill(GetGameObject());
+}
+
+void PortableItem::ReturnToPool() {
+  if (auto* pool = Pool()) {
+    pool->ReturnObject(this);
+  } else {
+    ReturnItemDeactivation();
+    GetGameObject()->SetActive(false);
+  }
+}
+
+}  // namespace IdleArcadeFramework
