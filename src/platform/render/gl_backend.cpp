@@ -20,6 +20,7 @@ namespace {
 // highp in both stages: Mesa's software rasteriser breaks geometry with mediump vertices.
 const char* kMeshVs = R"(#version 300 es
 precision highp float;
+precision highp int;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
@@ -56,6 +57,7 @@ void main() {
 
 const char* kMeshFs = R"(#version 300 es
 precision highp float;
+precision highp int;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -90,6 +92,7 @@ void main() {
 
 const char* kSpriteVs = R"(#version 300 es
 precision highp float;
+precision highp int;
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iCentreSize;
 layout(location = 2) in vec4 iColor;
@@ -108,6 +111,7 @@ void main() {
 
 const char* kSpriteFs = R"(#version 300 es
 precision highp float;
+precision highp int;
 in vec2 vUv;
 in vec4 vColor;
 uniform int uBlob;
@@ -122,6 +126,7 @@ void main() {
 
 const char* kUiVs = R"(#version 300 es
 precision highp float;
+precision highp int;
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -137,6 +142,7 @@ void main() {
 
 const char* kUiFs = R"(#version 300 es
 precision highp float;
+precision highp int;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;

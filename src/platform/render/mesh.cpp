@@ -287,7 +287,7 @@ MeshHandle Torus(float minorRadiusRatio) {
   return Cached(key, [&] {
     Builder b("Torus");
     const float minor = 0.5f * q, major = 0.5f - minor;
-    const int us = 24, vs = 10;
+    const int us = 24, vs = 12;  // 12 around the tube puts rows at its top and bottom
     for (int j = 0; j <= vs; ++j)
       for (int i = 0; i <= us; ++i) {
         float u = glm::two_pi<float>() * static_cast<float>(i) / us;

@@ -1,0 +1,116 @@
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/display.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+
+using namespace Engine;
+
+namespace {
+std::unique_ptr<Display> OffscreenDisplay(int w, int h) {
+  std::string error;
+  auto d = Display::Create({w, h, true, false, "test"}, &error);
+  if (!d) std::printf("no GL context: %s\n", error.c_str());
+  return d;
+}
+}  // namespace
+
+TEST(GlRenderer, DrawsALitBoxAtItsProjectedPixelAndWritesAValidPng) {
+  auto display = OffscreenDisplay(270, 480);
+  if (!display) GTEST_SKIP() << "no offscreen GLES 3 context on this machine";
+  World world;
+  Renderer& renderer = world.Module<Renderer>();
+  renderer.AttachDisplay(display.get());
+  ASSERT_TRUE(renderer.HasGpu());
+  renderer.SetClearColor({0.8f, 0.85f, 0.9f, 1});
+
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->GetTransform().SetPosition({0, 14, -10});
+  camGo->GetTransform().LookAt({0, 0, 0});
+  Camera* cam = camGo->AddComponent<Camera>();
+  GameObject* lightGo = GameObject::Create("Light");
+  lightGo->GetTransform().LookAt(DirectionalLight::DefaultDirection());
+  lightGo->AddComponent<DirectionalLight>();
+  AddMeshChild(nullptr, Meshes::Quad(), {0, 0, 0}, {20, 1, 30}, {0.86f, 0.85f, 0.82f, 1}, glm::quat(1, 0, 0, 0), "Floor");
+  GameObject* box = AddMeshChild(nullptr, Meshes::RoundedBox(0.2f), {0, 1, 0}, glm::vec3(2), {0.9f, 0.2f, 0.2f, 1});
+  box->GetComponent<MeshRenderer>()->CastShadow = true;
+  GameObject* side = AddMeshChild(nullptr, Meshes::Sphere(), {-3, 1, 2}, glm::vec3(1.5f), {0.1f, 0.6f, 0.6f, 1});
+  side->AddComponent<BlobShadow>(0.9f);
+  auto* ps = GameObject::Create("Puff")->AddComponent<ParticleSystem>();
+  ps->GetTransform().SetPosition({3, 1, 0});
+  ps->BurstCount = 20;
+  ps->Play();
+  world.Step(1.0 / 60);
+  world.Render();
+  EXPECT_EQ(cam->ViewportWidth(), 270);
+  EXPECT_GT(renderer.Stats().drawCalls, 3);
+
+  std::vector<unsigned char> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(display->ReadPixels(rgba, &w, &h));
+  ASSERT_EQ(w, 270);
+  ASSERT_EQ(h, 480);
+  auto pixel = [&](int x, int y) {
+    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  std::set<int> colours;
+  for (int y = 0; y < h; y += 4)
+    for (int x = 0; x < w; x += 4) {
+      glm::ivec3 c = pixel(x, y) / 16;
+      colours.insert(c.r * 256 + c.g * 16 + c.b);
+    }
+  EXPECT_GE(colours.size(), 6u);
+  // The box's top centre, seen from above, is clearly red.
+  glm::vec2 at = cam->WorldToScreenPoint({0, 2, 0});
+  glm::ivec3 c = pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+  EXPECT_GT(c.r, 150);
+  EXPECT_LT(c.g, 110);
+  EXPECT_LT(c.b, 110);
+  // The sky corner keeps the clear colour.
+  glm::ivec3 corner = pixel(2, 2);
+  EXPECT_NEAR(corner.b, 230, 3);
+
+  const std::string path = ::testing::TempDir() + "render_test.png";
+  display->Present();  // the screenshot redraws the presented frame
+  ASSERT_TRUE(display->SaveScreenshot(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(png.size(), 100u);
+  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_TRUE(std::equal(sig, sig + 8, png.begin()));
+  auto be32 = [&](std::size_t o) { return (png[o] << 24) | (png[o + 1] << 16) | (png[o + 2] << 8) | png[o + 3]; };
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ(be32(16), 270);
+  EXPECT_EQ(be32(20), 480);
+  std::remove(path.c_str());
+  renderer.AttachDisplay(nullptr);
+}
+
+TEST(GlRenderer, ABadDisplaySizeFallsBackAndTheNullBackendKeepsCounting) {
+  World world;
+  Renderer& renderer = world.Module<Renderer>();
+  renderer.AttachDisplay(nullptr);
+  EXPECT_FALSE(renderer.HasGpu());
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->GetTransform().SetPosition({0, 14, -10});
+  camGo->GetTransform().LookAt({0, 0, 0});
+  camGo->AddComponent<Camera>();
+  AddMeshChild(nullptr, Meshes::Box(), {0, 0, 0}, glm::vec3(1), glm::vec4(1));
+  world.Render();
+  EXPECT_EQ(renderer.Stats().instancesDrawn, 1);
+  auto display = OffscreenDisplay(-5, 0);
+  if (!display) GTEST_SKIP() << "no offscreen GLES 3 context on this machine";
+  EXPECT_EQ(display->Width(), 540);
+  EXPECT_EQ(display->Height(), 960);
+}
