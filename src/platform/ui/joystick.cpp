@@ -63,9 +63,13 @@ void Joystick::Release() {
   _input = glm::vec2(0.0f);
 }
 
-void Joystick::OnEnable() { World::Current().Module<UiSystem>().Register(this); }
+void Joystick::OnEnable() {
+  Widget::OnEnable();
+  World::Current().Module<UiSystem>().Register(this);
+}
 
 void Joystick::OnDisable() {
+  Widget::OnDisable();
   Release();  // the worker must not keep walking with a hidden stick
   _lastKeys = glm::vec2(0.0f);
   if (World* w = World::CurrentOrNull())

@@ -215,7 +215,7 @@ IPointerHandler* UiSystem::HandlerFor(Widget* w) const {
 
 bool UiSystem::PointerDown(glm::vec2 px) {
   if (_pressed) PointerUp(_lastPos);  // a lost release: end the old press first
-  EnsureLayout();
+  Layout();  // presses are rare: hit what is there now, groups and flags changed this frame included
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = ImVec2(px.x, px.y);
   if (!OnDeveloperGui.Empty() && io.WantCaptureMouse) {

@@ -50,6 +50,8 @@ class UiSystem : public WorldModule {
   void Layout();
   /// Builds the overlay: world labels, then canvases by sort order, then developer windows.
   ImDrawData* BuildDrawData();
+  /// The next hit test lays out again (widgets call it when they appear or go).
+  void Invalidate() { _layoutValid = false; }
   void OnFrame(FramePhase phase, float dt) override;
 
   // --- events (from Engine::Input, the autopilot or tests) ----------------------------

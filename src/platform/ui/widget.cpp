@@ -111,6 +111,12 @@ bool Widget::ContainsScreenPoint(glm::vec2 px) const {
   return HitLocal(m.Inverse().Apply(px), r);
 }
 
-void Widget::OnEnable() {}
+// A widget appearing or going changes what is hit before the next frame's layout.
+void Widget::OnEnable() { World::Current().Module<UiSystem>().Invalidate(); }
+
+void Widget::OnDisable() {
+  if (World* w = World::CurrentOrNull())
+    if (auto* ui = w->FindModule<UiSystem>()) ui->Invalidate();
+}
 
 }  // namespace Engine

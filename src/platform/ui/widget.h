@@ -82,6 +82,7 @@ class Widget : public Component {
   /// Point in the untransformed rectangle; shapes may refine it (circles).
   virtual bool HitLocal(glm::vec2 p, const Rect& r) const { return r.Contains(p); }
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   /// Parent rectangle, parent-to-screen map; false when no canvas is above.

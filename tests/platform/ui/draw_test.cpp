@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tweens.h"
+#include "platform/ui/world_label.h"
+#include "ui_fixture.h"
+
+using namespace Engine;
+
+namespace {
+// Bounds and largest alpha of every vertex drawn.
+struct Drawn {
+  int vertices = 0;
+  glm::vec2 lo{1e9f}, hi{-1e9f};
+  int maxAlpha = 0;
+};
+Drawn Scan(ImDrawData* d) {
+  Drawn r;
+  for (int i = 0; i < d->CmdListsCount; ++i)
+    for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer) {
+      ++r.vertices;
+      r.lo = glm::min(r.lo, glm::vec2(v.pos.x, v.pos.y));
+      r.hi = glm::max(r.hi, glm::vec2(v.pos.x, v.pos.y));
+      r.maxAlpha = std::max<int>(r.maxAlpha, int((v.col >> IM_COL32_A_SHIFT) & 0xFF));
+    }
+  return r;
+}
+}  // namespace
+
+TEST(UiDrawing, EveryShapeDrawsInsideItsRectangleAndHiddenOnesDrawNothing) {
+  const Sprite shapes[] = {Sprite::Rectangle, Sprite::RoundedRectangle, Sprite::Circle, Sprite::Ring,
+                           Sprite::Coin, Sprite::Arrow, Sprite::HandPointer, Sprite::Wrench,
+                           Sprite::Lock, Sprite::Plus, Sprite::Cross};
+  for (Sprite shape : shapes) {
+    SCOPED_TRACE(int(shape));
+    UiTest::Screen s(540, 960);
+    auto* img = s.Add<Image>("Icon");
+    img->Place({0.5f, 0.5f}, {0, 0}, {200, 200});
+    img->Shape = shape;
+    Drawn d = Scan(s.ui.BuildDrawData());
+    ASSERT_GT(d.vertices, 0);
+    Rect r = img->ScreenRect();
+    const float aa = 1.5f;  // anti-aliasing fringe
+    EXPECT_GE(d.lo.x, r.x - aa);
+    EXPECT_GE(d.lo.y, r.y - aa);
+    EXPECT_LE(d.hi.x, r.x + r.w + aa);
+    EXPECT_LE(d.hi.y, r.y + r.h + aa);
+    img->GetGameObject()->SetActive(false);
+    EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
+  }
+}
+
+TEST(UiDrawing, FillAmountShortensBarsAndRadialFillsGrowWithTheAmount) {
+  UiTest::Screen s(1080, 1920);
+  auto* bar = s.Add<Image>("Bar");
+  bar->Place({0, 1}, {0, 0}, {1000, 50});
+  bar->Fill = FillMethod::Horizontal;
+  bar->SetFillAmount(0.25f);
+  EXPECT_NEAR(Scan(s.ui.BuildDrawData()).hi.x, 250, 1.5f);
+  bar->SetFillAmount(3.0f);
+  EXPECT_EQ(bar->FillAmount, 1.0f);
+  bar->Shape = Sprite::Circle;
+  bar->Fill = FillMethod::Radial360;
+  bar->SizeDelta = {200, 200};
+  bar->SetFillAmount(0.25f);  // a quarter clockwise from 12 o'clock: the upper right only
+  Drawn q = Scan(s.ui.BuildDrawData());
+  EXPECT_GE(q.lo.x, 100 - 1.5f);
+  EXPECT_LE(q.hi.y, 100 + 1.5f);
+  bar->SetFillAmount(0);
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
+}
+
+TEST(UiDrawing, GroupAlphaMultipliesTheColoursOfEverythingBelow) {
+  UiTest::Screen s(540, 960);
+  auto* panel = s.Add<Image>("Panel");
+  panel->Place({0.5f, 0.5f}, {0, 0}, {400, 400});
+  auto* label = s.Add<Text>("Label", &panel->GetTransform());
+  label->Stretch();
+  label->SetText("42");
+  auto* group = panel->GetGameObject()->AddComponent<CanvasGroup>();
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).maxAlpha, 255);
+  group->Alpha = 0.5f;
+  EXPECT_NEAR(Scan(s.ui.BuildDrawData()).maxAlpha, 128, 1);
+  group->Alpha = 0;
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
+}
+
+TEST(UiDrawing, OutlinedTextDrawsMoreAndWiderThanPlainText) {
+  UiTest::Screen s(540, 960);
+  auto* t = s.Add<Text>("Number");
+  t->Place({0.5f, 0.5f}, {0, 0}, {600, 200});
+  t->FontSize = 96;
+  t->SetText("1250");
+  Drawn plain = Scan(s.ui.BuildDrawData());
+  t->OutlineWidth = 6;
+  Drawn outlined = Scan(s.ui.BuildDrawData());
+  EXPECT_GT(outlined.vertices, plain.vertices * 8);
+  EXPECT_LT(outlined.lo.x, plain.lo.x);
+  EXPECT_GT(outlined.hi.x, plain.hi.x);
+}
+
+TEST(WorldLabel, DrawsAtTheProjectedPointAndHidesBehindTheCamera) {
+  UiTest::Screen s(540, 960);
+  bool front = true;
+  s.ui.SetProjector([&](glm::vec3 w, bool* inFront) {
+    *inFront = front;
+    return glm::vec2(100 + w.x * 10, 200 + w.y * 10);
+  });
+  auto* go = GameObject::Create("Bunker");
+  go->GetTransform().SetPosition({3, 0, 0});
+  auto* label = go->AddComponent<WorldLabel>();
+  label->Offset = {0, 2, 0};
+  label->SetText("3/10");
+  glm::vec2 p;
+  ASSERT_TRUE(label->ScreenPosition(p));
+  EXPECT_EQ(p, glm::vec2(130, 220));
+  Drawn d = Scan(s.ui.BuildDrawData());
+  ASSERT_GT(d.vertices, 0);
+  EXPECT_NEAR((d.lo.x + d.hi.x) * 0.5f, 130, 2);
+  EXPECT_NEAR((d.lo.y + d.hi.y) * 0.5f, 220, 3);
+  front = false;
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
+  front = true;
+  go->SetActive(false);
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
+}
+
+TEST(UiTweens, FadeColourAndFillReachTheirTargetsAndDieWithTheWidget) {
+  UiTest::Screen s(540, 960);
+  auto* img = s.Add<Image>("Img");
+  auto* group = img->GetGameObject()->AddComponent<CanvasGroup>();
+  auto* text = s.Add<Text>("Txt");
+  group->Alpha = 0;
+  Tweens::Fade(*group, 1, 0.3f);
+  Tweens::Color(*img, {1, 0, 0, 1}, 0.3f);
+  Tweens::FillAmount(*img, 0.4f, 0.3f);
+  Tweens::Color(*text, {0, 1, 0, 1}, 0.3f);
+  for (int i = 0; i < 30; ++i) s.Frame();
+  EXPECT_FLOAT_EQ(group->Alpha, 1);
+  EXPECT_EQ(img->Color, glm::vec4(1, 0, 0, 1));
+  EXPECT_FLOAT_EQ(img->FillAmount, 0.4f);
+  EXPECT_EQ(text->Color, glm::vec4(0, 1, 0, 1));
+  Tweens::Fade(*img, 0, 1.0f);
+  s.Frame();
+  GameObject::Destroy(img->GetGameObject());
+  for (int i = 0; i < 5; ++i) s.Frame();  // a tween on a destroyed image must not touch it
+  SUCCEED();
+}
+
+TEST(UiSystem, FontAtlasIsTheDejaVuTrueTypeFont) {
+  UiTest::Screen s;
+  EXPECT_TRUE(UiSystem::UsingTtfFont());
+  EXPECT_GT(UiSystem::MeasureText("1000", 48).x, UiSystem::MeasureText("1", 48).x * 3);
+}
