@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "arcade/balance_link.h"
 #include "arcade/game_items_type.h"
 #include "arcade/portable_item.h"
 #include "platform/core/component.h"
@@ -36,8 +37,10 @@ class IItemsEjector {
   virtual void Eject(const std::vector<PortableItem*>& items, std::function<void()> onComplete) = 0;
 };
 
-class ActorItemsLoader : public Engine::Component, public ILoadedStateEvents, public IActorPortableItems {
+class ActorItemsLoader : public BalanceBoundComponent, public ILoadedStateEvents, public IActorPortableItems {
  public:
+  ActorItemsLoader() = default;
+
   Engine::Transform* _loadItemsStartPoint = nullptr;  ///< stack base on the back; landed items become its children
   float _loadMaxCount = 4;                            ///< capacity in items (balance field "Capacity")
   float _loadItemScaleFXFactor = 1.1f;                ///< stack pulse size

@@ -12,12 +12,7 @@ void ActorStockItemsLoader::Awake() {
   _sensorFilter->OnExit.Add([this](StockButton* b) { FilteredExit(b); }, this);
 }
 
-void ActorStockItemsLoader::Start() { BindBalanceFields(this); }
-
-void ActorStockItemsLoader::OnDestroy() {
-  UnbindBalanceFields(this);
-  ActorItemsLoader::OnDestroy();
-}
+void ActorStockItemsLoader::OnDestroy() { ActorItemsLoader::OnDestroy(); }
 
 void ActorStockItemsLoader::EnterObstacle(StockButton* button) {
   if (!button) return;

@@ -14,15 +14,16 @@ namespace IdleArcadeFramework {
 class ActorStockItemsLoader : public ActorItemsLoader,
                               public IGroundButtonSensitive<ItemsStock>,
                               public ITouchSensorModel,
-                              public IBalanceFields {
+                              public IBalancePrefix {
  public:
+  ActorStockItemsLoader() { BalanceField("Capacity", _loadMaxCount); }
+
   using StockButton = GroundButton<ItemsStock>;
 
   BalanceFieldPrefix _prefix = BalanceFieldPrefix::none;  ///< balance group of the capacity
   float _delayBetweenItems = 1.0f;                        ///< seconds between two takes from a stock
 
-  BalanceFieldPrefix Prefix() const { return _prefix; }
-  void CollectBalanceFields(BalanceFieldList& out) override { out.push_back({"Capacity", &_loadMaxCount}); }
+  BalanceFieldPrefix Prefix() const override { return _prefix; }
 
   // ITouchSensorModel
   Engine::Component* Host() override { return this; }
@@ -43,7 +44,6 @@ class ActorStockItemsLoader : public ActorItemsLoader,
 
  protected:
   void Awake() override;
-  void Start() override;
   void OnDestroy() override;
   void StopLoading();
   Engine::Task LoadItemsTask(Engine::ObjectRef<IStockController> stock);

@@ -1,6 +1,7 @@
 #include "arcade/engine_links.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 #if __has_include("platform/physics/physics.h")
 #include "platform/physics/physics.h"
@@ -23,8 +24,11 @@ Engine::GameObject* VolumeObject(Engine::Collider* volume) {
 
 bool SolidHitAhead(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, unsigned layerMask) {
 #ifdef ARCADE_HAS_PHYSICS
+  auto* world = Engine::World::CurrentOrNull();
+  auto* physics = world ? world->FindModule<Engine::PhysicsWorld>() : nullptr;
+  if (!physics || glm::length(direction) <= 0.0f) return false;
   Engine::RaycastHit hit;
-  if (!Engine::Physics::Raycast(origin, direction, maxDistance, &hit, layerMask, Engine::QueryTriggers::Collide))
+  if (!physics->Raycast(origin, glm::normalize(direction), maxDistance, &hit, layerMask, Engine::QueryTriggers::Collide))
     return false;
   return !hit.isTrigger;
 #else

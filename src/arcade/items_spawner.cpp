@@ -29,7 +29,6 @@ void ItemsSpawner::StopSpawn() {
 void ItemsSpawner::OnDestroy() {
   StopSpawn();
   Engine::StopTask(_spawnTask);
-  BalanceBoundBase::OnDestroy();
 }
 
 Engine::Task ItemsSpawner::SpawnLoop(Engine::CancellationToken token) {

@@ -11,15 +11,16 @@
 
 namespace IdleArcadeFramework {
 
-class ItemsSpawner : public BalanceBoundBase, public IBalancePrefix {
+class ItemsSpawner : public BalanceBoundComponent, public IBalancePrefix {
  public:
+  ItemsSpawner() { BalanceField("SpawnPeriod", SpawnPeriod); }
+
   BalanceFieldPrefix _prefix = BalanceFieldPrefix::none;  ///< balance group of the period
   GameFramework::SimplePool<PortableItem> _itemsPool;      ///< the stock's item template and holder
   float SpawnPeriod = 1.0f;                                ///< seconds between two items (balance field "SpawnPeriod")
   GridPlacementPortableItems* _placement = nullptr;        ///< the stock's pile
 
   BalanceFieldPrefix Prefix() const override { return _prefix; }
-  void CollectBalanceFields(BalanceFieldList& out) override { out.push_back({"SpawnPeriod", &SpawnPeriod}); }
 
   /// Fills the pool, builds the grid and starts spawning. Later calls only restart a stopped loop.
   void Initialize();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/game_systems.h"
+#include "persistence/player_data.h"
 #include "platform/core/game_object.h"
 
 namespace IdleArcadeFramework::Player {
@@ -16,7 +18,8 @@ void PlayerGroundButtonsSensor::Awake() {
 }
 
 void PlayerGroundButtonsSensor::Start() {
-  if (!_playerData) _playerData = ResolvePlayerRecord();
+  if (_playerData) return;
+  if (auto* services = GameFramework::GameSystems::Services()) _playerData = services->Resolve<GameFramework::PlayerData>();
 }
 
 void PlayerGroundButtonsSensor::EnterObstacle(BuyButton* button) { _sensorFilter->Enter(button); }
@@ -44,7 +47,7 @@ void PlayerGroundButtonsSensor::FilteredExit(BuyButton* button) {
 Engine::Task PlayerGroundButtonsSensor::PayMoneyRoutine(Engine::ObjectRef<BuyButton> button) {
   if (!button || !button->Controller() || !_playerData) co_return;
   IBuyButtonController* c = button->Controller();
-  std::int32_t toPay = std::min(_playerData->Coins(), c->Price());
+  std::int32_t toPay = std::min<std::int32_t>(_playerData->Coins(), c->Price());
   const float steps = _payStepsCount >= 1.0f ? _payStepsCount : 1.0f;
   std::int32_t step = static_cast<std::int32_t>(static_cast<float>(toPay) / steps);
   if (step == 0) step = 1;

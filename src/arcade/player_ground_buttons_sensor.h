@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "arcade/ground_button.h"
-#include "arcade/player_record_link.h"
 #include "arcade/touch_sensor_filter.h"
+
+namespace GameFramework {
+class IGameCoins;
+}
 
 namespace IdleArcadeFramework {
 
@@ -55,7 +58,7 @@ class PlayerGroundButtonsSensor : public Engine::Component,
   void FilteredEnter(BuyButton* button);
   void FilteredExit(BuyButton* button);
 
-  void SetPlayerData(IPlayerRecord* record) { _playerData = record; }
+  void SetPlayerData(GameFramework::IGameCoins* coins) { _playerData = coins; }
   bool IsPaying() const { return IsRoutineRunning(_payMoneyRoutine); }
   TouchSensorFilter<BuyButton>* SensorFilter() const { return _sensorFilter.get(); }
 
@@ -68,7 +71,7 @@ class PlayerGroundButtonsSensor : public Engine::Component,
   IVelocitySensor* _velocitySensor = nullptr;
   std::unique_ptr<TouchSensorFilter<BuyButton>> _sensorFilter;
   Engine::RoutineHandle _payMoneyRoutine;
-  IPlayerRecord* _playerData = nullptr;
+  GameFramework::IGameCoins* _playerData = nullptr;  ///< the player record's coins
 };
 
 }  // namespace IdleArcadeFramework::Player

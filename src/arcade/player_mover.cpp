@@ -22,7 +22,7 @@ void PlayerMover::Initialize() {
   if (auto* scene = GameFramework::GameSystems::SceneServices())
     if (auto* input = scene->Resolve<GameFramework::InputSystem>()) ConnectInput(input->OnInput);
 #endif
-  BindBalanceFields(this);
+  BindToBalance();
   _initialized = true;
   StartMoving();
 }
@@ -41,7 +41,6 @@ void PlayerMover::OnEnable() {
 void PlayerMover::OnDestroy() {
   if (_input) _input->RemoveKey(this);
   _input = nullptr;
-  UnbindBalanceFields(this);
 }
 
 void PlayerMover::StartMoving() {

@@ -13,12 +13,14 @@ namespace IdleArcadeFramework::Player {
 
 class PlayerAnimation;
 
-class PlayerMover : public Engine::Component,
+class PlayerMover : public BalanceBoundComponent,
                     public IInitializableComponent,
                     public IVelocitySensor,
-                    public IBalancePrefix,
-                    public IBalanceFields {
+                    public IBalancePrefix {
  public:
+  // Bound when the player is initialised, not when it starts.
+  PlayerMover() : BalanceBoundComponent(false) { BalanceField("SpeedMovement", _moveSpeed); }
+
   BalanceFieldPrefix _prefix = BalanceFieldPrefix::Player;  ///< balance group of the speed
   float _moveSpeed = 5.0f;                                  ///< top speed, world units per second ("SpeedMovement")
   float _inputDeadZone = 0.2f;                              ///< stick magnitudes below count as none
@@ -40,7 +42,6 @@ class PlayerMover : public Engine::Component,
   glm::vec3 Velocity() const override { return _velocity; }
   float Speed() const override { return _curSpeed; }
   BalanceFieldPrefix Prefix() const override { return _prefix; }
-  void CollectBalanceFields(BalanceFieldList& out) override { out.push_back({"SpeedMovement", &_moveSpeed}); }
 
   bool IsInitialized() const { return _initialized; }
   const glm::vec3& MoveDirection() const { return _curMoveDirection; }

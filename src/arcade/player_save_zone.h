@@ -4,7 +4,10 @@
 
 #include "arcade/initializable_component.h"
 #include "arcade/obstacle.h"
-#include "arcade/player_record_link.h"
+
+namespace GameFramework {
+class PlayerData;
+}
 
 namespace IdleArcadeFramework::Player {
 
@@ -26,13 +29,13 @@ class PlayerSaveZone : public Obstacle<IPlayerSaveZoneSensitive> {
   PlayerSaveZones Zone() const { return _zone; }
   void ObstacleTouch(IPlayerSaveZoneSensitive* actor) override;
   void ObstacleExit(IPlayerSaveZoneSensitive*) override {}
-  void SetPlayerData(IPlayerRecord* record) { _playerData = record; }
+  void SetPlayerData(GameFramework::PlayerData* record) { _playerData = record; }
 
  protected:
   void Start() override;
 
  private:
-  IPlayerRecord* _playerData = nullptr;
+  GameFramework::PlayerData* _playerData = nullptr;
 };
 
 class PlayerSaveZoneSensor : public Engine::Component, public IPlayerSaveZoneSensitive, public IInitializableComponent {
@@ -40,10 +43,10 @@ class PlayerSaveZoneSensor : public Engine::Component, public IPlayerSaveZoneSen
   void EnterSaveZone(PlayerSaveZone*) override {}
   /// Puts the player at the stored start position, unless none was ever stored.
   void Initialize() override;
-  void SetPlayerData(IPlayerRecord* record) { _playerData = record; }
+  void SetPlayerData(GameFramework::PlayerData* record) { _playerData = record; }
 
  private:
-  IPlayerRecord* _playerData = nullptr;
+  GameFramework::PlayerData* _playerData = nullptr;
 };
 
 }  // namespace IdleArcadeFramework::Player

@@ -21,7 +21,7 @@ class IPortableItemsReceiver {
   virtual void Loaded(T* item) = 0;
 };
 
-class PortableItemsReceiver : public BalanceBoundBase, public IPortableItemsReceiver<PortableItem> {
+class PortableItemsReceiver : public BalanceBoundComponent, public IPortableItemsReceiver<PortableItem> {
  public:
   Engine::GameObject* _loadAnchor = nullptr;  ///< designer data
 
@@ -32,7 +32,6 @@ class PortableItemsReceiver : public BalanceBoundBase, public IPortableItemsRece
   /// The machine takes a part out (and returns it to its pool with `isDeleteItem`).
   virtual PortableItem* GetItem(bool isDeleteItem) = 0;
   virtual std::int32_t ItemsCount() = 0;
-  void CollectBalanceFields(BalanceFieldList&) override {}
 };
 
 /// Extra receivers served by an extra unloader kind U (the repair receiver by the repair unloader).

@@ -1,7 +1,0 @@
-#include "arcade/player_record_link.h"
-
-namespace IdleArcadeFramework {
-
-IPlayerRecord* ResolvePlayerRecord() { return nullptr; }
-
-}  // namespace IdleArcadeFramework
