@@ -39,6 +39,7 @@ void Joystick::OnPointerDown(const PointerEvent& e) {
   if (_held) Release();  // a keyboard press gives way to the finger
   _held = true;
   _keyboard = false;
+  _lastKeys = glm::vec2(0.0f);  // keys still held steer again once the finger lifts
   _center = e.position;
   ProcessOffset(glm::vec2(0.0f));
   OnDown.Invoke(_input);

@@ -1,0 +1,88 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/gameplay_joystick.h"
+#include "framework/input_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/ui_system.h"
+
+using namespace GameFramework;
+
+namespace {
+struct Rig {
+  Engine::World world;
+  Engine::Joystick* stick;
+  std::vector<glm::vec2> seen;
+  std::unique_ptr<InputSystem> input;
+  Rig() {
+    world.Module<Engine::UiSystem>().SetScreenSize(1080, 1920);
+    auto* hud = Engine::GameObject::Create("HUD")->AddComponent<Engine::Canvas>();
+    auto* go = Engine::GameObject::Create("Joystick", &hud->GetTransform());
+    stick = go->AddComponent<Engine::Joystick>();
+    go->AddComponent<GameplayJoystick>();
+    input = std::make_unique<InputSystem>(&hud->GetTransform());
+    input->OnInput.Add([this](glm::vec2 v) { seen.push_back(v); });
+  }
+};
+}  // namespace
+
+TEST(InputSystem, FindsTheJoystickBelowItsParentEvenWhileHidden) {
+  Engine::World world;
+  auto* hud = Engine::GameObject::Create("HUD");
+  auto* go = Engine::GameObject::Create("Joystick", &hud->GetTransform());
+  go->AddComponent<GameplayJoystick>();
+  hud->SetActive(false);
+  EXPECT_TRUE(InputSystem(&hud->GetTransform()).HasJoystick());
+  EXPECT_FALSE(InputSystem(nullptr).HasJoystick());
+  EXPECT_FALSE(InputSystem(&Engine::GameObject::Create("Empty")->GetTransform()).HasJoystick());
+}
+
+TEST(InputSystem, ReleasingAlwaysReportsZeroEvenWhenAlreadyZero) {
+  Rig r;
+  r.input->InputUp({0.3f, 0.4f});
+  r.input->InputUp({0, 0});
+  EXPECT_EQ(r.seen, (std::vector<glm::vec2>{{0, 0}, {0, 0}}));
+}
+
+TEST(InputSystem, AnXOnlyDragReportsOncePerChangeAndRepeatsReportNothing) {
+  Rig r;
+  r.input->InputHorizontalDrag(0.5f);
+  r.input->InputVerticalDrag(0);
+  r.input->InputHorizontalDrag(0.5f);
+  r.input->InputVerticalDrag(0);
+  r.input->InputHorizontalDrag(0.7f);
+  EXPECT_EQ(r.seen, (std::vector<glm::vec2>{{0.5f, 0}, {0.7f, 0}}));
+}
+
+TEST(InputSystem, ADragChangingBothAxesReportsNewXOldYThenNewXNewY) {
+  Rig r;
+  r.input->InputHorizontalDrag(0.2f);
+  r.input->InputVerticalDrag(0.3f);
+  r.seen.clear();
+  r.input->InputHorizontalDrag(-0.6f);
+  r.input->InputVerticalDrag(0.8f);
+  EXPECT_EQ(r.seen, (std::vector<glm::vec2>{{-0.6f, 0.3f}, {-0.6f, 0.8f}}));
+}
+
+TEST(InputSystem, FollowsTheOnScreenJoystickFromPressToRelease) {
+  Rig r;
+  auto& ui = r.world.Module<Engine::UiSystem>();
+  ui.PointerDown({500, 1500});  // press: zero drag, nothing changes
+  ui.PointerMove({590, 1500});
+  ui.PointerMove({590, 1410});
+  ui.PointerUp({590, 1410});
+  EXPECT_EQ(r.seen, (std::vector<glm::vec2>{{0.5f, 0}, {0.5f, 0.5f}, {0, 0}}));
+  EXPECT_EQ(r.input->LastInput(), glm::vec2(0.0f));
+}
+
+TEST(InputSystem, StopsListeningWhenDestroyed) {
+  Rig r;
+  r.input.reset();
+  r.world.Module<Engine::UiSystem>().PointerDown({500, 1500});
+  r.world.Module<Engine::UiSystem>().PointerMove({590, 1500});
+  EXPECT_TRUE(r.seen.empty());
+}
