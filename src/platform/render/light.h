@@ -10,9 +10,9 @@ namespace Engine {
 class DirectionalLight : public Component {
  public:
   glm::vec3 Color{1.0f, 0.95f, 0.86f};     ///< warm white
-  float Intensity = 0.85f;                  ///< [0..2]
-  glm::vec3 SkyAmbient{0.58f, 0.62f, 0.70f};    ///< ambient from above (cool)
-  glm::vec3 GroundAmbient{0.42f, 0.38f, 0.34f}; ///< ambient from below (warm bounce)
+  float Intensity = 0.62f;                  ///< [0..2]
+  glm::vec3 SkyAmbient{0.50f, 0.53f, 0.60f};    ///< ambient from above (cool)
+  glm::vec3 GroundAmbient{0.36f, 0.33f, 0.30f}; ///< ambient from below (warm bounce)
   float ShadowOpacity = 0.22f;              ///< darkness of the planar shadows [0..1]
 
   /// World direction the light travels.

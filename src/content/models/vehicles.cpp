@@ -1,0 +1,86 @@
+#include "content/models/model_parts.h"
+#include "content/models/models.h"
+
+namespace Content::Models {
+using namespace Engine;
+using namespace Parts;
+
+namespace {
+GameObject* Painted(GameObject* o) {
+  RendererOf(o)->GetMaterial(0).name = kPaintMaterial;
+  return o;
+}
+/// A wheel standing in the yz plane (rolling along z).
+void WheelAt(GameObject* wheels, glm::vec3 pos, float diameter, float tube, float width) {
+  Mesh(wheels, Meshes::Torus(tube), pos, {diameter, width, diameter}, kRubber, Euler(0, 0, 90), "Tyre");
+  Mesh(wheels, Meshes::Cylinder(12), pos, {diameter * 0.45f, width * 0.6f, diameter * 0.45f}, kMetal, Euler(0, 0, 90),
+       "Hub");
+}
+}  // namespace
+
+GameObject* Bicycle(Transform* parent) {
+  GameObject* root = Root(parent, "Bicycle");
+  GameObject* body = Painted(Caster(Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.72f, 0}, {0.10f, 0.12f, 1.0f},
+                                         kUnpainted, Euler(-12, 0, 0), "Body")));
+  (void)body;
+  Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.52f, 0.12f}, {0.08f, 0.09f, 0.85f}, kDarkMetal, Euler(32, 0, 0), "DownTube");
+  Mesh(root, Meshes::Cylinder(8), {0, 0.62f, 0.42f}, {0.05f, 0.75f, 0.05f}, kMetal, Euler(-15, 0, 0), "Fork");
+  Mesh(root, Meshes::Capsule(0.5f), {0, 1.0f, 0.50f}, {0.06f, 0.6f, 0.06f}, kDarkMetal, Euler(0, 0, 90), "Handlebar");
+  Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.98f, -0.36f}, {0.18f, 0.07f, 0.30f}, kRubber, {}, "Seat");
+  GameObject* wheels = Group(root, "Wheels");
+  WheelAt(wheels, {0, 0.36f, 0.58f}, 0.72f, 0.14f, 0.08f);
+  WheelAt(wheels, {0, 0.36f, -0.58f}, 0.72f, 0.14f, 0.08f);
+  root->AddComponent<BlobShadow>(0.8f, 0.3f);
+  return root;
+}
+
+GameObject* Motorcycle(Transform* parent) {
+  GameObject* root = Root(parent, "Motorcycle");
+  GameObject* body = Painted(Caster(Mesh(root, Meshes::RoundedBox(0.6f), {0, 0.72f, 0.05f}, {0.42f, 0.40f, 1.15f},
+                                         kUnpainted, {}, "Body")));
+  Painted(Mesh(body, Meshes::RoundedBox(0.7f), {0, 0.75f, 0.15f}, {0.9f, 0.8f, 0.5f}, kUnpainted, {}, "Tank"));
+  Mesh(root, Meshes::RoundedBox(0.5f), {0, 1.02f, -0.35f}, {0.36f, 0.12f, 0.55f}, kRubber, {}, "Seat");
+  Mesh(root, Meshes::Box(), {0, 0.45f, 0}, {0.28f, 0.26f, 0.55f}, kDarkMetal, {}, "Engine");
+  Mesh(root, Meshes::Capsule(0.5f), {0, 1.12f, 0.55f}, {0.07f, 0.7f, 0.07f}, kDarkMetal, Euler(0, 0, 90), "Handlebar");
+  Mesh(root, Meshes::Sphere(8), {0, 0.95f, 0.68f}, glm::vec3(0.16f), {1, 0.97f, 0.75f, 1}, {}, "Headlight");
+  GameObject* glass = Group(root, "Glass");
+  Mesh(glass, Meshes::RoundedBox(0.4f), {0, 1.28f, 0.58f}, {0.42f, 0.32f, 0.04f}, Materials::Get("Glass").color,
+       Euler(-20, 0, 0), "Windscreen");
+  RendererOf(glass->GetTransform().GetChild(0)->GetGameObject())->SetMaterials({Materials::Get("Glass")});
+  GameObject* wheels = Group(root, "Wheels");
+  WheelAt(wheels, {0, 0.36f, 0.68f}, 0.72f, 0.32f, 0.2f);
+  WheelAt(wheels, {0, 0.36f, -0.62f}, 0.72f, 0.32f, 0.2f);
+  root->AddComponent<BlobShadow>(0.9f, 0.32f);
+  return root;
+}
+
+GameObject* OldCar(Transform* parent) {
+  GameObject* root = Root(parent, "OldCar");
+  GameObject* body = Painted(Caster(Mesh(root, Meshes::RoundedBox(0.35f), {0, 0.62f, 0}, {1.55f, 0.62f, 3.0f},
+                                         kUnpainted, {}, "Body")));
+  Painted(Mesh(body, Meshes::RoundedBox(0.45f), {0, 0.85f, -0.08f}, {0.86f, 1.0f, 0.52f}, kUnpainted, {}, "Cabin"));
+  Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.42f, 1.52f}, {1.45f, 0.14f, 0.12f}, kMetal, {}, "Bumper");
+  Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.42f, -1.52f}, {1.45f, 0.14f, 0.12f}, kMetal, {}, "Bumper");
+  for (float x : {-0.5f, 0.5f})
+    Mesh(root, Meshes::Sphere(8), {x, 0.72f, 1.5f}, glm::vec3(0.2f), {1, 0.97f, 0.75f, 1}, {}, "Headlight");
+  GameObject* glass = Group(root, "Glass");
+  Material glassMat = Materials::Get("Glass");
+  for (auto [pos, scale] : {std::pair{glm::vec3(0, 1.18f, 0.32f), glm::vec3(1.2f, 0.34f, 0.05f)},
+                            std::pair{glm::vec3(0, 1.18f, -0.86f), glm::vec3(1.2f, 0.34f, 0.05f)}}) {
+    GameObject* g = Mesh(glass, Meshes::RoundedBox(0.3f), pos, scale, glassMat.color, {}, "Window");
+    RendererOf(g)->SetMaterials({glassMat});
+  }
+  GameObject* doors = Group(root, "Doors");
+  for (float x : {-0.79f, 0.79f})
+    Painted(Mesh(doors, Meshes::RoundedBox(0.3f), {x, 0.72f, -0.15f}, {0.05f, 0.5f, 0.9f}, kUnpainted, {}, "Door"));
+  GameObject* wheels = Group(root, "Wheels");
+  for (float x : {-0.72f, 0.72f})
+    for (float z : {1.0f, -1.0f}) {
+      Mesh(wheels, Meshes::Cylinder(16), {x, 0.36f, z}, {0.72f, 0.24f, 0.72f}, kRubber, Euler(0, 0, 90), "Tyre");
+      Mesh(wheels, Meshes::Cylinder(12), {x * 1.02f, 0.36f, z}, {0.36f, 0.24f, 0.36f}, kMetal, Euler(0, 0, 90), "Hub");
+    }
+  root->AddComponent<BlobShadow>(1.7f, 0.3f);
+  return root;
+}
+
+}  // namespace Content::Models
