@@ -18,7 +18,8 @@ Engine::Task CameraController::ZoomLoop(Engine::ObjectRef<Engine::VirtualCamera>
   _standingTime = 0;
   while (!token.IsCancellationRequested()) {
     Engine::VirtualCamera* cam = camera.Get();
-    if (!cam) co_return;  // the camera went with its scene
+    // Destruction is deferred to the frame's end; a destroyed controller stops at once.
+    if (!cam || !IsAlive()) co_return;
     float dt = Engine::Time::Delta();
     glm::vec3 v = sensor->Velocity();
     if (glm::dot(v, v) > _notMoveMaxSqrSpeed) _standingTime = 0;
