@@ -98,7 +98,7 @@ GameObject* BuildShowroomHud() {
 
   // Stage bar at the top centre: from icon, fill bar with its count, to icon.
   Image* stage = AddImage(root, "Stage Progress", Sprite::RoundedRectangle, kPanel);
-  stage->Place({0.5f, 1}, {-60, -62}, {500, 84});
+  stage->Place({0.5f, 1}, {-110, -62}, {440, 84});
   stage->CornerRadius = 42;
   stage->Shadow = true;
   Image* track = AddImage(&stage->GetTransform(), "Track", Sprite::RoundedRectangle, {1, 1, 1, 0.25f});
@@ -145,6 +145,7 @@ GameObject* BuildShowroomHud() {
   card->Shadow = true;
   card->ShadowSoftness = 40;
   card->ShadowOffset = {0, -24};
+  card->ShadowColor = {0, 0, 0, 0.2f};
   // Rows stack in a content box; the ribbon and the close button sit on the card's edge.
   auto* content = GameObject::Create("Content", &card->GetTransform())->AddComponent<Widget>();
   content->RaycastTarget = false;
@@ -183,7 +184,9 @@ GameObject* BuildShowroomHud() {
   close->Shadow = true;
   AddImage(&close->GetTransform(), "Icon", Sprite::Cross, kWhite)->Stretch(32, 32, 32, 32);
   auto* closeButton = close->GetGameObject()->AddComponent<Button>();
-  dim->GetGameObject()->AddComponent<Button>();  // swallows presses around the card
+  auto* swallow = dim->GetGameObject()->AddComponent<Button>();  // keeps presses around the card off the stick
+  swallow->PressedScale = 1;
+  swallow->PressedTint = glm::vec4(1);
 
   openButton->OnClick.Add([dialog] { OpenDialog(dialog); });
   closeButton->OnClick.Add([dialog] { dialog->SetActive(false); });
