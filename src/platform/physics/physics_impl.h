@@ -34,6 +34,9 @@ struct ColliderSlot {
   glm::vec3 appliedOffset{0};                 ///< compound child offset applied
   int layer = 0;
   bool trigger = false;
+  bool moved = true;  ///< placed anew since the last step: Bullet must look at it this step
+  glm::vec3 placedCenter{0};
+  glm::quat placedRotation{1, 0, 0, 0};
 };
 
 struct BodySlot {

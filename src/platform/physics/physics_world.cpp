@@ -117,6 +117,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(ToBt(o->_gravity));
+  world->setForceUpdateAllAabbs(false);  // resting colliders keep their boxes
   filter = std::make_unique<LayerFilter>(this, o->_ignore);
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
   querySphere = std::make_unique<btSphereShape>(1.0f);
@@ -179,6 +180,13 @@ bool FitShape(ColliderSlot& s, const Collider::Shape kind, const glm::vec3& half
       break;
   }
   return true;
+}
+
+// A collider that has not moved sleeps: Bullet then skips its pairs with other resting
+// things (their contacts cannot have changed) and its bounding box update.
+void Wake(ColliderSlot& s) {
+  s.moved = true;
+  s.object->forceActivationState(ACTIVE_TAG);
 }
 
 }  // namespace
@@ -298,8 +306,13 @@ void PhysicsWorld::SyncTransforms() {
       }
       continue;
     }
-    FitShape(s, c->_shape, ws.halfExtents, ws.radius, ws.halfSegment);
-    s.object->setWorldTransform(MakeTransform(ws.center, ws.rotation));
+    const bool resized = FitShape(s, c->_shape, ws.halfExtents, ws.radius, ws.halfSegment);
+    if (resized || refilter || !SamePose(ws.center, ws.rotation, s.placedCenter, s.placedRotation)) {
+      s.placedCenter = ws.center;
+      s.placedRotation = ws.rotation;
+      s.object->setWorldTransform(MakeTransform(ws.center, ws.rotation));
+      Wake(s);
+    }
     if (refilter && s.inWorld) {
       m.world->removeCollisionObject(s.object.get());
       m.world->addCollisionObject(s.object.get());
@@ -326,6 +339,11 @@ void PhysicsWorld::FixedStep() {
   SyncTransforms();
   m.world->stepSimulation(kFixedStep, 0, kFixedStep);
   ++_steps;
+  for (ColliderSlot& s : m.colliders) {
+    if (!s.inWorld) continue;
+    if (s.moved) s.moved = false;
+    else s.object->forceActivationState(ISLAND_SLEEPING);
+  }
 
   // Simulated poses back to the objects; angular speed capped as asked.
   for (BodySlot& b : m.bodies) {
@@ -484,9 +502,12 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
   }
   const Collider::WorldShape ws = c->ComputeWorldShape();
   FitShape(s, c->_shape, ws.halfExtents, ws.radius, ws.halfSegment);
+  s.placedCenter = ws.center;
+  s.placedRotation = ws.rotation;
   s.object->setWorldTransform(MakeTransform(ws.center, ws.rotation));
   m.world->addCollisionObject(s.object.get());
   s.inWorld = true;
+  Wake(s);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -583,6 +604,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
     else if (s.inWorld) {  // refilter: it must no longer meet its own body
       m.world->removeCollisionObject(s.object.get());
       m.world->addCollisionObject(s.object.get());
+      Wake(s);
     }
   }
   BodyPropertiesChanged(rb);
@@ -808,6 +830,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (s.inWorld) {
       m.world->removeCollisionObject(s.object.get());
       m.world->addCollisionObject(s.object.get());
+      Wake(s);
     }
   for (BodySlot& bs : m.bodies)
     if (bs.inWorld) {
