@@ -229,7 +229,9 @@ void World::LoadScene(const std::string& name) {
   if (!HasScene(name)) return;
   _pendingScene = name;
   _hasPendingScene = true;
-  if (!_inFrame && _frameCount == 0 && _buildDepth == 0) DoLoadScene();
+  // A load asked for while a scene is being built (from an Awake) waits until that build is
+  // over: loading at once would destroy the objects the build is still awakening.
+  if (!_inFrame && _frameCount == 0 && _buildDepth == 0 && !_loadingScene) DoLoadScene();
 }
 
 void World::DoLoadScene() {
@@ -241,9 +243,13 @@ void World::DoLoadScene() {
   ++_activeSceneHandle;
   for (auto& m : _modules) m->OnSceneLoaded(name);
   auto it = _sceneBuilders.find(name);
+  _loadingScene = true;
   BeginBuild();
   it->second();
   EndBuild();
+  _loadingScene = false;
+  // Before the first frame a load asked for by the new scene happens at once, as any other.
+  if (_hasPendingScene && !_inFrame && _frameCount == 0) DoLoadScene();
 }
 
 // --- frame -------------------------------------------------------------------------

@@ -147,6 +147,7 @@ class World {
   std::string _activeScene;
   std::string _pendingScene;
   bool _hasPendingScene = false;
+  bool _loadingScene = false;  ///< inside DoLoadScene: a nested load is deferred
   std::unordered_map<std::string, std::function<void()>> _sceneBuilders;
 
   std::unique_ptr<Scheduler> _scheduler;

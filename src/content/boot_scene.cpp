@@ -1,0 +1,26 @@
+#include "content/boot_scene.h"
+
+#include <memory>
+
+#include "content/game_app.h"
+#include "feedback/publisher_startup.h"
+#include "framework/game_systems.h"
+#include "framework/game_systems_initializer.h"
+#include "persistence/game_data_base.h"
+#include "platform/core/game_object.h"
+
+namespace Content {
+
+void BuildBootScene() {
+  const GameAssets* assets = Assets();
+  auto* systems = Engine::GameObject::Create("GameSystems");
+  systems->AddComponent<GameFramework::GameSystems>();
+  // Before the initializer, so that it has reported readiness when the initializer starts.
+  systems->AddComponent<PublisherStartup>();
+  auto dataBase = std::make_unique<GameFramework::GameDataBase>(assets ? &assets->balance : nullptr,
+                                                                GameStagesData::Default());
+  systems->AddComponent<GameFramework::GameSystemsInitializer>(assets ? &assets->settings : nullptr,
+                                                               std::move(dataBase), /*waitForSDKInitialize=*/true);
+}
+
+}  // namespace Content

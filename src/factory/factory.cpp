@@ -1,0 +1,82 @@
+#include "factory/factory.h"
+
+#include "balance/game_balance.h"
+#include "factory/assembly_line.h"
+#include "framework/events.h"
+#include "framework/game_events.h"
+#include "framework/game_level.h"
+#include "framework/game_systems.h"
+#include "persistence/game_data_base.h"
+#include "persistence/serializer.h"
+#include "platform/core/game_object.h"
+#include "ui/game_ui_presenter.h"
+
+Factory::Factory(std::string keyName, AssemblyLineActivationModel bicycle, AssemblyLineActivationModel motocycle,
+                 AssemblyLineActivationModel oldCar)
+    : Restorable(std::move(keyName)), _lines{bicycle, motocycle, oldCar} {}
+
+AssemblyLine* Factory::Line(int index) const {
+  return index >= 0 && index < 3 ? _lines[static_cast<std::size_t>(index)]._assembleLine : nullptr;
+}
+
+void Factory::Initialize() {
+  if (auto* services = GameFramework::GameSystems::Services()) {
+    _gameDataBase = services->Resolve<GameFramework::GameDataBase>();
+    _gameBalance = services->Resolve<Gameplay::Balance::GameBalance>();
+    _events = services->Resolve<GameFramework::Events>();
+  }
+  if (auto* scene = GameFramework::GameSystems::SceneServices()) {
+    _gameLevel = scene->Resolve<GameFramework::GameLevel>();
+    _gameUI = scene->Resolve<GameUI::GameUIPresenter>();
+  }
+  if (!_gameBalance) return;
+  const int perProduct[3] = {_gameBalance->BicycleBalance().BicycleCost(), _gameBalance->MotorcycleBalance().MotorcycleCost(),
+                             _gameBalance->OldCarBalance().OldCarCost()};
+  for (int i = 0; i < 3; ++i)
+    if (AssemblyLine* line = Line(i)) line->SetProductionCost(perProduct[i]);
+  // The buy buttons take their start prices (AssembleLineCost) from the balance themselves.
+}
+
+std::string Factory::SerializeState() const {
+  FactorySerializeModel model;
+  for (int i = 0; i < 3; ++i)
+    if (AssemblyLine* line = Line(i)) model.AssembleLines.push_back({line->KeyName(), line->IsActive()});
+  return Engine::Json::Serialize(model);
+}
+
+GameFramework::RestorableDataModel& Factory::ToRestorableModel() {
+  _dataModel.Data = SerializeState();
+  return _dataModel;
+}
+
+void Factory::RestoreByString(const std::string& serializedData) {
+  GameFramework::JsonSerializer serializer;
+  FactorySerializeModel model;
+  // An unreadable text leaves every line as the scene left it (closed).
+  if (serializer.DeserializeInto(serializedData, model, "factory snapshot") == GameFramework::ISerializer::ReadResult::Missing)
+    return;
+  for (int i = 0; i < 3; ++i) {
+    AssemblyLine* line = Line(i);
+    if (!line) continue;
+    if (const FactoryAssembleLineSerializeModel* m = model.GetModel(line->KeyName())) line->SetIsActive(m->IsOpen);
+  }
+}
+
+void Factory::FirstStartInitialization(const Gameplay::Balance::GameBalance*) {
+  for (int i = 0; i < 3; ++i)
+    if (AssemblyLine* line = Line(i)) line->GetGameObject()->SetActive(false);
+}
+
+void Factory::BuyLine(int index) {
+  AssemblyLine* line = Line(index);
+  if (!line || line->IsActive()) return;
+  line->SetFistActivation(true);
+  line->SetIsActive(true);
+  if (_gameUI) _gameUI->NewProduction(ButtonTagOf(index));
+  if (_gameLevel) _gameLevel->Save();  // the snapshot shows the line open before anyone hears of it
+  if (_events) {
+    GameFramework::GameEvents::AssembleLineBuy record;
+    record.Line = line;
+    _events->SetEvent(std::move(record));
+  }
+}

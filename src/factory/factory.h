@@ -1,0 +1,82 @@
+#pragma once
+// The level's factory: wires its three lines (bicycle, motorcycle, old car, always in that
+// order) to the economy, stores which lines are open in the level snapshot, and opens a line
+// when it is bought.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "persistence/restorable.h"
+#include "stages/game_buy_buttons.h"
+
+class AssemblyLine;
+class GroundButtonBuyController;
+namespace GameFramework {
+class Events;
+class GameDataBase;
+class GameLevel;
+}  // namespace GameFramework
+namespace GameUI {
+class GameUIPresenter;
+}
+namespace Gameplay::Balance {
+class GameBalance;
+}
+
+struct AssemblyLineActivationModel {
+  AssemblyLine* _assembleLine = nullptr;
+  GroundButtonBuyController* _buyButton = nullptr;  ///< may be absent until the buttons exist
+  AssemblyLine* AssembleLine() const { return _assembleLine; }
+  GroundButtonBuyController* BuyButton() const { return _buyButton; }
+};
+
+struct FactoryAssembleLineSerializeModel {
+  std::string KeyName;
+  bool IsOpen = false;
+  template <class V> void VisitFields(V& v) {
+    v("KeyName", KeyName);
+    v("IsOpen", IsOpen);
+  }
+};
+
+struct FactorySerializeModel {
+  std::vector<FactoryAssembleLineSerializeModel> AssembleLines;  ///< three entries, in line order
+  const FactoryAssembleLineSerializeModel* GetModel(const std::string& keyName) const {
+    for (const auto& m : AssembleLines)
+      if (m.KeyName == keyName) return &m;
+    return nullptr;
+  }
+  template <class V> void VisitFields(V& v) { v("AssembleLines", AssembleLines); }
+};
+
+class Factory : public GameFramework::Restorable {
+ public:
+  static constexpr const char* DefaultKey = "Factory";
+
+  Factory(std::string keyName, AssemblyLineActivationModel bicycle, AssemblyLineActivationModel motocycle,
+          AssemblyLineActivationModel oldCar);
+
+  /// Resolves its services and sets each line's money per product from the balance.
+  void Initialize();
+  GameFramework::RestorableDataModel& ToRestorableModel() override;
+  void RestoreByString(const std::string& serializedData) override;
+  /// Hides the three lines (first start only).
+  void FirstStartInitialization(const Gameplay::Balance::GameBalance* gameBalance);
+  /// The purchase of line `index` (0 bicycle, 1 motorcycle, 2 old car): opens it, shows the
+  /// popup, takes a snapshot, then posts AssembleLineBuy. The buy buttons call it when paid.
+  void BuyLine(int index);
+
+  AssemblyLine* Line(int index) const;
+  const std::array<AssemblyLineActivationModel, 3>& Lines() const { return _lines; }
+  static GameBuyButtons ButtonTagOf(int index) { return static_cast<GameBuyButtons>(index); }
+  /// The factory's own snapshot text for the current state.
+  std::string SerializeState() const;
+
+ private:
+  std::array<AssemblyLineActivationModel, 3> _lines;
+  GameFramework::GameDataBase* _gameDataBase = nullptr;
+  const Gameplay::Balance::GameBalance* _gameBalance = nullptr;
+  GameFramework::Events* _events = nullptr;
+  GameFramework::GameLevel* _gameLevel = nullptr;
+  GameUI::GameUIPresenter* _gameUI = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "framework/game_level.h"
+
+#include "balance/game_balance.h"
+#include "factory/factory.h"
+#include "framework/game_systems.h"
+#include "persistence/game_data_base.h"
+#include "persistence/save_restore.h"
+#include "platform/core/game_object.h"
+
+namespace GameFramework {
+
+void GameLevel::Initialize() {
+  if (ServiceLocator* services = GameSystems::Services()) {
+    _gameDataBase = services->Resolve<GameDataBase>();
+    _gameBalance = services->Resolve<Gameplay::Balance::GameBalance>();
+  }
+  if (_factory) _factory->Initialize();
+  Restore();
+  LevelBase::Initialize();
+  // The money collector (part of the player's pickup layer) adds GetMoney to its OnGetMoney
+  // when it is initialised with the player.
+}
+
+void GameLevel::CollectRestorables(std::vector<IRestorable*>& out) const {
+  // Active objects only, in hierarchy order: a hidden line neither saves nor restores.
+  GetGameObject()->GetComponentsInChildren<IRestorable>(out, false);
+}
+
+void GameLevel::Save() {
+  if (!_gameDataBase) return;
+  std::vector<IRestorable*> restorables;
+  CollectRestorables(restorables);
+  RestorableDataModels snapshot;
+  snapshot.Models.reserve(restorables.size());
+  for (IRestorable* r : restorables) snapshot.Models.push_back(r->ToRestorableModel());
+  _gameDataBase->FactoryData().SetSerializedData(_serializer.Serialize(snapshot));
+}
+
+void GameLevel::Restore() {
+  if (!_gameDataBase) return;
+  const std::string& stored = _gameDataBase->FactoryData().SerializedData();
+  if (stored.empty()) {
+    FirstStartInitialization();
+    Save();
+  }
+  RestorableDataModels parsed;
+  auto result = _serializer.DeserializeInto(_gameDataBase->FactoryData().SerializedData(), parsed,
+                                            GameDataBase::FactoryDataKey);
+  if (result == ISerializer::ReadResult::Missing) {
+    // A snapshot that cannot be read is not a first start: the player keeps the coins and
+    // records that were readable, the lines start closed, and a fresh snapshot replaces the
+    // damaged one (which is kept aside under its own key).
+    if (ServiceLocator* services = GameSystems::Services())
+      if (auto* store = services->Resolve<ISaveRestore>())
+        store->Save(std::string(GameDataBase::FactoryDataKey) + ".unreadable", _gameDataBase->FactoryData().SerializedData());
+    if (_factory) _factory->FirstStartInitialization(_gameBalance);
+    Save();
+    _serializer.DeserializeInto(_gameDataBase->FactoryData().SerializedData(), parsed, GameDataBase::FactoryDataKey);
+  }
+  _restorableDataModels = std::move(parsed);
+
+  std::vector<IRestorable*> restorables;
+  CollectRestorables(restorables);
+  for (IRestorable* r : restorables)
+    if (const RestorableDataModel* m = _restorableDataModels.GetByKeyName(r->DataModel().KeyName))
+      r->RestoreByString(m->Data);
+}
+
+void GameLevel::FirstStartInitialization() {
+  if (_gameDataBase && _gameBalance) _gameDataBase->PlayerData().SetCoins(_gameBalance->PlayerStartCoins());
+  if (_factory) _factory->FirstStartInitialization(_gameBalance);
+}
+
+void GameLevel::GetMoney(int count) {
+  if (_gameDataBase) _gameDataBase->PlayerData().SetCoins(_gameDataBase->PlayerData().Coins() + count);
+}
+
+}  // namespace GameFramework

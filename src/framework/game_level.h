@@ -1,0 +1,50 @@
+#pragma once
+// The factory level: initialises the factory, restores (or on a first start creates) the
+// level snapshot, then initialises the player.
+#include <string>
+
+#include "framework/level_base.h"
+#include "persistence/restorable.h"
+#include "persistence/serializer.h"
+
+class Factory;
+namespace Gameplay::Balance {
+class GameBalance;
+}
+
+namespace GameFramework {
+
+class GameDataBase;
+
+class GameLevel : public LevelBase {
+ public:
+  explicit GameLevel(Factory* factory = nullptr, InitializablePlayer* player = nullptr)
+      : LevelBase(player), _factory(factory) {}
+
+  void Initialize() override;
+  /// Takes a snapshot of the active restorable components under this object and stores it.
+  void Save();
+  /// Restores the stored snapshot; on a first start (nothing stored) initialises the level
+  /// and takes the first snapshot.
+  void Restore();
+  /// Start coins (replacing whatever the record holds) and hidden lines.
+  void FirstStartInitialization();
+  /// Money collected by the player.
+  void GetMoney(int count);
+
+  Factory* GetFactory() const { return _factory; }
+  void SetFactory(Factory* factory) { _factory = factory; }
+  /// The snapshot parsed at level start.
+  const RestorableDataModels& GetRestorableDataModels() const { return _restorableDataModels; }
+
+ private:
+  void CollectRestorables(std::vector<IRestorable*>& out) const;
+
+  Factory* _factory;
+  GameDataBase* _gameDataBase = nullptr;
+  const Gameplay::Balance::GameBalance* _gameBalance = nullptr;
+  RestorableDataModels _restorableDataModels;
+  JsonSerializer _serializer;
+};
+
+}  // namespace GameFramework

@@ -1,0 +1,111 @@
+#include "framework/game_systems_initializer.h"
+
+#include "balance/balance_service.h"
+#include "balance/game_balance.h"
+#include "feedback/game_haptic.h"
+#include "framework/events.h"
+#include "framework/game_events.h"
+#include "framework/game_settings.h"
+#include "framework/game_systems.h"
+#include "framework/level_scene_loader.h"
+#include "persistence/game_data_base.h"
+#include "persistence/save_load.h"
+#include "persistence/serializer.h"
+#include "platform/core/world.h"
+#include "platform/device/haptic_service.h"
+#include "stages/game_stages.h"
+
+namespace GameFramework {
+
+GameSystemsInitializer::GameSystemsInitializer(const GameSettings* gameSettings,
+                                               std::unique_ptr<GameDataBase> gameDataBase, bool waitForSDKInitialize)
+    : _gameSettings(gameSettings), _waitForSDKInitialize(waitForSDKInitialize), _gameDataBase(std::move(gameDataBase)) {}
+
+GameSystemsInitializer::~GameSystemsInitializer() {
+  // Services unsubscribe from the bus and the records in their destructors: tear down in
+  // reverse building order, the database (and its records) after everything that uses it.
+  _gameStages.reset();
+  _balanceService.reset();
+  _gameHaptic.reset();
+  _serializer.reset();
+  _gameDataBase.reset();
+  _saveRestore.reset();
+  _levelSceneLoader.reset();
+  _hapticService.reset();
+  _eventSystem.reset();
+}
+
+void GameSystemsInitializer::Awake() {
+  ServiceLocator* services = GameSystems::Services();
+  if (!services || _built) return;
+  _built = true;
+  // 1. the bus
+  _eventSystem = std::make_unique<Events>();
+  services->Register<Events>(_eventSystem.get());
+  // 2. haptics, subscribed to the bus
+  _hapticService = std::make_unique<Engine::HapticService>();
+  _gameHaptic = std::make_unique<GameHaptic>(_hapticService.get());
+  services->Register<GameHaptic>(_gameHaptic.get());
+  // 3. the settings asset
+  if (_gameSettings) services->Register<GameSettings>(const_cast<GameSettings*>(_gameSettings));
+  // 4. the scene loader
+  _levelSceneLoader = std::make_unique<LevelSceneLoader>();
+  services->Register<LevelSceneLoader>(_levelSceneLoader.get());
+  // 5. the store adapter, under its interface
+  _saveRestore = std::make_unique<SaveLoad>();
+  services->Register<ISaveRestore>(_saveRestore.get());
+  // 6. the database reads (or creates) the stored progress
+  if (!_gameDataBase) _gameDataBase = std::make_unique<GameDataBase>();
+  _gameDataBase->Initialize();
+  services->Register<GameDataBase>(_gameDataBase.get());
+  // 7. the balance service over the balance asset's field settings
+  _serializer = std::make_unique<JsonSerializer>();
+  const Gameplay::Balance::GameBalance* balance = _gameDataBase->GameBalance();
+  _balanceService = std::make_unique<Gameplay::Balance::BalanceService>(
+      balance ? &balance->GameBalanceFields() : nullptr, _saveRestore.get(), _serializer.get());
+  _balanceService->OnBalanceChanged.Add([this](const Gameplay::Balance::BalanceFieldSaveModel& f) { BalanceChanged(f); },
+                                        this);
+  services->Register<Gameplay::Balance::BalanceService>(_balanceService.get());
+  // 8. the balance asset and the player record
+  if (balance) services->Register<Gameplay::Balance::GameBalance>(const_cast<Gameplay::Balance::GameBalance*>(balance));
+  services->Register<PlayerData>(&_gameDataBase->PlayerData());
+  // 9. stage progress (resolves the database, the settings and the bus)
+  _gameStages = std::make_unique<GameStages>();
+  services->Register<GameStages>(_gameStages.get());
+  // 10.
+  if (!OnInitialize.Empty()) OnInitialize.Invoke();
+}
+
+void GameSystemsInitializer::Start() {
+  Engine::Time::SetTargetFrameRate(60);
+  if (Engine::World::Current().ActiveSceneName() != BootSceneName) return;
+  if (!_waitForSDKInitialize || _sdkInitialized) {
+    LoadLevel();
+    return;
+  }
+  StartRoutine(WaitForSDK());
+}
+
+Engine::Task GameSystemsInitializer::WaitForSDK() {
+  // Polled once per frame, with no time-out: without the publisher's services the game
+  // stays in the boot scene.
+  while (!_sdkInitialized) co_await Engine::NextFrame();
+  LoadLevel();
+}
+
+void GameSystemsInitializer::LoadLevel() {
+  if (_levelSceneLoader && _gameDataBase) _levelSceneLoader->LoadLevelScene(_gameDataBase->PlayerData().CurLevel);
+}
+
+void GameSystemsInitializer::BalanceChanged(const Gameplay::Balance::BalanceFieldSaveModel& field) {
+  if (!_eventSystem) return;
+  GameEvents::BalanceFieldChanged record;
+  record.Field = &field;
+  _eventSystem->SetEvent(std::move(record));
+}
+
+void GameSystemsInitializer::SaveDatabase() {
+  if (_gameDataBase) _gameDataBase->Save();
+}
+
+}  // namespace GameFramework

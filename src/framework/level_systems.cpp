@@ -1,0 +1,38 @@
+#include "framework/level_systems.h"
+
+#include "framework/camera_controller.h"
+#include "framework/game_level.h"
+#include "framework/game_systems.h"
+#include "framework/initializable_player.h"
+#include "framework/input_system.h"
+#include "framework/velocity_sensor.h"
+#include "platform/core/game_object.h"
+#include "ui/game_ui_presenter.h"
+
+namespace GameFramework {
+
+LevelSystems::LevelSystems(Engine::GameObject* gameUI, GameLevel* gameLevel, CameraController* cameraController,
+                           Engine::VirtualCamera* followCamera)
+    : _gameUI(gameUI), _gameLevel(gameLevel), _cameraController(cameraController), _followCamera(followCamera) {}
+
+LevelSystems::~LevelSystems() = default;
+
+void LevelSystems::Start() {
+  // Entered without the boot scene: the boot starter is already loading it.
+  if (!GameSystems::Instance()) return;
+  _uiPresenter = std::make_unique<GameUI::GameUIPresenter>(_gameUI);
+  _inputSystem = std::make_unique<InputSystem>(&GetTransform());
+  GameSystems::ResetSceneLocator();
+  ServiceLocator* scene = GameSystems::SceneServices();
+  scene->Register<GameUI::GameUIPresenter>(_uiPresenter.get());
+  scene->Register<InputSystem>(_inputSystem.get());
+  if (_gameLevel) scene->Register<GameLevel>(_gameLevel);
+  if (_gameLevel) _gameLevel->Initialize();
+  _uiPresenter->Initialize();
+  if (_cameraController && _gameLevel && _gameLevel->Player()) {
+    auto* sensor = _gameLevel->Player()->GetComponent<IVelocitySensor>();
+    _cameraController->Initialize(_followCamera, sensor);
+  }
+}
+
+}  // namespace GameFramework

@@ -1,0 +1,79 @@
+#include "persistence/game_data_base.h"
+
+#include "framework/game_systems.h"
+#include "persistence/save_restore.h"
+
+namespace GameFramework {
+
+namespace {
+/// Keeps a stored text that could not be read under "<key>.unreadable", so that a damaged
+/// save is never simply overwritten and can still be looked at.
+void KeepUnreadable(ISaveRestore* store, const std::string& key, const std::string& text) {
+  if (store) store->Save(key + ".unreadable", text);
+}
+}  // namespace
+
+GameDataBase::GameDataBase(const Gameplay::Balance::GameBalance* gameBalance, GameStagesData defaultStages)
+    : _gameBalance(gameBalance), _stagesData(std::move(defaultStages)) {}
+
+void GameDataBase::Initialize() {
+  ServiceLocator* services = GameSystems::Services();
+  Initialize(services ? services->Resolve<ISaveRestore>() : nullptr);
+}
+
+void GameDataBase::Initialize(ISaveRestore* saveRestore) {
+  _saveRestore = saveRestore;
+  _presetsData.Restore();
+  Read();
+  if (_initialized) return;  // subscribe once, even if initialised again
+  _initialized = true;
+  _playerData.OnDataChanges.Add([this] { OnChanged(); }, this);
+  _playerData.OnCoinsChanged.Add([this](int) { OnChanged(); }, this);
+  _factoryData.OnDataChanged.Add([this] { OnChanged(); }, this);
+}
+
+void GameDataBase::Read() {
+  std::string player = _saveRestore ? _saveRestore->Load(PlayerDataKey) : std::string();
+  if (player.empty()) {
+    Save();
+  } else {
+    class PlayerData read;
+    auto result = _serializer.DeserializeInto(player, read, PlayerDataKey);
+    if (result != ISerializer::ReadResult::Read) KeepUnreadable(_saveRestore, PlayerDataKey, player);
+    if (result == ISerializer::ReadResult::Missing) {
+      Save();  // unreadable: start from the default record and store it
+    } else {
+      // Copy the stored fields into the one record the process keeps (its notifications stay).
+      Engine::Json::ReadReport ignored;
+      Engine::Json::FromJson(Engine::Json::ToJson(read), _playerData, ignored, "");
+    }
+  }
+
+  std::string stages = _saveRestore ? _saveRestore->Load(StagesDataKey) : std::string();
+  if (stages.empty()) {
+    Save();
+  } else {
+    GameStagesData read = _stagesData;  // absent or wrongly typed members keep the designer defaults
+    auto result = _serializer.DeserializeInto(stages, read, StagesDataKey);
+    if (result != ISerializer::ReadResult::Read) KeepUnreadable(_saveRestore, StagesDataKey, stages);
+    if (result == ISerializer::ReadResult::Missing) {
+      Save();
+    } else {
+      _stagesData = std::move(read);
+      _stagesData.EnsureAllStages();
+    }
+  }
+
+  std::string snapshot = _saveRestore ? _saveRestore->Load(FactoryDataKey) : std::string();
+  _factoryData.SetSerializedData(std::move(snapshot));
+}
+
+void GameDataBase::Save() {
+  if (!_saveRestore) return;
+  _saveRestore->Save(PlayerDataKey, _serializer.Serialize(_playerData));
+  _saveRestore->Save(FactoryDataKey, _factoryData.SerializedData());
+  _saveRestore->Save(StagesDataKey, _serializer.Serialize(_stagesData));
+  _saveRestore->SaveForce();
+}
+
+}  // namespace GameFramework

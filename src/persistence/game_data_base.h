@@ -1,0 +1,61 @@
+#pragma once
+// The game database: the player, level-snapshot and stage records, read at boot and written
+// back together (then flushed) whenever any of them changes.
+#include <string>
+
+#include "persistence/factory_data.h"
+#include "persistence/player_data.h"
+#include "persistence/presets.h"
+#include "persistence/serializer.h"
+#include "stages/game_stages_data.h"
+
+namespace Gameplay::Balance {
+class GameBalance;
+}
+
+namespace GameFramework {
+
+class ISaveRestore;
+
+class GameDataBase {
+ public:
+  static constexpr const char* PlayerDataKey = "PlayerDataKey";
+  static constexpr const char* FactoryDataKey = "FActoryDataKey";
+  static constexpr const char* StagesDataKey = "StagesDataKey";
+
+  /// `gameBalance` is the designer's balance asset (not owned); `defaultStages` the record
+  /// used when nothing is stored.
+  explicit GameDataBase(const Gameplay::Balance::GameBalance* gameBalance = nullptr,
+                        GameStagesData defaultStages = GameStagesData::Default());
+  GameDataBase(const GameDataBase&) = delete;
+  GameDataBase& operator=(const GameDataBase&) = delete;
+
+  /// Reads or creates the stored records over the ISaveRestore of the global registry.
+  void Initialize();
+  /// The same over the given store (tests, benchmarks).
+  void Initialize(ISaveRestore* saveRestore);
+  void Read();
+  /// Writes the three records, in key order, then flushes the store.
+  void Save();
+
+ private:
+  void OnChanged() { Save(); }
+
+  class PlayerData _playerData;
+  class FactoryData _factoryData;
+  const Gameplay::Balance::GameBalance* _gameBalance;
+  GameStagesData _stagesData;
+  PresetsData _presetsData;
+  ISaveRestore* _saveRestore = nullptr;
+  JsonSerializer _serializer;
+  bool _initialized = false;
+
+ public:
+  class PlayerData& PlayerData() { return _playerData; }
+  class FactoryData& FactoryData() { return _factoryData; }
+  const Gameplay::Balance::GameBalance* GameBalance() const { return _gameBalance; }
+  GameStagesData& StagesData() { return _stagesData; }
+  PresetsData& Presets() { return _presetsData; }
+};
+
+}  // namespace GameFramework

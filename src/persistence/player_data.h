@@ -1,0 +1,52 @@
+#pragma once
+// The player's progress record, stored as JSON under "PlayerDataKey".
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "persistence/game_coins.h"
+#include "platform/core/signal.h"
+
+namespace GameFramework {
+
+class PlayerData : public IGameCoins {
+ public:
+  std::vector<std::string> PurchasedHelpers;  ///< names of hired helpers
+  glm::vec3 PlayerStartPosition{0.0f};        ///< where the worker is placed at level start
+  bool FullParkTutorialDone = false;          ///< written directly; reaches the store at the next save
+  int CurLevel = 0;                           ///< index in the levels flow; nothing in the game changes it
+
+  int Coins() const override { return _coins; }
+  /// Stores the value, then raises OnCoinsChanged (which saves), even when it is unchanged.
+  void SetCoins(int coins) override;
+  int CurState() const { return _curState; }
+  void SetCurState(int value);
+  int StateProducts() const { return _stateProducts; }
+  void SetStateProducts(int value);
+  void UpdatePlayerStartPosition(const glm::vec3& position);
+  /// Adds the helper's name once; a name already present changes nothing.
+  void PurchaseHelper(const std::string& helperName);
+  void ResetHelper(const std::string& helperName);
+  bool IsHelperPurchased(const std::string& helperName) const;
+
+  Engine::Signal<int> OnCoinsChanged;  ///< the new coin total
+  Engine::Signal<> OnDataChanges;
+
+  template <class V> void VisitFields(V& v) {
+    v("PurchasedHelpers", PurchasedHelpers);
+    v("PlayerStartPosition", PlayerStartPosition);
+    v("FullParkTutorialDone", FullParkTutorialDone);
+    v("CurLevel", CurLevel);
+    v("_coins", _coins);
+    v("_curState", _curState);
+    v("_stateProducts", _stateProducts);
+  }
+
+ private:
+  int _coins = 0;
+  int _curState = 0;
+  int _stateProducts = 0;
+};
+
+}  // namespace GameFramework
