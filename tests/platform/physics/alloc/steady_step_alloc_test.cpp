@@ -1,0 +1,92 @@
+// Steady play must not allocate in the physics step: walkers crossing trigger volumes (enter
+// and leave every few frames) and resting bodies, with Bullet's allocations counted as well.
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include <LinearMath/btAlignedAllocator.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+bool g_counting = false;
+
+void* CountingAlignedAlloc(size_t size, int alignment) {
+  if (g_counting) ++g_allocations;
+  return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) / alignment * alignment);
+}
+void FreeAligned(void* p) { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace Engine;
+
+namespace {
+struct Counter : Component {
+  int events = 0;
+  void OnTriggerEnter(Collider*) override { ++events; }
+  void OnTriggerExit(Collider*) override { ++events; }
+};
+}  // namespace
+
+TEST(PhysicsSteadyStep, WalkersCrossingVolumesAllocateNothing) {
+  btAlignedAllocSetCustomAligned(CountingAlignedAlloc, FreeAligned);
+  {
+    World world;
+    GameObject* floor = GameObject::Create("floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>(glm::vec3(60, 1, 60));
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 40; ++i) {
+      GameObject* zone = GameObject::Create("zone");
+      zone->GetTransform().SetPosition({(i % 8) * 3.0f - 12, 0.55f, (i / 8) * 3.0f - 6});
+      zone->AddComponent<BoxCollider>(glm::vec3(2, 1, 2))->SetTrigger(true);
+      counters.push_back(zone->AddComponent<Counter>());
+    }
+    std::vector<GameObject*> walkers;
+    for (int i = 0; i < 6; ++i) {
+      GameObject* w = GameObject::Create("walker");
+      w->AddComponent<CapsuleCollider>(0.35f, 1.8f);
+      walkers.push_back(w);
+    }
+    for (int i = 0; i < 4; ++i) {
+      GameObject* p = GameObject::Create("part");
+      p->GetTransform().SetPosition({i * 2.0f, 1, 8});
+      p->AddComponent<BoxCollider>(glm::vec3(0.4f));
+      p->AddComponent<Rigidbody>();
+    }
+    RaycastHit hit;
+    auto frame = [&](int f) {
+      const float t = f / 60.0f;
+      for (std::size_t i = 0; i < walkers.size(); ++i)
+        walkers[i]->GetTransform().SetPosition({std::cos(t + i) * 12, 0.9f, std::sin(t * 1.3f + i) * 6});
+      Physics::Raycast(walkers[0]->GetTransform().Position(), {1, 0, 0}, 0.5f, &hit);
+      world.Step(1.0 / 60);
+    };
+    for (int f = 0; f < 2000; ++f) frame(f);  // every pair the paths make has been seen once
+    auto events = [&] {
+      int n = 0;
+      for (Counter* c : counters) n += c->events;
+      return n;
+    };
+    const int before = events();
+    g_counting = true;
+    for (int f = 2000; f < 2600; ++f) frame(f);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_GT(events() - before, 20);  // the window really had enters and leaves
+  }
+  btAlignedAllocSetCustomAligned(nullptr, nullptr);
+}
