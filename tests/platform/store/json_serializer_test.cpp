@@ -1,0 +1,149 @@
+#include "platform/store/json_serializer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+enum class Kind : int { zero = 0, one = 1, two = 2 };
+
+struct Inner {
+  std::string Name;
+  float Weight = 0;
+  template <class V> void VisitFields(V& v) {
+    v("Name", Name);
+    v("Weight", Weight);
+  }
+};
+
+struct Sample {
+  std::vector<std::string> _names;
+  glm::vec3 _position{0.0f};
+  bool _flag = false;
+  int _count = 7;
+  Kind _kind = Kind::zero;
+  Inner _inner;
+  std::vector<Inner> _list;
+  std::map<std::string, int> _byName;
+  template <class V> void VisitFields(V& v) {
+    v("_names", _names);
+    v("_position", _position);
+    v("_flag", _flag);
+    v("_count", _count);
+    v("_kind", _kind);
+    v("_inner", _inner);
+    v("_list", _list);
+    v("_byName", _byName);
+  }
+};
+
+}  // namespace
+
+namespace Engine::Json {
+template <> struct EnumNames<Kind> {
+  static std::span<const std::string_view> Names() {
+    static constexpr std::array<std::string_view, 3> n{"zero", "one", "two"};
+    return n;
+  }
+};
+}  // namespace Engine::Json
+
+namespace {
+
+TEST(JsonSerializer, WritesMembersByFieldNameInFieldOrder) {
+  Sample s;
+  s._names = {"a", "b"};
+  s._position = {1.5f, 0.0f, -2.0f};
+  s._flag = true;
+  s._count = 3;
+  s._kind = Kind::two;
+  s._inner = {"in", 0.1f};
+  s._list = {{"x", 2.0f}};
+  s._byName = {{"k", 4}};
+  EXPECT_EQ(Engine::Json::Serialize(s),
+            R"({"_names":["a","b"],"_position":{"x":1.5,"y":0.0,"z":-2.0},"_flag":true,"_count":3,"_kind":2,)"
+            R"("_inner":{"Name":"in","Weight":0.1},"_list":[{"Name":"x","Weight":2.0}],"_byName":{"k":4}})");
+}
+
+TEST(JsonSerializer, FloatsReadBackToTheSameValue) {
+  const float values[] = {0.1f, 1.0f / 3.0f, 1e-7f, 3.4e38f, -1.25f, 16777217.0f, 0.3f + 0.6f, 5.5f};
+  for (float f : values) {
+    Inner in{"f", f};
+    auto back = Engine::Json::Deserialize<Inner>(Engine::Json::Serialize(in));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::memcmp(&back->Weight, &f, sizeof f), 0) << f;
+  }
+  EXPECT_EQ(Engine::Json::Serialize(Inner{"", 0.1f}), R"({"Name":"","Weight":0.1})");  // short, not 0.10000000149
+}
+
+TEST(JsonSerializer, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
+  auto s = Engine::Json::Deserialize<Sample>(R"({"_count":9,"somethingNew":[1,2],"_inner":{"Name":"n"}})");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->_count, 9);
+  EXPECT_EQ(s->_inner.Name, "n");
+  EXPECT_EQ(s->_inner.Weight, 0.0f);
+  EXPECT_FALSE(s->_flag);
+  EXPECT_TRUE(s->_names.empty());
+}
+
+TEST(JsonSerializer, AMemberOfTheWrongTypeKeepsItsDefaultWhileTheRestIsRead) {
+  testing::internal::CaptureStderr();
+  auto s = Engine::Json::Deserialize<Sample>(
+      R"({"_names":["a",5,"c"],"_flag":"yes","_count":2.5,"_kind":"one","_position":{"x":"far","y":2},"_inner":[]})",
+      "Sample");
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->_names, (std::vector<std::string>{"a", "c"}));  // the odd element is left out
+  EXPECT_FALSE(s->_flag);
+  EXPECT_EQ(s->_count, 7);
+  EXPECT_EQ(s->_kind, Kind::one);  // names are accepted as well as numbers
+  EXPECT_EQ(s->_position, glm::vec3(0.0f, 2.0f, 0.0f));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("_flag"), std::string::npos);
+  EXPECT_NE(err.find("_position.x"), std::string::npos);
+}
+
+TEST(JsonSerializer, TextThatIsNotAJsonObjectIsReadAsMissing) {
+  const char* cases[] = {"garbage{", "[1,2,3]", "42", "{\"_count\": 3"};
+  for (const char* text : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Engine::Json::Deserialize<Sample>(text, "Sample")) << text;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << text;
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Engine::Json::Deserialize<Sample>(""));  // nothing stored: quiet
+  EXPECT_TRUE(testing::internal::GetCapturedStderr().empty());
+}
+
+struct Small {
+  std::int32_t i = 1;
+  float f = 2;
+  template <class V> void VisitFields(V& v) {
+    v("i", i);
+    v("f", f);
+  }
+};
+
+TEST(JsonSerializer, NumbersOutOfRangeAreWrongTypes) {
+  Small s;
+  Engine::Json::ReadReport report;
+  Engine::Json::FromJson(Engine::Json::Value::parse(R"({"i":4294967296,"f":1e300})"), s, report, "");
+  EXPECT_EQ(s.i, 1);
+  EXPECT_EQ(s.f, 2.0f);
+  EXPECT_EQ(report.problems.size(), 2u);
+}
+
+TEST(JsonSerializer, StrictReadingNamesEveryProblem) {
+  Sample s;
+  std::string error;
+  EXPECT_FALSE(Engine::Json::ReadStrict(R"({"_count":"three"})", s, &error));
+  EXPECT_NE(error.find("_count"), std::string::npos);
+  EXPECT_FALSE(Engine::Json::ReadStrict("{oops", s, &error));
+  EXPECT_NE(error.find("not valid JSON"), std::string::npos);
+  EXPECT_TRUE(Engine::Json::ReadStrict(R"({"_count":3})", s, &error));
+}
+
+}  // namespace
