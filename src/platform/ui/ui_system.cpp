@@ -183,10 +183,8 @@ void UiSystem::Visit(Transform& t, const Rect& parent, const Affine2& parentM, f
       rect = PlaceRect(*w, parent, scale);
       m = parentM * w->OwnTransform(rect);
     }
-    if (layout) layout->Arrange(*w, scale);
-    float a = alpha;
-    _entries.push_back(Entry{w, rect, m, a, interactable, blocks});
-    // Tints pass to children through the entry list below (see BuildDrawData).
+    if (layout) layout->Arrange(rect, scale);
+    _entries.push_back(Entry{w, rect, m, alpha, scale, interactable, blocks});
   }
   for (Transform* c : t.Children()) Visit(*c, rect, m, alpha, interactable, blocks, scale);
 }
@@ -345,7 +343,6 @@ ImDrawData* UiSystem::BuildDrawData() {
     if (WorldLabel* l = ref.Get(); l && l->IsActiveAndEnabled()) l->Draw(&list, labelScale);
 
   // Tints compose down the hierarchy: a disabled button greys its label too.
-  std::vector<std::pair<Widget*, glm::vec4>> tints;
   UiDrawContext ctx{&list, this, {}, 1.0f, world.TimeSinceStart()};
   for (const Entry& e : _entries) {
     glm::vec4 tint = e.widget->StateTint;
@@ -355,7 +352,7 @@ ImDrawData* UiSystem::BuildDrawData() {
     if (tint.a <= 0.001f) continue;
     int vtx0 = list.VtxBuffer.Size;
     ctx.rect = e.rect;
-    ctx.scale = e.widget->CanvasScale();
+    ctx.scale = e.scale;
     e.widget->Draw(ctx);
     bool move = !e.toScreen.IsIdentity();
     bool recolour = tint != glm::vec4(1.0f);

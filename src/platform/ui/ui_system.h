@@ -101,6 +101,7 @@ class UiSystem : public WorldModule {
     Rect rect;          ///< untransformed
     Affine2 toScreen;   ///< includes the widget's own scale and rotation
     float alpha;
+    float scale;        ///< pixels per reference unit of its canvas
     bool interactable;
     bool blocks;
   };

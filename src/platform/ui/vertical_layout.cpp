@@ -23,8 +23,7 @@ float VerticalLayout::ContentHeight() const {
   return h + Spacing * float(std::max(0, n - 1));
 }
 
-void VerticalLayout::Arrange(Widget& self, float scale) {
-  Rect r = self.LayoutRect();
+void VerticalLayout::Arrange(const Rect& r, float scale) {
   glm::vec2 inner = glm::vec2(r.w, r.h) / scale - glm::vec2(Pad.left + Pad.right, Pad.top + Pad.bottom);
   inner = glm::max(inner, glm::vec2(0.0f));
   glm::vec2 parent = glm::vec2(r.w, r.h) / scale;

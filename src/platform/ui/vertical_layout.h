@@ -19,8 +19,8 @@ class VerticalLayout : public Component {
   bool ChildForceExpandHeight = false;///< with ControlChildHeight: share the whole inner height
   bool FitHeightToContent = false;    ///< resizes this widget's height to its children
 
-  /// Positions the children inside `self` (the layout's widget); called by the UI system.
-  void Arrange(Widget& self, float scale);
+  /// Positions the children inside the layout widget's pixel rectangle; called by the UI system.
+  void Arrange(const Rect& self, float scale);
   /// Content height in reference units for the current children.
   float ContentHeight() const;
 };

@@ -154,3 +154,23 @@ TEST(UiSystem, FontAtlasIsTheDejaVuTrueTypeFont) {
   EXPECT_TRUE(UiSystem::UsingTtfFont());
   EXPECT_GT(UiSystem::MeasureText("1000", 48).x, UiSystem::MeasureText("1", 48).x * 3);
 }
+
+TEST(UiSystem, DeveloperWindowsAreAddedAfterTheHud) {
+  UiTest::Screen s(540, 960);
+  auto* img = s.Add<Image>("Panel");
+  img->Place({0.5f, 0.5f}, {0, 0}, {200, 200});
+  int hudLists = s.ui.BuildDrawData()->CmdListsCount;
+  s.ui.OnDeveloperGui.Add([] {
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::Begin("Cheats");
+    ImGui::Text("coins");
+    ImGui::End();
+  });
+  ImDrawData* d = s.ui.BuildDrawData();
+  EXPECT_GT(d->CmdListsCount, hudLists);
+  EXPECT_EQ(d->TotalVtxCount, [&] {
+    int n = 0;
+    for (int i = 0; i < d->CmdListsCount; ++i) n += d->CmdLists[i]->VtxBuffer.Size;
+    return n;
+  }());
+}
