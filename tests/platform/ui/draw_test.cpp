@@ -166,6 +166,7 @@ TEST(UiSystem, DeveloperWindowsAreAddedAfterTheHud) {
     ImGui::Text("coins");
     ImGui::End();
   });
+  s.ui.BuildDrawData();  // a new ImGui window sizes itself in its first frame, unseen
   ImDrawData* d = s.ui.BuildDrawData();
   EXPECT_GT(d->CmdListsCount, hudLists);
   EXPECT_EQ(d->TotalVtxCount, [&] {
