@@ -33,15 +33,18 @@ void GameDataBase::Initialize(ISaveRestore* saveRestore) {
 }
 
 void GameDataBase::Read() {
+  // All three records are read before anything is written back: a missing or unreadable
+  // record must never make the save overwrite another record that is still good.
+  bool writeBack = false;
   std::string player = _saveRestore ? _saveRestore->Load(PlayerDataKey) : std::string();
   if (player.empty()) {
-    Save();
+    writeBack = true;
   } else {
     class PlayerData read;
     auto result = _serializer.DeserializeInto(player, read, PlayerDataKey);
     if (result != ISerializer::ReadResult::Read) KeepUnreadable(_saveRestore, PlayerDataKey, player);
     if (result == ISerializer::ReadResult::Missing) {
-      Save();  // unreadable: start from the default record and store it
+      writeBack = true;  // unreadable: start from the default record and store it
     } else {
       // Copy the stored fields into the one record the process keeps (its notifications stay).
       Engine::Json::ReadReport ignored;
@@ -51,13 +54,13 @@ void GameDataBase::Read() {
 
   std::string stages = _saveRestore ? _saveRestore->Load(StagesDataKey) : std::string();
   if (stages.empty()) {
-    Save();
+    writeBack = true;
   } else {
     GameStagesData read = _stagesData;  // absent or wrongly typed members keep the designer defaults
     auto result = _serializer.DeserializeInto(stages, read, StagesDataKey);
     if (result != ISerializer::ReadResult::Read) KeepUnreadable(_saveRestore, StagesDataKey, stages);
     if (result == ISerializer::ReadResult::Missing) {
-      Save();
+      writeBack = true;
     } else {
       _stagesData = std::move(read);
       _stagesData.EnsureAllStages();
@@ -66,6 +69,7 @@ void GameDataBase::Read() {
 
   std::string snapshot = _saveRestore ? _saveRestore->Load(FactoryDataKey) : std::string();
   _factoryData.SetSerializedData(std::move(snapshot));
+  if (writeBack) Save();
 }
 
 void GameDataBase::Save() {
