@@ -1,0 +1,440 @@
+// NavMeshAgent and the agents' side of NavMeshWorld: registration, placement, the crowd pass.
+#include "platform/nav/nav_mesh_agent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/game_object.h"
+#include "platform/nav/nav_mesh_private.h"
+
+namespace Engine {
+namespace {
+
+constexpr float kMovedByCode2 = 1e-8f;   ///< squared metres: a transform farther than this from what we wrote was moved
+constexpr float kTurnMinSpeed = 0.1f;    ///< m/s below which the agent does not turn
+constexpr float kSameTarget2 = 1e-6f;    ///< squared metres: a destination this close is the one already walked to
+
+const char* NameOf(const Component* c) {
+  return c->GetGameObject() ? c->GetGameObject()->Name().c_str() : "?";
+}
+
+bool CheckValue(const NavMeshAgent* a, const char* field, float v, bool allowZero) {
+  if (std::isfinite(v) && (allowZero ? v >= 0 : v > 0)) return true;
+  std::fprintf(stderr, "NavMeshAgent '%s': %s %g must be finite and %s; keeping %s\n", NameOf(a), field, v,
+               allowZero ? "not negative" : "positive", "the old value");
+  return false;
+}
+
+bool Pending(unsigned char state) {
+  return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+float Dist(const float* a, const float* b) { return glm::distance(ToGlm(a), ToGlm(b)); }
+
+float PathLength(const float* start, const float* corners, int n) {
+  float len = 0;
+  const float* prev = start;
+  for (int i = 0; i < n; ++i) {
+    len += Dist(prev, &corners[i * 3]);
+    prev = &corners[i * 3];
+  }
+  return len;
+}
+
+}  // namespace
+
+// --- NavMeshWorld: agents ------------------------------------------------------------
+
+void NavMeshWorld::Register(NavMeshAgent* agent) {
+  _agents.push_back(agent);
+  if (_impl->Ready()) agent->PlaceAt(agent->GetTransform().Position());
+}
+
+void NavMeshWorld::Unregister(NavMeshAgent* agent) {
+  agent->RemoveFromCrowd();
+  std::erase(_agents, agent);
+}
+
+void NavMeshWorld::PlaceAllAgents() {
+  for (NavMeshAgent* a : _agents) {
+    a->_crowdIndex = -1;
+    a->PlaceAt(a->_updatePosition ? a->GetTransform().Position() : a->_simPos);
+  }
+}
+
+void NavMeshWorld::Simulate(float dt) {
+  Impl& im = *_impl;
+  if (!im.Ready()) return;
+  // Objects moved by code since the last frame take their agents with them.
+  for (NavMeshAgent* a : _agents) {
+    if (!a->_updatePosition) continue;
+    const glm::vec3 p = a->GetTransform().Position();
+    const glm::vec3 d = p - a->_lastWritten;
+    if (glm::dot(d, d) <= kMovedByCode2) continue;
+    a->RemoveFromCrowd();
+    a->PlaceAt(p);
+  }
+  im.arrived.clear();
+  for (NavMeshAgent* a : _agents)
+    if (a->_arriveNow && a->_crowdIndex >= 0) a->Arrive();
+  if (dt > 0) im.crowd->update(dt, nullptr);
+  for (NavMeshAgent* a : _agents) a->AfterCrowdUpdate(dt);
+  // Handlers may disable, destroy or re-target any agent, so they run after the pass.
+  for (std::size_t i = 0; i < im.arrived.size(); ++i)
+    if (NavMeshAgent* a = im.arrived[i].Get()) a->OnArrived.Invoke();
+  im.arrived.clear();
+}
+
+// --- NavMeshAgent ----------------------------------------------------------------------
+
+void NavMeshAgent::OnEnable() {
+  _nav = &World::Current().Module<NavMeshWorld>();
+  _lastWritten = _simPos = GetTransform().Position();
+  if (!_wantsDestination) _destination = _simPos;
+  _nav->Register(this);
+}
+
+void NavMeshAgent::OnDisable() {
+  if (_nav) _nav->Unregister(this);
+  _nav = nullptr;
+  _wantsDestination = false;
+  _arrived = false;
+  _arriveNow = false;
+}
+
+unsigned char NavMeshAgent::UpdateFlags() const {
+  // Obstacle avoidance keeps agents off the mesh's edges; on the last stretch, where the path
+  // is clear and speed is low, it would hold them short of a destination by a wall. Separation
+  // is left out: it pushes agents metres apart for good, so that neither reaches its spot;
+  // avoidance and the crowd's collision pass keep them from overlapping.
+  return DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+         (_finalApproach ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE);
+}
+
+void NavMeshAgent::PushParams() {
+  if (_crowdIndex < 0 || !_nav) return;
+  dtCrowd* crowd = _nav->GetImpl().crowd;
+  dtCrowdAgentParams p = crowd->getAgent(_crowdIndex)->params;
+  p.radius = _radius;
+  p.height = _height;
+  p.maxAcceleration = _acceleration;
+  p.maxSpeed = _stopped ? 0.0f : _speed;
+  p.collisionQueryRange = std::max(_radius * 12.0f, 2.0f);
+  p.pathOptimizationRange = std::max(_radius * 30.0f, 5.0f);
+  p.updateFlags = UpdateFlags();
+  crowd->updateAgentParameters(_crowdIndex, &p);
+}
+
+bool NavMeshAgent::PlaceAt(glm::vec3 p) {
+  _lastWritten = _simPos = p;
+  if (!_nav || !_nav->GetImpl().Ready()) return false;
+  NavMeshWorld::Impl& im = _nav->GetImpl();
+  dtPolyRef ref = 0;
+  glm::vec3 onMesh;
+  if (!im.Nearest(p, glm::vec3(kPlacementDistance), kPlacementDistance, &ref, &onMesh)) return false;
+  dtCrowdAgentParams params{};
+  params.radius = _radius;
+  params.height = _height;
+  params.maxAcceleration = _acceleration;
+  params.maxSpeed = _stopped ? 0.0f : _speed;
+  params.collisionQueryRange = std::max(_radius * 12.0f, 2.0f);
+  params.pathOptimizationRange = std::max(_radius * 30.0f, 5.0f);
+  params.separationWeight = 2.0f;
+  _finalApproach = false;
+  params.updateFlags = UpdateFlags();
+  params.obstacleAvoidanceType = 2;
+  params.queryFilterType = 0;
+  params.userData = this;
+  const int idx = im.crowd->addAgent(&onMesh.x, &params);
+  if (idx < 0) {
+    if (!_warnedFull)
+      std::fprintf(stderr, "NavMeshAgent '%s': the crowd is full (%d agents); this one stands still\n", NameOf(this),
+                   NavMeshWorld::kMaxAgents);
+    _warnedFull = true;
+    return false;
+  }
+  _crowdIndex = idx;
+  _simPos = onMesh;
+  if (_updatePosition) {
+    GetTransform().SetPosition(onMesh);
+    _lastWritten = GetTransform().Position();
+  }
+  if (_wantsDestination && !_arrived) RequestDestination();
+  return true;
+}
+
+void NavMeshAgent::RemoveFromCrowd() {
+  if (_crowdIndex >= 0 && _nav && _nav->GetImpl().crowd) _nav->GetImpl().crowd->removeAgent(_crowdIndex);
+  _crowdIndex = -1;
+}
+
+bool NavMeshAgent::RequestDestination() {
+  NavMeshWorld::Impl& im = _nav->GetImpl();
+  dtPolyRef ref = 0;
+  glm::vec3 target;
+  if (!im.Nearest(_destination, glm::vec3(kDestinationDistance), kDestinationDistance, &ref, &target)) {
+    // Nowhere to go: stand still rather than walk on to an older destination.
+    im.crowd->resetMoveTarget(_crowdIndex);
+    dtCrowdAgent* ag = im.crowd->getEditableAgent(_crowdIndex);
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    _wantsDestination = false;
+    _lastStatus = NavMeshPathStatus::PathInvalid;
+    return false;
+  }
+  _targetRef = ref;
+  if (_finalApproach) {
+    _finalApproach = false;
+    PushParams();
+  }
+  // Already there (in reach, nothing in between): stop before the crowd moves it on.
+  const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
+  if (glm::distance(ToGlm(ag->npos), target) <= _stoppingDistance + kArrivalTolerance) {
+    float t = 0, normal[3];
+    dtPolyRef visited[8];
+    int nvisited = 0;
+    const dtPolyRef from = ag->corridor.getFirstPoly();
+    if (from && dtStatusSucceed(im.query->raycast(from, ag->npos, &target.x, &im.filter, &t, normal, visited,
+                                                  &nvisited, 8)) &&
+        t >= 1.0f) {
+      im.crowd->resetMoveTarget(_crowdIndex);
+      _arriveNow = true;
+      _lastStatus = NavMeshPathStatus::PathComplete;
+      return true;
+    }
+  }
+  return im.crowd->requestMoveTarget(_crowdIndex, ref, &target.x);
+}
+
+bool NavMeshAgent::SetDestination(glm::vec3 target) {
+  if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
+    std::fprintf(stderr, "NavMeshAgent '%s': destination must be finite; ignored\n", NameOf(this));
+    return false;
+  }
+  // Asking again for the destination already being walked to keeps the path as it is.
+  const glm::vec3 d = target - _destination;
+  if (_wantsDestination && !_arrived && glm::dot(d, d) <= kSameTarget2 && (HasPath() || PathPending())) return true;
+  _destination = target;
+  _wantsDestination = true;
+  _arrived = false;
+  if (!IsOnNavMesh()) return false;
+  return RequestDestination();
+}
+
+void NavMeshAgent::ResetPath() {
+  _wantsDestination = false;
+  _arrived = false;
+  _arriveNow = false;
+  if (!IsOnNavMesh()) return;
+  dtCrowd* crowd = _nav->GetImpl().crowd;
+  crowd->resetMoveTarget(_crowdIndex);
+  // The crowd keeps the last steering otherwise; clearing it lets the agent slow to a stop.
+  dtCrowdAgent* ag = crowd->getEditableAgent(_crowdIndex);
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+}
+
+bool NavMeshAgent::Warp(glm::vec3 position) {
+  if (!_nav || !_nav->GetImpl().Ready()) return false;
+  if (!_nav->GetImpl().Nearest(position, glm::vec3(kPlacementDistance), kPlacementDistance, nullptr, nullptr))
+    return false;
+  RemoveFromCrowd();
+  _wantsDestination = false;
+  _arrived = false;
+  _arriveNow = false;
+  _destination = position;
+  return PlaceAt(position);
+}
+
+void NavMeshAgent::Arrive() {
+  dtCrowd* crowd = _nav->GetImpl().crowd;
+  crowd->resetMoveTarget(_crowdIndex);
+  dtCrowdAgent* ag = crowd->getEditableAgent(_crowdIndex);
+  dtVset(ag->vel, 0, 0, 0);
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  _arrived = true;
+  _arriveNow = false;
+  _wantsDestination = false;
+  if (_finalApproach) {
+    _finalApproach = false;
+    PushParams();
+  }
+  _nav->GetImpl().arrived.push_back(this);
+}
+
+void NavMeshAgent::AfterCrowdUpdate(float dt) {
+  if (_crowdIndex < 0) return;
+  NavMeshWorld::Impl& im = _nav->GetImpl();
+  const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
+  if (_wantsDestination && !_arrived) {
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+      const bool partial = ag->partial || ag->corridor.getLastPoly() != ag->targetRef;
+      _lastStatus = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+      // The crowd's corners reach the end of the path when it is near; only then can we be there.
+      const float limit = _stoppingDistance + kArrivalTolerance;
+      float rest;
+      if (ag->ncorners == 0) {
+        rest = Dist(ag->npos, ag->corridor.getTarget());
+      } else {
+        rest = PathLength(ag->npos, ag->cornerVerts, ag->ncorners);
+        if (rest <= limit && !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) rest = RemainingDistance();
+      }
+      if (rest <= limit) {
+        Arrive();
+      } else if (!_finalApproach && rest < std::max(2.0f * _radius, limit)) {
+        _finalApproach = true;
+        PushParams();
+      }
+    } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+      _lastStatus = NavMeshPathStatus::PathInvalid;
+      _wantsDestination = false;
+    }
+  }
+  WriteTransform(dt);
+}
+
+void NavMeshAgent::WriteTransform(float dt) {
+  const dtCrowdAgent* ag = _nav->GetImpl().crowd->getAgent(_crowdIndex);
+  _simPos = ToGlm(ag->npos);
+  if (!_updatePosition && !_updateRotation) return;
+  Transform& t = GetTransform();
+  if (_updatePosition) {
+    t.SetPosition(_simPos);
+    _lastWritten = t.Position();
+  }
+  if (!_updateRotation || dt <= 0 || _angularSpeed <= 0) return;
+  glm::vec2 dir(ag->vel[0], ag->vel[2]);
+  if (glm::length(dir) < kTurnMinSpeed) dir = glm::vec2(ag->dvel[0], ag->dvel[2]);
+  if (glm::length(dir) < kTurnMinSpeed) return;
+  const glm::vec3 f = t.Forward();
+  const float current = (std::fabs(f.x) + std::fabs(f.z) > 1e-6f) ? std::atan2(f.x, f.z) : 0.0f;
+  float delta = std::atan2(dir.x, dir.y) - current;
+  delta = std::remainder(delta, 2.0f * glm::pi<float>());
+  const float step = glm::radians(_angularSpeed) * dt;
+  delta = std::clamp(delta, -step, step);
+  t.SetRotation(glm::angleAxis(current + delta, glm::vec3(0, 1, 0)));
+}
+
+// --- parameters ------------------------------------------------------------------------
+
+void NavMeshAgent::SetSpeed(float v) {
+  if (!CheckValue(this, "speed", v, true)) return;
+  _speed = v;
+  PushParams();
+}
+
+void NavMeshAgent::SetAcceleration(float v) {
+  if (!CheckValue(this, "acceleration", v, true)) return;
+  _acceleration = v;
+  PushParams();
+}
+
+void NavMeshAgent::SetAngularSpeed(float v) {
+  if (!CheckValue(this, "angular speed", v, true)) return;
+  _angularSpeed = v;
+}
+
+void NavMeshAgent::SetStoppingDistance(float v) {
+  if (!CheckValue(this, "stopping distance", v, true)) return;
+  _stoppingDistance = v;
+}
+
+void NavMeshAgent::SetRadius(float v) {
+  if (!CheckValue(this, "radius", v, false)) return;
+  _radius = v;
+  PushParams();
+}
+
+void NavMeshAgent::SetHeight(float v) {
+  if (!CheckValue(this, "height", v, false)) return;
+  _height = v;
+  PushParams();
+}
+
+void NavMeshAgent::SetStopped(bool stopped) {
+  _stopped = stopped;
+  PushParams();
+}
+
+void NavMeshAgent::SetUpdatePosition(bool on) {
+  if (on == _updatePosition) return;
+  _updatePosition = on;
+  // The object catches up with the simulation at the next pass rather than dragging the agent back.
+  if (on) _lastWritten = GetTransform().Position();
+}
+
+// --- state -------------------------------------------------------------------------------
+
+bool NavMeshAgent::IsOnNavMesh() const {
+  if (_crowdIndex < 0 || !_nav || !_nav->GetImpl().crowd) return false;
+  return _nav->GetImpl().crowd->getAgent(_crowdIndex)->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+glm::vec3 NavMeshAgent::Velocity() const {
+  if (!IsOnNavMesh()) return glm::vec3(0);
+  return ToGlm(_nav->GetImpl().crowd->getAgent(_crowdIndex)->vel);
+}
+
+glm::vec3 NavMeshAgent::DesiredVelocity() const {
+  if (!IsOnNavMesh()) return glm::vec3(0);
+  return ToGlm(_nav->GetImpl().crowd->getAgent(_crowdIndex)->nvel);
+}
+
+glm::vec3 NavMeshAgent::NextPosition() const {
+  if (IsOnNavMesh()) return ToGlm(_nav->GetImpl().crowd->getAgent(_crowdIndex)->npos);
+  return _updatePosition ? GetTransform().Position() : _simPos;
+}
+
+bool NavMeshAgent::PathPending() const {
+  if (!_wantsDestination || !IsOnNavMesh()) return false;
+  return Pending(_nav->GetImpl().crowd->getAgent(_crowdIndex)->targetState);
+}
+
+bool NavMeshAgent::HasPath() const {
+  if (!_wantsDestination || _arrived || !IsOnNavMesh()) return false;
+  const dtCrowdAgent* ag = _nav->GetImpl().crowd->getAgent(_crowdIndex);
+  return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+}
+
+NavMeshPathStatus NavMeshAgent::PathStatus() const {
+  if (!IsOnNavMesh()) return NavMeshPathStatus::PathInvalid;
+  if (HasPath()) {
+    const dtCrowdAgent* ag = _nav->GetImpl().crowd->getAgent(_crowdIndex);
+    const bool partial = ag->partial || ag->corridor.getLastPoly() != ag->targetRef;
+    return partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+  }
+  return _lastStatus;
+}
+
+void NavMeshAgent::GetPathCorners(std::vector<glm::vec3>& corners) const {
+  corners.clear();
+  if (!HasPath()) return;
+  const NavMeshWorld::Impl& im = _nav->GetImpl();
+  const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
+  float buf[NavMeshWorld::Impl::kMaxPathCorners * 3];
+  const int n = im.Straight(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(), ag->corridor.getPathCount(),
+                            buf, NavMeshWorld::Impl::kMaxPathCorners);
+  for (int i = 0; i < n; ++i) corners.push_back(ToGlm(&buf[i * 3]));
+}
+
+float NavMeshAgent::RemainingDistance() const {
+  if (HasPath()) {
+    const NavMeshWorld::Impl& im = _nav->GetImpl();
+    const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
+    float buf[NavMeshWorld::Impl::kMaxPathCorners * 3];
+    const int n = im.Straight(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                              ag->corridor.getPathCount(), buf, NavMeshWorld::Impl::kMaxPathCorners);
+    // Straight paths start at the agent itself.
+    return n > 0 ? PathLength(ag->npos, buf, n) : Dist(ag->npos, ag->corridor.getTarget());
+  }
+  // No path yet (pending or waiting to be placed): as the crow flies, never a false arrival.
+  if (_wantsDestination) return glm::distance(NextPosition(), _destination);
+  return 0.0f;
+}
+
+}  // namespace Engine

@@ -1,0 +1,354 @@
+// Agents walking on the mesh: arrival, avoidance, warping, enabling, parameters, rebuilds.
+#include <cmath>
+#include <string>
+
+#include "nav_fixture.h"
+
+using namespace NavTest;
+using testing::HasSubstr;
+
+namespace {
+const glm::vec3 kObstacle{0, 0, 0};
+const glm::vec3 kObstacleSize{4, 2, 4};
+
+float Yaw(const Transform& t) {
+  const glm::vec3 f = t.Forward();
+  return std::atan2(f.x, f.z);
+}
+}  // namespace
+
+class NavAgent : public NavLevel {
+ protected:
+  void FloorWithObstacle() {
+    AddFloor({0, 0, 0}, {20, 0, 20});
+    AddBox(kObstacle, kObstacleSize);
+    ASSERT_TRUE(Nav().Build());
+  }
+  void OpenFloor() {
+    AddFloor({0, 0, 0}, {20, 0, 20});
+    ASSERT_TRUE(Nav().Build());
+  }
+};
+
+TEST_F(NavAgent, WalksAroundTheObstacleAndArrivesOnce) {
+  FloorWithObstacle();
+  for (float stopping : {0.0f, 1.5f}) {
+    SCOPED_TRACE(stopping);
+    NavMeshAgent* a = AddAgent({-8, 0, 0.2f});
+    a->SetStoppingDistance(stopping);
+    int arrived = 0;
+    a->OnArrived.Add([&] { ++arrived; });
+    const glm::vec3 target{8, 0, -0.2f};
+    world.Step(kFrame);
+    ASSERT_TRUE(a->IsOnNavMesh());
+    ASSERT_TRUE(a->SetDestination(target));
+    EXPECT_TRUE(a->PathPending());
+    world.Step(kFrame);
+    EXPECT_FALSE(a->PathPending());
+    EXPECT_TRUE(a->HasPath());
+    EXPECT_EQ(a->PathStatus(), NavMeshPathStatus::PathComplete);
+    std::vector<glm::vec3> corners;
+    a->GetPathCorners(corners);
+    EXPECT_GE(corners.size(), 3u);
+    EXPECT_GT(a->RemainingDistance(), 16.0f);
+
+    bool inside = false;
+    const bool done = RunUntil([&] { return arrived > 0; }, 20.0, [&] {
+      inside = inside || InsideBoxXZ(a->GetTransform().Position(), kObstacle, kObstacleSize, 0.2f);
+    });
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(inside) << "never inside the obstacle";
+    const glm::vec3 end = a->GetTransform().Position();
+    EXPECT_LE(glm::distance(glm::vec2(end.x, end.z), glm::vec2(target.x, target.z)),
+              stopping + NavMeshAgent::kArrivalTolerance + 0.02f);
+    EXPECT_EQ(glm::length(a->Velocity()), 0.0f);
+    EXPECT_FALSE(a->HasPath());
+    EXPECT_EQ(a->PathStatus(), NavMeshPathStatus::PathComplete);
+    Run(1.0);
+    EXPECT_EQ(arrived, 1);
+    EXPECT_LT(glm::distance(a->GetTransform().Position(), end), 0.01f);
+    GameObject::Destroy(a->GetGameObject());
+    world.Step(kFrame);
+  }
+}
+
+TEST_F(NavAgent, UnreachableDestinationGivesAPartialPathEndingAtTheWall) {
+  AddFloor({0, 0, 0}, {20, 0, 20});
+  AddBox({0, 0, 0}, {1, 2, 22});
+  ASSERT_TRUE(Nav().Build());
+  NavMeshAgent* a = AddAgent({-8, 0, 0});
+  int arrived = 0;
+  a->OnArrived.Add([&] { ++arrived; });
+  ASSERT_TRUE(a->SetDestination({8, 0, 0}));
+  world.Step(kFrame);
+  EXPECT_TRUE(RunUntil([&] { return !a->PathPending(); }, 1.0));
+  EXPECT_EQ(a->PathStatus(), NavMeshPathStatus::PathPartial);
+  ASSERT_TRUE(RunUntil([&] { return arrived > 0; }, 10.0));
+  EXPECT_NEAR(a->GetTransform().Position().x, -0.9f, 0.2f);
+  EXPECT_EQ(a->PathStatus(), NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(NavAgent, TwoAgentsCrossingHeadOnDoNotOverlap) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-6, 0, 0.05f}, "A");
+  NavMeshAgent* b = AddAgent({6, 0, -0.05f}, "B");
+  world.Step(kFrame);
+  a->SetDestination({6, 0, 0});
+  b->SetDestination({-6, 0, 0});
+  int arrived = 0;
+  a->OnArrived.Add([&] { ++arrived; });
+  b->OnArrived.Add([&] { ++arrived; });
+  float closest = 100;
+  ASSERT_TRUE(RunUntil([&] { return arrived == 2; }, 20.0, [&] {
+    closest = std::min(closest, glm::distance(a->GetTransform().Position(), b->GetTransform().Position()));
+  }));
+  EXPECT_GE(closest, (a->Radius() + b->Radius()) * 0.9f);
+}
+
+TEST_F(NavAgent, WarpMovesOntoTheMeshAndDropsThePath) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-5, 0, 0});
+  world.Step(kFrame);
+  a->SetDestination({5, 0, 0});
+  Run(0.5);
+  ASSERT_TRUE(a->HasPath());
+  EXPECT_TRUE(a->Warp({2, 0.5f, 3}));
+  EXPECT_NEAR(a->GetTransform().Position().x, 2, 1e-3f);
+  EXPECT_NEAR(a->GetTransform().Position().y, 0, 0.1f);
+  EXPECT_NEAR(a->GetTransform().Position().z, 3, 1e-3f);
+  EXPECT_FALSE(a->HasPath());
+  EXPECT_EQ(glm::length(a->Velocity()), 0.0f);
+  Run(0.5);
+  EXPECT_LT(glm::distance(a->GetTransform().Position(), glm::vec3(2, 0, 3)), 0.1f) << "no path, no walk";
+
+  EXPECT_FALSE(a->Warp({50, 0, 50}));
+  EXPECT_TRUE(a->IsOnNavMesh());
+  EXPECT_LT(glm::distance(a->GetTransform().Position(), glm::vec3(2, 0, 3)), 0.1f);
+}
+
+TEST_F(NavAgent, DisabledAgentDoesNotMoveAndForgetsItsWalk) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-5, 0, 0});
+  world.Step(kFrame);
+  a->SetDestination({5, 0, 0});
+  Run(0.5);
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->IsOnNavMesh());
+  EXPECT_EQ(Nav().AgentCount(), 0);
+  const glm::vec3 held = a->GetTransform().Position();
+  Run(1.0);
+  EXPECT_EQ(a->GetTransform().Position(), held);
+  a->SetEnabled(true);
+  EXPECT_TRUE(a->IsOnNavMesh());
+  EXPECT_FALSE(a->HasPath());
+  Run(0.5);
+  EXPECT_LT(glm::distance(a->GetTransform().Position(), held), 0.05f);
+}
+
+TEST_F(NavAgent, FarOffTheMeshItIsNotOnItAndStaysPutUntilMovedBack) {
+  OpenFloor();
+  testing::internal::CaptureStderr();
+  NavMeshAgent* a = AddAgent({40, 0, 40});
+  world.Step(kFrame);
+  EXPECT_FALSE(a->IsOnNavMesh());
+  EXPECT_FALSE(a->SetDestination({0, 0, 0}));
+  EXPECT_EQ(a->PathStatus(), NavMeshPathStatus::PathInvalid);
+  EXPECT_GT(a->RemainingDistance(), 50.0f) << "no false arrival";
+  Run(0.5);
+  EXPECT_EQ(a->GetTransform().Position(), glm::vec3(40, 0, 40));
+  EXPECT_EQ(glm::length(a->Velocity()), 0.0f);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  // Put back near the floor by code: placed, and off to the destination it was given.
+  a->GetTransform().SetPosition({-5, 0.3f, 0});
+  world.Step(kFrame);
+  EXPECT_TRUE(a->IsOnNavMesh());
+  int arrived = 0;
+  a->OnArrived.Add([&] { ++arrived; });
+  EXPECT_TRUE(RunUntil([&] { return arrived == 1; }, 10.0));
+}
+
+TEST_F(NavAgent, SmallDistanceOffTheMeshIsSnappedOnto) {
+  FloorWithObstacle();
+  NavMeshAgent* a = AddAgent({0, 0, 2.1f});  // against the obstacle, inside the agent-radius band
+  world.Step(kFrame);
+  ASSERT_TRUE(a->IsOnNavMesh());
+  EXPECT_NEAR(a->GetTransform().Position().z, 2.4f, 0.15f);
+}
+
+TEST_F(NavAgent, SpeedAndAccelerationAreHonoured) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-8, 0, 0});
+  a->SetSpeed(2.0f);
+  a->SetAcceleration(4.0f);
+  world.Step(kFrame);
+  a->SetDestination({8, 0, 0});
+  float top = 0, lastSpeed = 0, maxGain = 0;
+  Run(3.0, [&] {
+    const float s = glm::length(a->Velocity());
+    top = std::max(top, s);
+    maxGain = std::max(maxGain, s - lastSpeed);
+    lastSpeed = s;
+  });
+  EXPECT_NEAR(top, 2.0f, 0.05f);
+  EXPECT_LE(maxGain, 4.0f * static_cast<float>(kFrame) + 1e-3f);
+  // Faster mid-walk takes effect at once.
+  a->SetSpeed(3.0f);
+  Run(1.0);
+  EXPECT_NEAR(glm::length(a->Velocity()), 3.0f, 0.05f);
+}
+
+TEST_F(NavAgent, TurnsTowardItsMovementAtTheAngularSpeed) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-8, 0, 0});
+  a->GetTransform().SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)));  // facing -x
+  a->SetAngularSpeed(90.0f);
+  world.Step(kFrame);
+  a->SetDestination({8, 0, 0});
+  float prev = Yaw(a->GetTransform()), maxStep = 0;
+  Run(0.5, [&] {
+    const float y = Yaw(a->GetTransform());
+    maxStep = std::max(maxStep, std::abs(std::remainder(y - prev, 2 * glm::pi<float>())));
+    prev = y;
+  });
+  EXPECT_LE(maxStep, glm::radians(90.0f) * static_cast<float>(kFrame) + 1e-4f);
+  Run(2.0);
+  EXPECT_NEAR(Yaw(a->GetTransform()), glm::radians(90.0f), 0.02f) << "ends up facing +x";
+
+  a->SetUpdateRotation(false);
+  a->SetDestination({-8, 0, 0});
+  Run(1.0);
+  EXPECT_NEAR(Yaw(a->GetTransform()), glm::radians(90.0f), 1e-4f);
+}
+
+TEST_F(NavAgent, StoppedAgentKeepsItsPathAndWalksOnWhenReleased) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-8, 0, 0});
+  world.Step(kFrame);
+  a->SetDestination({8, 0, 0});
+  Run(1.0);
+  a->SetStopped(true);
+  Run(1.5);
+  EXPECT_LT(glm::length(a->Velocity()), 0.01f);
+  EXPECT_TRUE(a->HasPath());
+  a->SetStopped(false);
+  int arrived = 0;
+  a->OnArrived.Add([&] { ++arrived; });
+  EXPECT_TRUE(RunUntil([&] { return arrived == 1; }, 10.0));
+}
+
+TEST_F(NavAgent, RepeatingTheSameDestinationKeepsThePath) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-8, 0, 0});
+  world.Step(kFrame);
+  a->SetDestination({8, 0, 0});
+  Run(0.5);
+  EXPECT_TRUE(a->SetDestination({8, 0, 0}));
+  EXPECT_FALSE(a->PathPending());
+  EXPECT_TRUE(a->HasPath());
+}
+
+TEST_F(NavAgent, DestinationOwnPositionStopsItAtOnce) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-8, 0, 0});
+  world.Step(kFrame);
+  a->SetDestination({8, 0, 0});
+  Run(1.0);
+  int arrived = 0;
+  a->OnArrived.Add([&] { ++arrived; });
+  a->SetDestination(a->GetTransform().Position());
+  world.Step(kFrame);
+  EXPECT_EQ(arrived, 1);
+  EXPECT_EQ(glm::length(a->Velocity()), 0.0f);
+}
+
+TEST_F(NavAgent, RebuildReplacesAgentsAndTheyWalkOn) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-8, 0, 0});
+  world.Step(kFrame);
+  a->SetDestination({8, 0, 0});
+  int arrived = 0;
+  a->OnArrived.Add([&] { ++arrived; });
+  Run(0.5);
+  AddBox(kObstacle, kObstacleSize);  // rebuilt at the next frame
+  bool inside = false;
+  ASSERT_TRUE(RunUntil([&] { return arrived == 1; }, 15.0, [&] {
+    EXPECT_TRUE(a->IsOnNavMesh());
+    inside = inside || InsideBoxXZ(a->GetTransform().Position(), kObstacle, kObstacleSize, 0.2f);
+  }));
+  EXPECT_FALSE(inside);
+}
+
+TEST_F(NavAgent, WithoutAMeshAgentsDoNothingQuietly) {
+  testing::internal::CaptureStderr();
+  NavMeshAgent* a = AddAgent({1, 0, 1});
+  EXPECT_FALSE(a->SetDestination({5, 0, 5}));
+  Run(0.5);
+  EXPECT_FALSE(a->IsOnNavMesh());
+  EXPECT_FALSE(a->HasPath());
+  EXPECT_FALSE(a->PathPending());
+  EXPECT_EQ(a->Velocity(), glm::vec3(0));
+  EXPECT_FALSE(a->Warp({0, 0, 0}));
+  EXPECT_EQ(a->GetTransform().Position(), glm::vec3(1, 0, 1));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(NavAgent, ArrivalHandlerMayDestroyOrRetargetAgents) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-2, 0, 0}, "A");
+  NavMeshAgent* b = AddAgent({-2, 0, 3}, "B");
+  world.Step(kFrame);
+  a->SetDestination({0, 0, 0});
+  b->SetDestination({0, 0, 3});
+  int bArrivals = 0;
+  a->OnArrived.Add([&] { GameObject::Destroy(a->GetGameObject()); });
+  b->OnArrived.Add([&] {
+    if (++bArrivals == 1) b->SetDestination({-2, 0, 3});
+  });
+  ASSERT_TRUE(RunUntil([&] { return bArrivals == 2; }, 10.0));
+  EXPECT_EQ(Nav().AgentCount(), 1);
+}
+
+TEST_F(NavAgent, BadParametersAreRefusedWithAMessage) {
+  NavMeshAgent* a = AddAgent({0, 0, 0});
+  testing::internal::CaptureStderr();
+  a->SetSpeed(-1);
+  a->SetRadius(0);
+  a->SetStoppingDistance(std::nanf(""));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("speed -1"));
+  EXPECT_THAT(err, HasSubstr("radius 0"));
+  EXPECT_FLOAT_EQ(a->Speed(), 3.5f);
+  EXPECT_FLOAT_EQ(a->Radius(), 0.4f);
+  EXPECT_FLOAT_EQ(a->StoppingDistance(), 0.0f);
+}
+
+namespace {
+/// Six agents crossing around an obstacle; the positions they end up at after 4 s.
+std::vector<glm::vec3> Crossing() {
+  World world;
+  GameObject* floor = GameObject::Create("Floor");
+  floor->AddComponent<NavMeshSurface>()->SetSize({20, 0, 20});
+  GameObject* box = GameObject::Create("Box");
+  box->AddComponent<NavMeshObstacle>()->SetBox({0, 1, 0}, {4, 2, 4});
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 6; ++i) {
+    GameObject* go = GameObject::Create("A");
+    go->GetTransform().SetPosition({i % 2 ? 8.0f : -8.0f, 0, -5.0f + 2.0f * i});
+    agents.push_back(go->AddComponent<NavMeshAgent>());
+  }
+  world.Step(kFrame);
+  for (int i = 0; i < 6; ++i) agents[i]->SetDestination({i % 2 ? -8.0f : 8.0f, 0, 5.0f - 2.0f * i});
+  for (int f = 0; f < 240; ++f) world.Step(kFrame);
+  std::vector<glm::vec3> out;
+  for (auto* a : agents) out.push_back(a->GetTransform().Position());
+  return out;
+}
+}  // namespace
+
+TEST(NavDeterminism, SameLevelAndOrdersGiveTheSameWalks) {
+  const std::vector<glm::vec3> first = Crossing();
+  const std::vector<glm::vec3> second = Crossing();
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "agent " << i;
+}
