@@ -1,0 +1,21 @@
+#pragma once
+// The pooled item templates: every part the worker carries and the money clients leave.
+#include "arcade/game_items_type.h"
+#include "platform/core/world.h"
+
+namespace Content {
+
+/// Physics layer of carried items and money, kept out of the worker's wall probe.
+inline constexpr int ItemsLayer = 6;
+/// Physics layer of walls and machines the worker cannot walk through.
+inline constexpr int WallsLayer = 3;
+
+/// The template of a portable item of `type` (paint cans in the line's colour, wheels, glass,
+/// doors, repair tools). ClientMoney gives a money note worth 10.
+Engine::Prefab ItemPrefab(IdleArcadeFramework::GameItemsType type);
+/// A money note worth `value` coins.
+Engine::Prefab MoneyNotePrefab(int value = 10);
+/// The stacking height of a kind, in world units.
+float ItemHeight(IdleArcadeFramework::GameItemsType type);
+
+}  // namespace Content
