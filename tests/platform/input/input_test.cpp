@@ -27,14 +27,19 @@ struct Desk {
     ui.SetScreenSize(1080, 1920);
     auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
     stick = GameObject::Create("Joystick", &canvas->GetTransform())->AddComponent<Joystick>();
-    auto f = [](float v) { char b[16]; std::snprintf(b, sizeof b, "%.3g", v + 0.0f); return std::string(b); };
-    stick->OnDown.Add([this, f](glm::vec2 v) { events.push_back("Down(" + f(v.x) + "," + f(v.y) + ")"); });
-    stick->OnUp.Add([this, f](glm::vec2 v) { events.push_back("Up(" + f(v.x) + "," + f(v.y) + ")"); });
-    stick->OnHorizontalDrag.Add([this, f](float x) { events.push_back("H" + f(x)); });
-    stick->OnVerticalDrag.Add([this, f](float y) { events.push_back("V" + f(y)); });
+    // snprintf rather than string concatenation: GCC 12 warns falsely on the latter.
+    stick->OnDown.Add([this](glm::vec2 v) { Log("Down(%.3g,%.3g)", v.x, v.y); });
+    stick->OnUp.Add([this](glm::vec2 v) { Log("Up(%.3g,%.3g)", v.x, v.y); });
+    stick->OnHorizontalDrag.Add([this](float x) { Log("H%.3g", x, 0); });
+    stick->OnVerticalDrag.Add([this](float y) { Log("V%.3g", y, 0); });
     Frame();
   }
   void Frame() { world.Step(1.0 / 60.0); }
+  void Log(const char* fmt, float a, float b) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, fmt, a + 0.0f, b + 0.0f);
+    events.emplace_back(buf);
+  }
 };
 }  // namespace
 

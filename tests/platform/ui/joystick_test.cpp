@@ -14,18 +14,23 @@ namespace {
 // Records every event in order as text, e.g. "H0.5 V0 Down(0.5,0)".
 struct Recorder {
   std::vector<std::string> events;
-  static std::string F(float v) {
+  // snprintf rather than string concatenation: GCC 12 warns falsely on the latter.
+  static std::string E(const char* name, glm::vec2 v) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%s(%.3g,%.3g)", name, v.x + 0.0f, v.y + 0.0f);
+    return b;
+  }
+  static std::string E(const char* name, float v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%.3g", v + 0.0f);
+    std::snprintf(b, sizeof b, "%s%.3g", name, v + 0.0f);
     return b;
   }
   explicit Recorder(Joystick& j) {
-    j.OnDown.Add([this](glm::vec2 v) { events.push_back("Down(" + F(v.x) + "," + F(v.y) + ")"); });
-    j.OnUp.Add([this](glm::vec2 v) { events.push_back("Up(" + F(v.x) + "," + F(v.y) + ")"); });
-    j.OnHorizontalDrag.Add([this](float x) { events.push_back("H" + F(x)); });
-    j.OnVerticalDrag.Add([this](float y) { events.push_back("V" + F(y)); });
-  }
-};
+    j.OnDown.Add([this](glm::vec2 v) { events.push_back(E("Down", v)); });
+    j.OnUp.Add([this](glm::vec2 v) { events.push_back(E("Up", v)); });
+    j.OnHorizontalDrag.Add([this](float x) { events.push_back(E("H", x)); });
+    j.OnVerticalDrag.Add([this](float y) { events.push_back(E("V", y)); });
+  }};
 
 struct Stick {
   UiTest::Screen s{1080, 1920};  // one reference unit = one pixel
