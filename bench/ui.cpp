@@ -3,6 +3,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 
 #include "content/showroom_hud.h"
 #include "platform/core/game_object.h"
