@@ -42,10 +42,11 @@ void GameDataBase::Read() {
   } else {
     class PlayerData read;
     auto result = _serializer.DeserializeInto(player, read, PlayerDataKey);
-    if (result != ISerializer::ReadResult::Read) KeepUnreadable(_saveRestore, PlayerDataKey, player);
-    if (result == ISerializer::ReadResult::Missing) {
-      writeBack = true;  // unreadable: start from the default record and store it
-    } else {
+    if (result != ISerializer::ReadResult::Read) {
+      KeepUnreadable(_saveRestore, PlayerDataKey, player);
+      writeBack = true;  // store the repaired record; the original is kept aside
+    }
+    if (result != ISerializer::ReadResult::Missing) {
       // Copy the stored fields into the one record the process keeps (its notifications stay).
       Engine::Json::ReadReport ignored;
       Engine::Json::FromJson(Engine::Json::ToJson(read), _playerData, ignored, "");
@@ -58,10 +59,11 @@ void GameDataBase::Read() {
   } else {
     GameStagesData read = _stagesData;  // absent or wrongly typed members keep the designer defaults
     auto result = _serializer.DeserializeInto(stages, read, StagesDataKey);
-    if (result != ISerializer::ReadResult::Read) KeepUnreadable(_saveRestore, StagesDataKey, stages);
-    if (result == ISerializer::ReadResult::Missing) {
+    if (result != ISerializer::ReadResult::Read) {
+      KeepUnreadable(_saveRestore, StagesDataKey, stages);
       writeBack = true;
-    } else {
+    }
+    if (result != ISerializer::ReadResult::Missing) {
       _stagesData = std::move(read);
       _stagesData.EnsureAllStages();
     }

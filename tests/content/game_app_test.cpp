@@ -1,0 +1,205 @@
+// The game as the program runs it: prepare, boot, play a few frames, summary, restart.
+#include "content/game_app.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "framework/game_systems.h"
+#include "persistence/game_data_base.h"
+#include "persistence/player_data.h"
+#include "persistence/restorable.h"
+#include "persistence/serializer.h"
+#include "platform/core/world.h"
+#include "platform/store/pref_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using GameFramework::GameDataBase;
+
+class GameAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gameapp-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    options.dataDir = (fs::path(root) / "data").string();  // created by PrepareGame
+    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
+  }
+  void TearDown() override {
+    Content::ShutdownGame();
+    fs::remove_all(root);
+  }
+  /// One run of the program: a fresh world, ten frames, the summary, shutdown.
+  nlohmann::ordered_json Run(int frames = 10) {
+    GameFramework::GameSystems::ResetForTests();
+    std::string error;
+    EXPECT_TRUE(Content::PrepareGame(options, &error)) << error;
+    nlohmann::ordered_json summary;
+    {
+      Engine::World world;
+      Content::RegisterScenes(world);
+      Content::StartGame(world);
+      for (int i = 0; i < frames; ++i) world.Step(1.0 / 60);
+      if (onRunning) onRunning();
+      summary = Content::SummaryFields();
+    }
+    Content::ShutdownGame();
+    return summary;
+  }
+  std::string Stored(const char* key) {
+    Engine::PrefStore store(options.dataDir);
+    return store.Get(key).value_or("<absent>");
+  }
+  void Store(const char* key, const std::string& value) {
+    Engine::PrefStore store(options.dataDir);
+    store.Set(key, value);
+    store.Flush();
+  }
+  int StartCoins() const { return Content::Assets()->balance.PlayerStartCoins(); }
+
+  std::string root;
+  Content::GameOptions options;
+  std::function<void()> onRunning;
+};
+
+TEST_F(GameAppTest, AFirstRunStoresTheThreeRecordsAndShowsTheStartCoins) {
+  nlohmann::ordered_json summary = Run();
+  ASSERT_TRUE(fs::exists(fs::path(options.dataDir) / "prefs.sqlite"));
+  EXPECT_EQ(summary["coins"], StartCoins());
+  EXPECT_EQ(summary["cur_stage"], "unknown");
+  EXPECT_EQ(summary["lines_open"].dump(),
+            R"({"Bicycle Assembly Line":false,"Motocycle Assembly Line":false,"OldCar Assembly Line":false})");
+  EXPECT_EQ(summary["stage_products"].dump(), R"({"bicycle":0,"motorcycle":0,"oldCar":0})");
+
+  auto player = nlohmann::json::parse(Stored(GameDataBase::PlayerDataKey));
+  EXPECT_EQ(player["_coins"], StartCoins());
+  auto stages = nlohmann::json::parse(Stored(GameDataBase::StagesDataKey));
+  EXPECT_EQ(stages["CurStage"], 0);
+  EXPECT_EQ(stages["StagesData"].size(), 3u);
+  // The snapshot: the factory's model only, its text a JSON document with all lines closed.
+  auto snapshot = nlohmann::json::parse(Stored(GameDataBase::FactoryDataKey));
+  ASSERT_EQ(snapshot["Models"].size(), 1u);
+  EXPECT_EQ(snapshot["Models"][0]["KeyName"], "Factory");
+  auto factory = nlohmann::json::parse(snapshot["Models"][0]["Data"].get<std::string>());
+  ASSERT_EQ(factory["AssembleLines"].size(), 3u);
+  for (const auto& line : factory["AssembleLines"]) EXPECT_EQ(line["IsOpen"], false);
+  EXPECT_EQ(factory["AssembleLines"][1]["KeyName"], "Motocycle Assembly Line");
+}
+
+TEST_F(GameAppTest, ASecondRunRestoresTheCoinsOfTheFirst) {
+  onRunning = [] {
+    GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>()->SetCoins(123);
+  };
+  EXPECT_EQ(Run()["coins"], 123);
+  onRunning = nullptr;
+  EXPECT_EQ(Run()["coins"], 123);
+}
+
+TEST_F(GameAppTest, AHandEditedPlayerRecordIsReadBack) {
+  Run();
+  std::string player = Stored(GameDataBase::PlayerDataKey);
+  auto j = nlohmann::ordered_json::parse(player);
+  j["_coins"] = 777;
+  Store(GameDataBase::PlayerDataKey, j.dump());
+  EXPECT_EQ(Run()["coins"], 777);
+}
+
+TEST_F(GameAppTest, UnreadableDataStartsWithDefaultsForWhatWasUnreadableOnly) {
+  onRunning = [] {
+    GameFramework::GameSystems::Services()->Resolve<GameDataBase>()->StagesData().CurStage = GameStagesType::bicycle;
+    GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>()->SetCoins(300);
+  };
+  Run();
+  onRunning = nullptr;
+  std::string goodSnapshot = Stored(GameDataBase::FactoryDataKey);
+
+  testing::internal::CaptureStderr();
+  Store(GameDataBase::PlayerDataKey, "\x01garbage{{");
+  nlohmann::ordered_json garbage = Run();
+  EXPECT_EQ(garbage["coins"], 0);  // the record was unreadable: default coins, not a first start
+  EXPECT_EQ(garbage["cur_stage"], "bicycle");
+  EXPECT_EQ(Stored(GameDataBase::FactoryDataKey), goodSnapshot);
+  EXPECT_EQ(Stored("PlayerDataKey.unreadable"), "\x01garbage{{");
+
+  Store(GameDataBase::PlayerDataKey, R"({"_coins":"many","CurLevel":0,"PurchasedHelpers":["Bob"]})");
+  Run();
+  auto player = nlohmann::json::parse(Stored(GameDataBase::PlayerDataKey));
+  EXPECT_EQ(player["_coins"], 0);
+  EXPECT_EQ(player["PurchasedHelpers"][0], "Bob");
+
+  Store(GameDataBase::FactoryDataKey, "[not a snapshot");
+  Store(GameDataBase::PlayerDataKey, R"({"_coins":42})");
+  nlohmann::ordered_json badSnapshot = Run();
+  EXPECT_EQ(badSnapshot["coins"], 42);  // a damaged snapshot is no first start: coins stay
+  EXPECT_EQ(badSnapshot["lines_open"]["Bicycle Assembly Line"], false);
+  EXPECT_EQ(nlohmann::json::parse(Stored(GameDataBase::FactoryDataKey))["Models"].size(), 1u);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST_F(GameAppTest, ADamagedStoreFileIsMovedAsideAndTheGameStartsAfresh) {
+  fs::create_directories(options.dataDir);
+  { std::ofstream(fs::path(options.dataDir) / "prefs.sqlite") << std::string(4096, 'Z'); }
+  testing::internal::CaptureStderr();
+  nlohmann::ordered_json summary = Run();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("damaged-"), std::string::npos) << err;
+  EXPECT_EQ(summary["coins"], StartCoins());
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(options.dataDir))
+    aside += e.path().filename().string().rfind("prefs.sqlite.damaged-", 0) == 0;
+  EXPECT_EQ(aside, 1);
+}
+
+TEST_F(GameAppTest, ResetDeletesTheSave) {
+  onRunning = [] { GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>()->SetCoins(999); };
+  Run();
+  onRunning = nullptr;
+  options.reset = true;
+  EXPECT_EQ(Run()["coins"], StartCoins());
+}
+
+TEST_F(GameAppTest, AMissingOrMalformedAssetStopsTheGameWithAMessageNamingTheFile) {
+  const fs::path assets = fs::path(root) / "assets";
+  fs::copy(FACTORY_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+  options.assetsDir = assets.string();
+  struct Case {
+    const char* file;
+    const char* text;  ///< nullptr: delete the file
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Settings/GameBalance.json", nullptr, "GameBalance.json: file not found"},
+      {"Settings/GameBalance.json", "{\"_playerStartCoins\": 10,", "GameBalance.json: not valid JSON"},
+      {"Settings/GameBalance.json", "{\"_playerStartCoins\": \"ten\"}", "_playerStartCoins"},
+      {"Settings/GameSettings.json", R"({"_levelsFlow":{"LevelsList":[{"_scene":"Nowhere"}]}})", "Nowhere"},
+      {"Settings/StagesSettings.json", R"({"Stages":[{"StageType":"bicycle","ProductCountNextStage":0}]})",
+       "ProductCountNextStage"},
+      {"Settings/UpgradeLists.json", R"({"Lists":{"Player":{"UpgradableFields":[{"Prefix":"Player","FieldName":"Jump"}]}}})",
+       "Player/Jump"},
+      {"Settings/ColorPalettes.json", R"({"Palettes":{}})", "Palettes.Bicycle"},
+      {"GamePresets/presets.json", R"({"Presets":[{"PresetName":"x","Data":"nope"}]})", "Presets[0].Data"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = assets / c.file;
+    std::string original;
+    {
+      std::ifstream in(file);
+      original.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (c.text) std::ofstream(file) << c.text;
+    else fs::remove(file);
+    std::string error;
+    EXPECT_FALSE(Content::PrepareGame(options, &error)) << c.file;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_NE(error.find(fs::path(c.file).filename().string()), std::string::npos) << error;
+    std::ofstream(file) << original;
+  }
+  std::string error;
+  EXPECT_TRUE(Content::PrepareGame(options, &error)) << error;
+}
+
+}  // namespace
