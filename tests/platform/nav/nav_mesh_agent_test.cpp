@@ -352,3 +352,34 @@ TEST(NavDeterminism, SameLevelAndOrdersGiveTheSameWalks) {
   ASSERT_EQ(first.size(), second.size());
   for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "agent " << i;
 }
+
+TEST_F(NavAgent, AgentsBeyondTheCrowdsRoomStandStillWithOneMessage) {
+  AddFloor({0, 0, 0}, {40, 0, 40});
+  ASSERT_TRUE(Nav().Build());
+  for (int i = 0; i < NavMeshWorld::kMaxAgents; ++i)
+    AddAgent({-18.0f + 1.2f * (i % 30), 0, -18.0f + 1.2f * (i / 30)});
+  testing::internal::CaptureStderr();
+  NavMeshAgent* extra = AddAgent({10, 0, 10}, "Extra");
+  extra->SetDestination({0, 0, 0});
+  Run(0.5);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("'Extra': the crowd is full"));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+  EXPECT_FALSE(extra->IsOnNavMesh());
+  EXPECT_EQ(extra->GetTransform().Position(), glm::vec3(10, 0, 10));
+}
+
+TEST_F(NavAgent, ObjectMovedByCodeMidWalkTakesItsAgentAlong) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-8, 0, -5});
+  world.Step(kFrame);
+  a->SetDestination({8, 0, -5});
+  Run(0.5);
+  a->GetTransform().SetPosition({0, 0, 5});
+  world.Step(kFrame);
+  EXPECT_LT(glm::distance(a->GetTransform().Position(), glm::vec3(0, 0, 5)), 0.1f);
+  int arrived = 0;
+  a->OnArrived.Add([&] { ++arrived; });
+  ASSERT_TRUE(RunUntil([&] { return arrived == 1; }, 10.0));
+  EXPECT_LT(glm::distance(a->GetTransform().Position(), glm::vec3(8, 0, -5)), 0.1f);
+}
