@@ -1,20 +1,35 @@
-// factory-game: the window or headless front of the game.
+// factory-game: the window, offscreen or headless front of the game.
+//
+// Window: real frame time, clamped, paced to the target frame rate. Offscreen and headless:
+// fixed frame time of 1/60 s, so a seeded run replays exactly.
+#include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "content/game_app.h"
+#include "content/worker_prefab.h"
 #include "platform/core/world.h"
+#include "platform/device/data_dir.h"
 #include "platform/device/random.h"
+#include "platform/input/input.h"
+#include "platform/render/display.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr double kMaxStep = 1.0 / 15.0;  // a stalled window must not throw the game a huge step
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,24 +44,87 @@ int main(int argc, char** argv) {
     std::cout << App::Usage();
     return 0;
   }
-  Engine::Random::Global().Seed(o.seed.value_or(1));
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  Engine::World world;
-  const double dt = 1.0 / 60.0;
-  long frames = 0;
-  while (true) {
-    if (o.frames && frames >= *o.frames) break;
-    if (o.seconds && world.TimeSinceStart() + 1e-9 >= *o.seconds) break;
-    if (g_stop) break;
-    world.Step(dt);
-    ++frames;
+  Engine::Random::Global().Seed(o.seed.value_or(1));
+
+  Content::GameOptions game;
+  game.dataDir = o.dataDir.empty() ? Engine::Device::DefaultDataDir() : o.dataDir;
+  game.assetsDir = o.assetsDir;
+  game.reset = o.reset;
+  game.headless = o.headless;
+  game.seed = o.seed.value_or(1);
+  if (game.dataDir.empty()) {
+    std::cerr << "factory-game: no data folder: pass --data-dir DIR\n";
+    return 1;
   }
+  std::string error;
+  if (!Content::PrepareGame(game, &error)) {
+    std::cerr << "factory-game: " << error << "\n";
+    return 1;
+  }
+
+  Engine::World world;
+  std::unique_ptr<Engine::Display> display;
+  if (!o.headless) {
+    Engine::Input::ConfigureSdlHints();
+    Engine::DisplayOptions d;
+    d.width = o.width;
+    d.height = o.height;
+    d.offscreen = o.offscreen;
+    display = Engine::Display::Create(d, &error);
+    if (!display) {
+      std::cerr << "factory-game: " << error << "\n";
+      Content::ShutdownGame();
+      return 1;
+    }
+    world.Module<Engine::Renderer>().AttachDisplay(display.get());
+  }
+  auto& input = world.Module<Engine::Input>();
+  auto& ui = world.Module<Engine::UiSystem>();
+  ui.SetScreenSize(display ? display->Width() : o.width, display ? display->Height() : o.height);
+
+  Content::RegisterScenes(world);
+  Content::StartGame(world);
+
+  const bool realTime = display && !display->Offscreen();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!g_stop && !input.QuitRequested()) {
+    if (o.frames && world.FrameCount() >= *o.frames) break;
+    if (o.seconds && world.TimeSinceStart() + 1e-9 >= *o.seconds) break;
+    double dt = kFixedStep;
+    if (realTime) {
+      auto now = Clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      dt = std::clamp(dt, 1e-4, kMaxStep);
+    }
+    world.Step(dt);
+    if (display) {
+      world.Render();
+      bool last = (o.frames && world.FrameCount() >= *o.frames) ||
+                  (o.seconds && world.TimeSinceStart() + 1e-9 >= *o.seconds);
+      if (!(last && !o.screenshot.empty())) display->Present();  // keep the final frame readable
+    }
+    if (realTime) {
+      int fps = std::max(1, world.TargetFrameRate());
+      auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      std::this_thread::sleep_until(frameEnd);
+    }
+  }
+
+  int status = 0;
+  if (!o.screenshot.empty() && display && !display->SaveScreenshot(o.screenshot)) status = 1;
   if (o.summary) {
     nlohmann::ordered_json j;
     j["frames"] = world.FrameCount();
     j["game_seconds"] = std::round(world.TimeSinceStart() * 1e6) / 1e6;
+    const nlohmann::ordered_json fields = Content::SummaryFields();
+    for (auto& [k, v] : fields.items()) j[k] = v;
+    j["player"] = Content::PlayerSummary();
     std::cout << j.dump() << std::endl;
   }
-  return 0;
+  Content::ShutdownGame();
+  return status;
 }
