@@ -1,0 +1,49 @@
+// One GameDataBase.Save(): three records serialised and written, then a durable commit.
+// It runs on every coin change, so it must stay far below a millisecond.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "persistence/game_data_base.h"
+#include "persistence/save_load.h"
+#include "platform/store/pref_store.h"
+
+static void BM_GameDataBaseSave(benchmark::State& state) {
+  char tmpl[] = "/tmp/bench-save-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  {
+    Engine::PrefStore store(tmpl);
+    GameFramework::SaveLoad saveLoad(&store);
+    GameFramework::GameDataBase db;
+    db.Initialize(&saveLoad);
+    // A snapshot of the size the level writes with all three lines open.
+    db.FactoryData().SetSerializedData(
+        R"({"Models":[{"KeyName":"Factory","Data":"{\"AssembleLines\":[{\"KeyName\":\"Bicycle Assembly Line\",\"IsOpen\":true},)"
+        R"({\"KeyName\":\"Motocycle Assembly Line\",\"IsOpen\":true},{\"KeyName\":\"OldCar Assembly Line\",\"IsOpen\":true}]}"},)"
+        R"({"KeyName":"Bicycle Assembly Line","Data":""},{"KeyName":"Motocycle Assembly Line","Data":""},)"
+        R"({"KeyName":"OldCar Assembly Line","Data":""}]})");
+    db.PlayerData().PurchaseHelper("Bicycle Helper");
+    int coins = 0;
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+      auto t0 = std::chrono::steady_clock::now();
+      db.PlayerData().SetCoins(++coins);  // a coin change saves everything and flushes
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+      state.counters["median_us"] = micros[micros.size() / 2];
+      state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    }
+  }
+  std::filesystem::remove_all(tmpl);
+}
+BENCHMARK(BM_GameDataBaseSave)->Iterations(20000)->Unit(benchmark::kMicrosecond);
