@@ -302,7 +302,9 @@ void NavMeshWorld::SourceChanged(const Component* source, bool nowActive) {
   if (built || nowActive) _dirty = true;
 }
 
-bool NavMeshWorld::Build(const NavMeshBuildSettings& settings) {
+bool NavMeshWorld::Build(const NavMeshBuildSettings& settings) { return BuildNow(settings, true); }
+
+bool NavMeshWorld::BuildNow(const NavMeshBuildSettings& settings, bool reportEmpty) {
   _settings = Sanitize(settings);
   _dirty = false;
   DropMesh();
@@ -318,7 +320,7 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& settings) {
   for (auto* s : surfaces) _builtSources.push_back(s->Id());
   for (auto* o : obstacles) _builtSources.push_back(o->Id());
   if (surfaces.empty()) {
-    std::fprintf(stderr, "NavMeshWorld: nothing to build (no active NavMeshSurface)\n");
+    if (reportEmpty) std::fprintf(stderr, "NavMeshWorld: nothing to build (no active NavMeshSurface)\n");
     return false;
   }
 
@@ -434,7 +436,7 @@ void NavMeshWorld::OnFrame(FramePhase phase, float dt) {
   if (phase != FramePhase::Simulation) return;
   if (_dirty && _autoBuild) {
     if (_surfaceCount > 0) {
-      Build(_settings);
+      BuildNow(_settings, false);  // quiet: the last floor may be going at the end of this frame
     } else if (IsBuilt()) {
       Clear();  // the last floor went away
     }

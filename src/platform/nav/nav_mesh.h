@@ -159,6 +159,7 @@ class NavMeshWorld final : public WorldModule {
   void Simulate(float dt);
   void PlaceAllAgents();
   void DropMesh();
+  bool BuildNow(const NavMeshBuildSettings& settings, bool reportEmpty);
 
   std::unique_ptr<Impl> _impl;
   std::vector<NavMeshAgent*> _agents;  ///< enabled agents, in enable order

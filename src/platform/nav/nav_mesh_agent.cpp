@@ -289,6 +289,9 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
       } else if (!_finalApproach && rest < std::max(2.0f * _radius, limit)) {
         _finalApproach = true;
         PushParams();
+      } else if (_finalApproach && rest > std::max(4.0f * _radius, 2.0f * limit)) {
+        _finalApproach = false;  // pushed back or re-routed: steer around things again
+        PushParams();
       }
     } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       _lastStatus = NavMeshPathStatus::PathInvalid;
