@@ -289,7 +289,8 @@ template <Record T> bool ReadStrict(std::string_view text, T& out, std::string* 
   if (j.is_discarded()) {
     // Parse again with exceptions to get the position of the syntax error.
     try {
-      (void)Value::parse(text.begin(), text.end());
+      Value ignored = Value::parse(text.begin(), text.end());
+    (void)ignored;
     } catch (const nlohmann::json::parse_error& e) {
       if (error) *error = std::string("not valid JSON: ") + e.what();
       return false;
