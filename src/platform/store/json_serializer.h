@@ -290,7 +290,7 @@ template <Record T> bool ReadStrict(std::string_view text, T& out, std::string* 
     // Parse again with exceptions to get the position of the syntax error.
     try {
       Value ignored = Value::parse(text.begin(), text.end());
-    (void)ignored;
+      (void)ignored;
     } catch (const nlohmann::json::parse_error& e) {
       if (error) *error = std::string("not valid JSON: ") + e.what();
       return false;
