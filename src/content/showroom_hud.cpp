@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "content/hud_style.h"
 #include "framework/gameplay_joystick.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -21,46 +22,7 @@ namespace Content {
 using namespace Engine;
 
 namespace {
-// The HUD's palette: bright, warm, readable over a light floor.
-const glm::vec4 kPanel{0.13f, 0.16f, 0.24f, 0.82f};
-const glm::vec4 kCard{1.0f, 0.98f, 0.94f, 1.0f};
-const glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
-const glm::vec4 kGold{1.0f, 0.78f, 0.16f, 1.0f};
-const glm::vec4 kGreen{0.33f, 0.80f, 0.36f, 1.0f};
-const glm::vec4 kBlue{0.23f, 0.60f, 0.96f, 1.0f};
-const glm::vec4 kRed{0.94f, 0.33f, 0.30f, 1.0f};
-const glm::vec4 kWhite{1.0f};
-const glm::vec4 kOutline{0.08f, 0.09f, 0.15f, 1.0f};
-
-Image* AddImage(Transform* parent, const char* name, Sprite shape, glm::vec4 color) {
-  auto* img = GameObject::Create(name, parent)->AddComponent<Image>();
-  img->Shape = shape;
-  img->Color = color;
-  return img;
-}
-
-Text* AddText(Transform* parent, const char* name, const char* text, float size, glm::vec4 color,
-              float outline = 0) {
-  auto* t = GameObject::Create(name, parent)->AddComponent<Text>();
-  t->SetText(text);
-  t->FontSize = size;
-  t->Color = color;
-  t->OutlineColor = kOutline;
-  t->OutlineWidth = outline;
-  t->ShrinkToFit = true;
-  return t;
-}
-
-Button* AddButton(Transform* parent, const char* name, const char* label, glm::vec4 color, glm::vec2 size) {
-  Image* img = AddImage(parent, name, Sprite::RoundedRectangle, color);
-  img->SizeDelta = size;
-  img->CornerRadius = 36;
-  img->Shadow = true;
-  auto* b = img->GetGameObject()->AddComponent<Button>();
-  Text* t = AddText(&img->GetTransform(), "Label", label, 60, kWhite, 4);
-  t->Stretch(20, 20, 8, 0);
-  return b;
-}
+using namespace Content::Hud;
 
 void OpenDialog(GameObject* dialog) {
   if (dialog->ActiveSelf()) return;
@@ -86,15 +48,7 @@ GameObject* BuildShowroomHud() {
   stickGo->AddComponent<GameFramework::GameplayJoystick>();
 
   // Coins at the top right: coin icon and an outlined number on a dark pill.
-  Image* coins = AddImage(root, "Coins", Sprite::RoundedRectangle, kPanel);
-  coins->Place({1, 1}, {-36, -56}, {360, 120});
-  coins->CornerRadius = 60;
-  coins->Shadow = true;
-  Image* coin = AddImage(&coins->GetTransform(), "Icon", Sprite::Coin, kGold);
-  coin->Place({0, 0.5f}, {14, 0}, {104, 104});
-  Text* coinsText = AddText(&coins->GetTransform(), "Amount", "1250", 76, kWhite, 6);
-  coinsText->Stretch(124, 24, 0, 0);
-  coinsText->Alignment = TextAlign::Right;
+  AddCoinsPill(root, "Amount", "1250");
 
   // Stage bar at the top centre: from icon, fill bar with its count, to icon.
   Image* stage = AddImage(root, "Stage Progress", Sprite::RoundedRectangle, kPanel);
@@ -124,15 +78,7 @@ GameObject* BuildShowroomHud() {
   auto* openButton = upgrades->GetGameObject()->AddComponent<Button>();
 
   // Drop button at the lower left, clear of the thumb.
-  Image* drop = AddImage(root, "Drop Button", Sprite::Circle, kRed);
-  drop->Place({0, 0}, {48, 300}, {190, 190});
-  drop->Shadow = true;
-  Image* arrow = AddImage(&drop->GetTransform(), "Icon", Sprite::Arrow, kWhite);
-  arrow->Stretch(50, 50, 62, 38);
-  arrow->GetTransform().SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)));  // points down
-  Text* dropText = AddText(&drop->GetTransform(), "Label", "DROP", 36, kWhite, 3);
-  dropText->Place({0.5f, 0}, {0, 22}, {160, 44});
-  drop->GetGameObject()->AddComponent<Button>();
+  AddDropButton(root);
 
   // The dialog: a dimmed backdrop (which also keeps presses off the joystick) and a card.
   GameObject* dialog = GameObject::Create("Upgrade Dialog", root);

@@ -1,0 +1,73 @@
+#include "content/level_view.h"
+
+#include "arcade/actor_items_loader.h"
+#include "content/hud_style.h"
+#include "content/level_scene.h"
+#include "framework/camera_controller.h"
+#include "framework/gameplay_joystick.h"
+#include "framework/level_systems.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/joystick.h"
+#include "ui/game_ui_presenter.h"
+
+namespace Content {
+using namespace Engine;
+
+void BuildLevelLight(LevelParts&) {
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->GetTransform().LookAt(DirectionalLight::DefaultDirection());
+  sun->AddComponent<DirectionalLight>();
+}
+
+void BuildLevelCamera(LevelParts& parts) {
+  GameObject* rig = GameObject::Create("Cameras");
+  GameObject* main = GameObject::Create("Main Camera", &rig->GetTransform());
+  main->AddComponent<Camera>();
+  main->AddComponent<CameraBrain>();
+  auto* follow = GameObject::Create("Follow Camera", &rig->GetTransform())->AddComponent<VirtualCamera>();
+  if (parts.player) follow->Follow = &parts.player->GetTransform();
+  follow->FollowOffset = {0, 14, -10};  // behind and above, looking down about 55°
+  follow->FieldOfView = 60;
+  if (parts.player) follow->SnapToTarget();
+  auto* zoom = rig->AddComponent<GameFramework::CameraController>();
+  if (parts.levelSystems) parts.levelSystems->SetCamera(zoom, follow);
+}
+
+void BuildLevelHud(LevelParts& parts) {
+  Transform* systems = parts.levelSystems ? &parts.levelSystems->GetTransform() : nullptr;
+  GameObject* hud = GameObject::Create("HUD", systems);
+  hud->AddComponent<Canvas>();
+  Transform* root = &hud->GetTransform();
+  // First child, so every button draws over the stick and takes presses before it.
+  GameObject* stick = GameObject::Create("Joystick", root);
+  stick->AddComponent<Joystick>();
+  stick->AddComponent<GameFramework::GameplayJoystick>();
+
+  Hud::AddCoinsPill(root, GameUI::GameUIPresenter::CoinsTextName, "0");
+
+  // The drop button empties the worker's stack; it shows only while something is carried.
+  Button* drop = Hud::AddDropButton(root);
+  GameObject* dropObject = drop->GetGameObject();
+  dropObject->SetActive(false);
+  if (parts.player)
+    if (auto* loader = parts.player->GetComponent<IdleArcadeFramework::ActorItemsLoader>()) {
+      ObjectRef<IdleArcadeFramework::ActorItemsLoader> ref(loader);
+      drop->OnClick.Add([ref] {
+        if (auto* l = ref.Get()) l->DropAllItems();
+      });
+      loader->OnLoaded().Add([dropObject] { dropObject->SetActive(true); }, dropObject);
+      loader->OnUnloadedAll().Add(
+          [dropObject, ref] {
+            if (auto* l = ref.Get()) dropObject->SetActive(l->Count() > 0);
+          },
+          dropObject);
+    }
+  if (parts.levelSystems) parts.levelSystems->SetGameUI(hud);
+}
+
+}  // namespace Content
