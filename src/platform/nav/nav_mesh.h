@@ -145,11 +145,11 @@ class NavMeshWorld final : public WorldModule {
   void OnFrame(FramePhase phase, float dt) override;
   void OnSceneLoaded(const std::string& name) override;
 
-  /// Private state shared with the agents (Detour types live in the .cpp files).
+  /// Detour-side state shared with the agents (its types stay in the .cpp files).
   struct Impl;
-  Impl& GetImpl() const { return *_impl; }
 
  private:
+  Impl& GetImpl() const { return *_impl; }
   friend class NavMeshAgent;
   friend class NavMeshSurface;
   friend class NavMeshObstacle;

@@ -11,7 +11,8 @@
 // PathPending() until then). The agent accelerates at Acceleration() up to Speed(), slows
 // down near the end, steers around other agents and turns its object toward its movement at
 // AngularSpeed(). When the rest of its path is no longer than StoppingDistance() (+
-// kArrivalTolerance) it stops at once, drops the finished path and raises OnArrived once.
+// kArrivalTolerance) it stops at once, drops the finished path and raises OnArrived once; a
+// destination given where it already stands ends that way at the next pass.
 // A partial path (destination unreachable) also ends in OnArrived, at the reachable point
 // nearest the destination; PathStatus() then stays PathPartial.
 //
@@ -38,8 +39,9 @@ class NavMeshAgent : public Component {
 
   // --- destination -----------------------------------------------------------------
   /// Walks to the point of the mesh nearest `target`. False when the agent is not on the
-  /// mesh or the target is farther than kDestinationDistance from it; the destination is
-  /// still kept and asked for when the agent gets placed.
+  /// mesh (the destination is kept and asked for once it is placed), or when the target is
+  /// farther than kDestinationDistance from the mesh (the agent then slows to a stop and its
+  /// path status is PathInvalid). Asking again for the destination being walked to changes nothing.
   bool SetDestination(glm::vec3 target);
   /// The last destination given (the agent's position before any).
   glm::vec3 Destination() const { return _destination; }
@@ -89,7 +91,8 @@ class NavMeshAgent : public Component {
   /// Corners of the rest of the path, from the agent to the end; empty without a path.
   void GetPathCorners(std::vector<glm::vec3>& corners) const;
 
-  /// Raised once per destination, when the agent stops at the end of its path.
+  /// Raised once per walk, when the agent stops at the end of its path (handlers may re-target,
+  /// disable or destroy agents).
   Signal<> OnArrived;
 
  protected:

@@ -383,3 +383,16 @@ TEST_F(NavAgent, ObjectMovedByCodeMidWalkTakesItsAgentAlong) {
   ASSERT_TRUE(RunUntil([&] { return arrived == 1; }, 10.0));
   EXPECT_LT(glm::distance(a->GetTransform().Position(), glm::vec3(8, 0, -5)), 0.1f);
 }
+
+TEST_F(NavAgent, DestinationFarOffTheMeshStopsTheAgentWithAnInvalidPath) {
+  OpenFloor();
+  NavMeshAgent* a = AddAgent({-8, 0, 0});
+  world.Step(kFrame);
+  a->SetDestination({8, 0, 0});
+  Run(1.0);
+  EXPECT_FALSE(a->SetDestination({60, 0, 0}));
+  EXPECT_EQ(a->PathStatus(), NavMeshPathStatus::PathInvalid);
+  EXPECT_FALSE(a->HasPath());
+  Run(1.5);
+  EXPECT_LT(glm::length(a->Velocity()), 0.01f);
+}
