@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/money_source.h"
 // Takes a money pile: every note flies to the player and is credited when it arrives.
 #include <cstdint>
 #include <vector>
@@ -24,9 +25,13 @@ class IMoneySensorSensitive {
 
 namespace IdleArcadeFramework::Player {
 
-class PlayerMoneyCollector : public Engine::Component, public ICollectableItemSensitive, public IMoneySensorSensitive {
+class PlayerMoneyCollector : public Engine::Component,
+                             public ICollectableItemSensitive,
+                             public IMoneySensorSensitive,
+                             public GameFramework::IMoneySource {
  public:
   Engine::Signal<std::int32_t> OnGetMoney;  ///< the amount credited, once per note on arrival
+  Engine::Signal<std::int32_t>& MoneyCollected() override { return OnGetMoney; }
 
   float _flyUpFactor = 0.6f;                ///< arc factor of a note's flight
   float _flyUpDuration = 0.35f;             ///< seconds of a note's flight

@@ -3,6 +3,8 @@
 #include "balance/game_balance.h"
 #include "factory/factory.h"
 #include "framework/game_systems.h"
+#include "framework/initializable_player.h"
+#include "framework/money_source.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_restore.h"
 #include "platform/core/game_object.h"
@@ -17,8 +19,10 @@ void GameLevel::Initialize() {
   if (_factory) _factory->Initialize();
   Restore();
   LevelBase::Initialize();
-  // The money collector (part of the player's pickup layer) adds GetMoney to its OnGetMoney
-  // when it is initialised with the player.
+  // Every note the worker picks up credits the player's coins (which saves).
+  if (InitializablePlayer* player = Player())
+    if (auto* money = player->GetGameObject()->GetComponentInChildren<IMoneySource>(true))
+      money->MoneyCollected().Add([this](std::int32_t count) { GetMoney(count); }, this);
 }
 
 void GameLevel::CollectRestorables(std::vector<IRestorable*>& out) const {
