@@ -122,9 +122,11 @@ void BuildLineStations(LevelParts& parts) {
       settings.type = feed.type;
       settings.prefix = feed.prefix;
       settings.theme = kThemes[i];
-      StockStation stock = BuildStock(lineT, glm::vec3(kStockX, 0.0f, z), -glm::half_pi<float>(), settings);
+      // The station builders place in world space.
+      StockStation stock = BuildStock(lineT, lineT->TransformPoint(glm::vec3(kStockX, 0.0f, z)),
+                                      -glm::half_pi<float>(), settings);
       if (stock.spawner) spawners.push_back(stock.spawner);
-      BuildDropZone(lineT, glm::vec3(kBunkerX, 0.0f, z), feed.type, kThemes[i], 10);
+      BuildDropZone(lineT, lineT->TransformPoint(glm::vec3(kBunkerX, 0.0f, z)), feed.type, kThemes[i], 10);
     }
     line->OnOpened.Add([spawners](AssemblyLine&) {
       for (auto* spawner : spawners)

@@ -1,0 +1,167 @@
+// The real game, booted headless with a fixed seed and frame time: the worker, steered with
+// pointer drags on the on-screen joystick, loads parts from a line's stock and unloads them
+// into the bunker across the walkway.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <functional>
+
+#include "arcade/grid_placement.h"
+
+#include "arcade/actor_stock_items_loader.h"
+#include "arcade/ground_button.h"
+#include "arcade/items_stock.h"
+#include "arcade/player_mover.h"
+#include "arcade/portable_item_unloaded_zone.h"
+#include "content/arcade_stations.h"
+#include "content/game_app.h"
+#include "content/worker_prefab.h"
+#include "factory/assembly_line.h"
+#include "factory/factory.h"
+#include "framework/game_systems.h"
+#include "platform/core/world.h"
+#include "platform/device/random.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace IdleArcadeFramework;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr glm::vec2 kScreen{540, 960};
+
+class FactoryLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/factory-level-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    Engine::Random::Global().Seed(1);
+    GameFramework::GameSystems::ResetForTests();
+    Content::GameOptions options;
+    options.dataDir = (fs::path(root) / "data").string();
+    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
+    std::string error;
+    ASSERT_TRUE(Content::PrepareGame(options, &error)) << error;
+    world = std::make_unique<Engine::World>();
+    world->Module<Engine::Input>();
+    world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
+    Content::RegisterScenes(*world);
+    Content::StartGame(*world);
+    Step(1.0);
+    ASSERT_EQ(world->ActiveSceneName(), "FactoryLevel");
+    player = world->Find("Player");
+    ASSERT_NE(player, nullptr);
+    loader = player->GetComponent<ActorStockItemsLoader>();
+    mover = player->GetComponent<Player::PlayerMover>();
+    factory = world->FindObjectOfType<Factory>();
+    ASSERT_TRUE(loader && mover && factory);
+  }
+  void TearDown() override {
+    world.reset();
+    Content::ShutdownGame();
+    fs::remove_all(root);
+  }
+  void Step(double seconds) {
+    const double end = world->TimeSinceStart() + seconds;
+    while (world->TimeSinceStart() + 1e-9 < end) world->Step(kFrame);
+  }
+  glm::vec3 At() const { return player->GetTransform().Position(); }
+  /// Puts a finger down in the lower part of the screen and drags toward `target` each frame
+  /// (screen right is world +x, screen up is world +z), lifting it within `radius`.
+  bool WalkTo(glm::vec3 target, float radius = 0.35f, double maxSeconds = 15) {
+    auto& input = world->Module<Engine::Input>();
+    const glm::vec2 centre{kScreen.x * 0.5f, kScreen.y * 0.75f};
+    input.InjectPointerDown(centre);
+    const double end = world->TimeSinceStart() + maxSeconds;
+    bool arrived = false;
+    while (world->TimeSinceStart() < end) {
+      glm::vec3 d = target - At();
+      d.y = 0;
+      if (glm::length(d) <= radius) {
+        arrived = true;
+        break;
+      }
+      glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
+      input.InjectPointerMove(centre + glm::vec2(dir.x, -dir.y) * 120.0f);  // screen y grows downward
+      world->Step(kFrame);
+    }
+    input.InjectPointerUp(centre);
+    world->Step(kFrame);
+    return arrived;
+  }
+
+  std::string root;
+  std::unique_ptr<Engine::World> world;
+  Engine::GameObject* player = nullptr;
+  ActorStockItemsLoader* loader = nullptr;
+  Player::PlayerMover* mover = nullptr;
+  Factory* factory = nullptr;
+};
+
+Engine::GameObject* Child(Engine::GameObject* parent, const char* name) {
+  Engine::Transform* t = parent->GetTransform().Find(name);
+  return t ? t->GetGameObject() : nullptr;
+}
+}  // namespace
+
+TEST_F(FactoryLevel, WorkerSteeredByTheJoystickCarriesPaintFromTheStockIntoTheBunker) {
+  // Open the bicycle line as its purchase does, and let its stock fill.
+  factory->BuyLine(0);
+  Step(8.0);
+  AssemblyLine* line = factory->Line(0);
+  ASSERT_TRUE(line && line->GetGameObject()->ActiveInHierarchy());
+  Engine::GameObject* stockRoot = Child(line->GetGameObject(), "Stock PaintBicycle");
+  ASSERT_NE(stockRoot, nullptr);
+  auto* pad = stockRoot->GetComponentInChildren<GroundButton<ItemsStock>>();
+  auto* zone = line->GetGameObject()->GetComponentInChildren<PortableItemUnloadedZone>();
+  ASSERT_TRUE(pad && zone);
+  auto* receiver = zone->GetGameObject()->GetComponent<Content::PileReceiver>();
+  ASSERT_NE(receiver, nullptr);
+
+  // Walk onto the pad and stand: one item per load period up to the capacity.
+  const glm::vec3 start = At();
+  ASSERT_TRUE(WalkTo(pad->GetTransform().Position()));
+  EXPECT_GT(glm::length(At() - start), 5.0f);
+  EXPECT_EQ(mover->Speed(), 0.0f);  // released: stops at once
+  const int capacity = static_cast<int>(loader->_loadMaxCount);
+  ASSERT_GE(capacity, 2);
+  std::vector<double> loads;
+  int last = loader->Count();
+  const double stoodAt = world->TimeSinceStart();
+  while (world->TimeSinceStart() < stoodAt + capacity + 2.0) {
+    world->Step(kFrame);
+    if (loader->Count() > last) loads.push_back(world->TimeSinceStart());
+    last = loader->Count();
+  }
+  EXPECT_EQ(loader->Count(), capacity);
+  for (std::size_t i = 1; i < loads.size(); ++i) EXPECT_NEAR(loads[i] - loads[i - 1], 1.0, 2 * kFrame);
+  auto summary = Content::PlayerSummary();
+  ASSERT_EQ(summary["carried"].size(), static_cast<std::size_t>(capacity));
+  for (auto& kind : summary["carried"]) EXPECT_EQ(kind, "PaintBicycle");
+
+  // Across the walkway into the bunker's drop zone: the cans fly in one by one.
+  ASSERT_TRUE(WalkTo(zone->GetTransform().Position()));
+  Step(capacity + 2.0);
+  EXPECT_EQ(loader->Count(), 0);
+  EXPECT_EQ(receiver->ItemsCount(), capacity);
+  EXPECT_NEAR(loader->LoadPoint()->LocalPosition().y, 0.0f, 1e-4f);  // the stack is empty again
+  EXPECT_TRUE(Content::PlayerSummary()["carried"].empty());
+}
+
+TEST_F(FactoryLevel, SameSeedAndInputReplayTheSameGame) {
+  auto play = [&] {
+    factory->BuyLine(0);
+    Step(3.0);
+    WalkTo(glm::vec3(-12.6f, 0, -1), 0.3f, 6);
+    Step(3.0);
+    nlohmann::ordered_json s = Content::SummaryFields();
+    s["player"] = Content::PlayerSummary();
+    return s.dump();
+  };
+  const std::string first = play();
+  TearDown();
+  SetUp();
+  EXPECT_EQ(play(), first);
+}
