@@ -122,6 +122,7 @@ nlohmann::ordered_json PlayerSummary() {
   if (auto* loader = mover->GetGameObject()->GetComponent<ActorItemsLoader>())
     for (auto* item : loader->LoadedItems()) carried.push_back(std::string(GameItemsTypeName(item->ItemType())));
   out["carried"] = std::move(carried);
+  out["speed"] = mover->Speed();  // world units per second; 0 once the stick is released
   return out;
 }
 

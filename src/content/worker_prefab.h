@@ -13,7 +13,7 @@ namespace Content {
 /// sensor and save-zone sensor to `player`. Returns `player`.
 Engine::GameObject* BuildWorker(Engine::GameObject* player);
 
-/// {"x", "z", "carried": [kinds bottom first]} of the current world's worker; {} when none.
+/// {"x", "z", "carried": [kinds bottom first], "speed"} of the current world's worker; {} when none.
 nlohmann::ordered_json PlayerSummary();
 
 }  // namespace Content
