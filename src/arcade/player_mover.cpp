@@ -10,18 +10,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
-#if __has_include("framework/input_system.h")
 #include "framework/input_system.h"
-#define ARCADE_HAS_INPUT_SYSTEM 1
-#endif
 
 namespace IdleArcadeFramework::Player {
 
 void PlayerMover::Initialize() {
-#ifdef ARCADE_HAS_INPUT_SYSTEM
   if (auto* scene = GameFramework::GameSystems::SceneServices())
     if (auto* input = scene->Resolve<GameFramework::InputSystem>()) ConnectInput(input->OnInput);
-#endif
   BindToBalance();
   _initialized = true;
   StartMoving();

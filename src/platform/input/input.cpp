@@ -4,12 +4,9 @@
 
 #include "platform/ui/ui_system.h"
 
-#if __has_include("platform/render/renderer.h") && __has_include("platform/render/sdl_display_private.h")
 #include "platform/render/display.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_display_private.h"
-#define FACTORY_HAS_DISPLAY 1
-#endif
 
 namespace Engine {
 
@@ -37,23 +34,19 @@ Key MapKey(SDL_Keycode k) {
 
 UiSystem& Ui() { return World::Current().Module<UiSystem>(); }
 
-#ifdef FACTORY_HAS_DISPLAY
 Display* CurrentDisplay() {
   auto* r = World::Current().FindModule<Renderer>();
   return r ? r->AttachedDisplay() : nullptr;
 }
-#endif
 
 // Window coordinates to drawable pixels (they differ on high-density screens).
 glm::vec2 WindowToPixels(glm::vec2 p) {
-#ifdef FACTORY_HAS_DISPLAY
   if (Display* d = CurrentDisplay())
     if (SDL_Window* w = NativeWindow(*d)) {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(w, &ww, &wh);
       if (ww > 0 && wh > 0) return p * glm::vec2(float(d->Width()) / float(ww), float(d->Height()) / float(wh));
     }
-#endif
   return p;
 }
 }  // namespace
@@ -170,13 +163,11 @@ void Input::InjectText(std::string_view utf8) { Ui().TextInput(utf8); }
 
 void Input::InjectResize(int w, int h) {
   if (w <= 0 || h <= 0) return;
-#ifdef FACTORY_HAS_DISPLAY
   if (Display* d = CurrentDisplay()) {
     d->OnResize(w, h);
     Ui().SetScreenSize(d->Width(), d->Height());
     return;
   }
-#endif
   Ui().SetScreenSize(w, h);
 }
 

@@ -17,11 +17,8 @@
 #include "platform/ui/widget.h"
 #include "platform/ui/world_label.h"
 
-#if __has_include("platform/render/renderer.h") && __has_include("platform/render/camera.h")
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
-#define FACTORY_HAS_RENDERER 1
-#endif
 
 namespace Engine {
 
@@ -123,14 +120,12 @@ float UiSystem::ReferenceScale() const {
 }
 
 void UiSystem::TryRegisterOverlay() {
-#ifdef FACTORY_HAS_RENDERER
   if (_overlayRegistered) return;
   if (World* w = World::CurrentOrNull())
     if (auto* r = w->FindModule<Renderer>()) {
       r->SetOverlaySource([this] { return BuildDrawData(); });
       _overlayRegistered = true;
     }
-#endif
 }
 
 void UiSystem::OnFrame(FramePhase phase, float dt) {
@@ -313,9 +308,7 @@ void UiSystem::Unregister(WorldLabel* l) {
 
 glm::vec2 UiSystem::Project(glm::vec3 world, bool* inFront) const {
   if (_projector) return _projector(world, inFront);
-#ifdef FACTORY_HAS_RENDERER
   if (Camera* cam = Camera::Main()) return cam->WorldToScreenPoint(world, inFront);
-#endif
   if (inFront) *inFront = false;
   return {0, 0};
 }
