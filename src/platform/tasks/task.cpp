@@ -137,9 +137,9 @@ void Scheduler::Stop(RoutineHandle h) {
   DestroyRoot(h.slot);
 }
 
-void Scheduler::DestroyRoot(std::uint32_t slot) {
+Task::Handle Scheduler::FreeSlot(std::uint32_t slot) {
   RootSlot& rs = _slots[slot];
-  if (!rs.inUse) return;
+  if (!rs.inUse) return nullptr;
   Task::Handle h = rs.handle;
   rs.inUse = false;
   rs.handle = nullptr;
@@ -147,23 +147,18 @@ void Scheduler::DestroyRoot(std::uint32_t slot) {
   rs.killRequested = false;
   ++rs.generation;
   _free.push_back(slot);
-  if (h) h.destroy();  // runs the destructors of the frame (and of awaited children)
+  return h;
+}
+
+void Scheduler::DestroyRoot(std::uint32_t slot) {
+  if (Task::Handle h = FreeSlot(slot)) h.destroy();  // runs the frame's destructors (and its children's)
 }
 
 void Scheduler::OnRootFinished(std::uint32_t slot) {
   // Called from the final suspend of the root: destroying a coroutine suspended at its
   // final point is allowed.
-  RootSlot& rs = _slots[slot];
-  if (!rs.inUse) return;
-  Task::Handle h = rs.handle;
-  rs.inUse = false;
-  rs.handle = nullptr;
-  rs.owner = nullptr;
-  rs.killRequested = false;
-  rs.running = 0;
-  ++rs.generation;
-  _free.push_back(slot);
-  h.destroy();
+  _slots[slot].running = 0;
+  if (Task::Handle h = FreeSlot(slot)) h.destroy();
 }
 
 void Scheduler::Suspend(Task::promise_type& p) {

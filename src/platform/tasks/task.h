@@ -136,6 +136,7 @@ class Scheduler {
   void ResumeNode(Task::promise_type& p);
   void CancelChain(Task::promise_type* p);
   void DestroyRoot(std::uint32_t slot);
+  Task::Handle FreeSlot(std::uint32_t slot);  ///< releases the slot; returns the frame to destroy
   void AfterResume(std::uint32_t slot);
 
   std::vector<RootSlot> _slots;
