@@ -5,25 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/allocation_counter.h"
+
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
-// GCC sees the replaced operators inlined next to the library's and warns about a mismatch
-// that is not there: both sides of the pair below use malloc/free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 // Counts every allocation of this test program, to check that steady play allocates nothing.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -59,12 +48,13 @@ TEST(AnimatorSteadyPlay, LoopsCrossFadesAndEventsAllocateNothingPerFrame) {
     animators.back()->SetController(c);
   }
   for (int i = 0; i < 60; ++i) w.Step(1.0f / 60.0f);  // warm up: every path taken once
-  long before = g_allocations.load();
+  AllocationCounter::counting = true;
+  long before = AllocationCounter::count.load();
   for (int i = 0; i < 300; ++i) {
     if (i % 90 == 0)
       for (Animator* a : animators) a->SetTrigger("start");
     w.Step(1.0f / 60.0f);
   }
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCounter::count.load() - before, 0);
   EXPECT_GT(counters[0]->events, 5);
 }

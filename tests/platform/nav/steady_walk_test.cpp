@@ -5,23 +5,10 @@
 #include <new>
 
 #include "nav_fixture.h"
+#include "support/allocation_counter.h"
 
-// GCC sees the replaced operators inlined next to the library's and warns about a mismatch
-// that is not there: both sides use malloc/free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-namespace {
-std::atomic<long> g_allocations{0};
-bool g_counting = false;
-}  // namespace
 
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace NavTest;
 
@@ -47,10 +34,10 @@ TEST_F(NavSteadyWalk, CrowdWalkingAndArrivingAllocatesNothingOnceWarm) {
   }
   Run(3.0);  // warm up: first paths, first arrivals
   const int before = arrivals;
-  g_allocations = 0;
-  g_counting = true;
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
   Run(10.0);
-  g_counting = false;
+  AllocationCounter::counting = false;
   EXPECT_GT(arrivals, before + 12) << "the crowd kept walking";
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(AllocationCounter::count.load(), 0);
 }

@@ -1,31 +1,13 @@
 // Steady play must not allocate: a counting global operator new watches frames of 1,000
 // active components that run routines and tweens, start short-lived ones and finish them.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
+
+#include "support/allocation_counter.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/tasks/task.h"
 #include "platform/tween/tween.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) {
-    ++g_allocations;
-    if (std::getenv("ALLOC_TRAP")) __builtin_trap();
-  }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -62,11 +44,11 @@ TEST(SteadyFrames, ThousandComponentsWithRoutinesAndTweensAllocateNothingOnceWar
     go->AddComponent<Busy>()->index = i;
   }
   for (int i = 0; i < 180; ++i) world.Step(1.0f / 60);  // warm up: pools and lists reach their size
-  g_allocations = 0;
-  g_counting = true;
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
   for (int i = 0; i < 600; ++i) world.Step(1.0f / 60);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::count.load(), 0);
   auto* any = world.FindObjectOfType<Busy>();
   EXPECT_GT(any->cycles, 30);  // the work really ran
   EXPECT_GE(world.Tweens().ActiveCount(), 1000u);

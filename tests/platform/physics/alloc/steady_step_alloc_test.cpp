@@ -8,28 +8,21 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
+#include "support/allocation_counter.h"
+
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
-bool g_counting = false;
 
 void* CountingAlignedAlloc(size_t size, int alignment) {
-  if (g_counting) ++g_allocations;
+  if (AllocationCounter::counting) ++AllocationCounter::count;
   return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) / alignment * alignment);
 }
 void FreeAligned(void* p) { std::free(p); }
 }  // namespace
 
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -82,10 +75,10 @@ TEST(PhysicsSteadyStep, WalkersCrossingVolumesAllocateNothing) {
       return n;
     };
     const int before = events();
-    g_counting = true;
+    AllocationCounter::counting = true;
     for (int f = 2000; f < 2600; ++f) frame(f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    AllocationCounter::counting = false;
+    EXPECT_EQ(AllocationCounter::count.load(), 0);
     EXPECT_GT(events() - before, 20);  // the window really had enters and leaves
   }
   btAlignedAllocSetCustomAligned(nullptr, nullptr);

@@ -1,0 +1,27 @@
+#pragma once
+// Counts the heap allocations of a test program so that a test can show steady play
+// allocates nothing. Include it in exactly one file of a test program: it replaces the global
+// operator new and delete.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// GCC sees the replaced operators inlined next to the library's and warns about a mismatch
+// that is not there: both sides use malloc/free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace AllocationCounter {
+inline std::atomic<long> count{0};
+inline bool counting = false;  ///< allocations are counted only while this is set
+inline void Note() {
+  if (counting) ++count;
+}
+}  // namespace AllocationCounter
+
+void* operator new(std::size_t n) {
+  AllocationCounter::Note();
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
