@@ -89,27 +89,27 @@ int main(int argc, char** argv) {
 
   const bool realTime = display && !display->Offscreen();
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  auto frameStart = Clock::now();
   while (!g_stop && !input.QuitRequested()) {
     if (o.frames && world.FrameCount() >= *o.frames) break;
     if (o.seconds && world.TimeSinceStart() + 1e-9 >= *o.seconds) break;
     double dt = kFixedStep;
     if (realTime) {
       auto now = Clock::now();
-      dt = std::chrono::duration<double>(now - last).count();
-      last = now;
+      dt = std::chrono::duration<double>(now - frameStart).count();
+      frameStart = now;
       dt = std::clamp(dt, 1e-4, kMaxStep);
     }
     world.Step(dt);
     if (display) {
       world.Render();
-      bool last = (o.frames && world.FrameCount() >= *o.frames) ||
-                  (o.seconds && world.TimeSinceStart() + 1e-9 >= *o.seconds);
-      if (!(last && !o.screenshot.empty())) display->Present();  // keep the final frame readable
+      const bool finalFrame = (o.frames && world.FrameCount() >= *o.frames) ||
+                              (o.seconds && world.TimeSinceStart() + 1e-9 >= *o.seconds);
+      if (!(finalFrame && !o.screenshot.empty())) display->Present();  // keep the final frame readable
     }
     if (realTime) {
       int fps = std::max(1, world.TargetFrameRate());
-      auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      auto frameEnd = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       std::this_thread::sleep_until(frameEnd);
     }
   }
