@@ -1,0 +1,43 @@
+// One headless frame of the real factory level, with the first line open and its stocks full.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "content/game_app.h"
+#include "factory/factory.h"
+#include "framework/game_systems.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_system.h"
+
+static void BM_FactoryLevelFrame(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/factory-bench-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  GameFramework::GameSystems::ResetForTests();
+  Content::GameOptions options;
+  options.dataDir = (fs::path(tmpl) / "data").string();
+  std::string error;
+  if (!Content::PrepareGame(options, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  {
+    Engine::World world;
+    world.Module<Engine::Input>();
+    world.Module<Engine::UiSystem>().SetScreenSize(540, 960);
+    Content::RegisterScenes(world);
+    Content::StartGame(world);
+    for (int i = 0; i < 60; ++i) world.Step(1.0 / 60);
+    if (auto* factory = world.FindObjectOfType<Factory>()) factory->BuyLine(0);
+    for (int i = 0; i < 600; ++i) world.Step(1.0 / 60);  // the stocks fill
+    for (auto _ : state) world.Step(1.0 / 60);
+    state.SetLabel("one frame, headless");
+  }
+  Content::ShutdownGame();
+  fs::remove_all(tmpl);
+}
+BENCHMARK(BM_FactoryLevelFrame)->Unit(benchmark::kMicrosecond);
