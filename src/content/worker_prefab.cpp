@@ -11,6 +11,7 @@
 #include "arcade/player_money_collector.h"
 #include "arcade/player_mover.h"
 #include "arcade/player_save_zone.h"
+#include "content/character_animations.h"
 #include "content/item_prefabs.h"
 #include "content/models/models.h"
 #include "platform/anim/animator.h"
@@ -34,23 +35,7 @@ Engine::Transform* FindDeep(Engine::Transform& root, std::string_view name) {
 }
 
 std::shared_ptr<const Engine::AnimatorController> WorkerController() {
-  static const auto controller = [] {
-    auto c = std::make_shared<Engine::AnimatorController>();
-    c->name = "Worker";
-    c->parameters = {{PlayerAnimation::SpeedTag, Engine::AnimParamType::Float},
-                     {PlayerAnimation::LoadedTag, Engine::AnimParamType::Bool}};
-    Engine::AnimatorState idle;
-    idle.name = "Idle";
-    Engine::AnimatorState walk;
-    walk.name = "Walk";
-    walk.speedParameter = PlayerAnimation::SpeedTag;
-    c->states = {idle, walk};
-    c->defaultState = "Idle";
-    c->transitions = {{"Idle", "Walk", {{PlayerAnimation::SpeedTag, Engine::AnimatorCondition::Greater, 0.01f}}},
-                      {"Walk", "Idle", {{PlayerAnimation::SpeedTag, Engine::AnimatorCondition::Less, 0.01f}}}};
-    return std::shared_ptr<const Engine::AnimatorController>(c);
-  }();
-  return controller;
+  return Content::WorkerAnimatorController();
 }
 }  // namespace
 
