@@ -23,8 +23,9 @@ void PlayerMover::Initialize() {
 }
 
 void PlayerMover::ConnectInput(Engine::Signal<glm::vec2>& onInput) {
-  if (_input) _input->RemoveKey(this);
+  if (_input && !_inputLife.expired()) _input->RemoveKey(this);
   _input = &onInput;
+  _inputLife = onInput.Life();
   onInput.Add([this](glm::vec2 v) { InputDrag(v); }, this);
 }
 
@@ -34,7 +35,8 @@ void PlayerMover::OnEnable() {
 }
 
 void PlayerMover::OnDestroy() {
-  if (_input) _input->RemoveKey(this);
+  // The input system may go first when the level is torn down.
+  if (_input && !_inputLife.expired()) _input->RemoveKey(this);
   _input = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Turns the joystick into a facing and a speed: accelerates toward the speed the stick asks
 // for, stops dead on release or in front of a wall, and reports its velocity.
+#include <memory>
 #include <glm/glm.hpp>
 
 #include "arcade/balance_link.h"
@@ -55,6 +56,7 @@ class PlayerMover : public BalanceBoundComponent,
  private:
   void StartMoving();
   Engine::Signal<glm::vec2>* _input = nullptr;
+  std::weak_ptr<const void> _inputLife;  ///< expires with the input signal
   glm::vec3 _curMoveDirection{0.0f};
   float _inputMagnitude = 0.0f;
   float _curSpeed = 0.0f;

@@ -54,16 +54,22 @@ void BuildLevelHud(LevelParts& parts) {
   Button* drop = Hud::AddDropButton(root);
   GameObject* dropObject = drop->GetGameObject();
   dropObject->SetActive(false);
+  ObjectRef<GameObject> dropRef(dropObject);  // the HUD may go before the worker at teardown
   if (parts.player)
     if (auto* loader = parts.player->GetComponent<IdleArcadeFramework::ActorItemsLoader>()) {
       ObjectRef<IdleArcadeFramework::ActorItemsLoader> ref(loader);
       drop->OnClick.Add([ref] {
         if (auto* l = ref.Get()) l->DropAllItems();
       });
-      loader->OnLoaded().Add([dropObject] { dropObject->SetActive(true); }, dropObject);
+      loader->OnLoaded().Add(
+          [dropRef] {
+            if (auto* d = dropRef.Get()) d->SetActive(true);
+          },
+          dropObject);
       loader->OnUnloadedAll().Add(
-          [dropObject, ref] {
-            if (auto* l = ref.Get()) dropObject->SetActive(l->Count() > 0);
+          [dropRef, ref] {
+            if (auto* d = dropRef.Get())
+              if (auto* l = ref.Get()) d->SetActive(l->Count() > 0);
           },
           dropObject);
     }

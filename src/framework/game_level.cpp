@@ -22,7 +22,11 @@ void GameLevel::Initialize() {
   // Every note the worker picks up credits the player's coins (which saves).
   if (InitializablePlayer* player = Player())
     if (auto* money = player->GetGameObject()->GetComponentInChildren<IMoneySource>(true))
-      money->MoneyCollected().Add([this](std::int32_t count) { GetMoney(count); }, this);
+      money->MoneyCollected().Add(
+          [level = Engine::ObjectRef<GameLevel>(this)](std::int32_t count) {
+            if (auto* l = level.Get()) l->GetMoney(count);
+          },
+          this);
 }
 
 void GameLevel::CollectRestorables(std::vector<IRestorable*>& out) const {

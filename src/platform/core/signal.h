@@ -5,6 +5,7 @@
 // and removed entries are skipped and compacted once the outermost raise ends.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <deque>
 
 namespace Engine {
@@ -15,6 +16,21 @@ template <class... Args>
 class Signal {
  public:
   using Handler = std::function<void(Args...)>;
+
+  Signal() = default;
+  // A copy is a new signal with the same subscribers and a life of its own.
+  Signal(const Signal& o) : _entries(o._entries), _nextId(o._nextId) {}
+  Signal& operator=(const Signal& o) {
+    if (this != &o) {
+      _entries = o._entries;
+      _nextId = o._nextId;
+    }
+    return *this;
+  }
+
+  /// Expires when this signal is destroyed: a subscriber that may outlive the signal keeps
+  /// it and removes itself only while the signal still exists.
+  std::weak_ptr<const void> Life() const { return _life; }
 
   /// Adds a handler. `key` identifies the subscriber for Remove(key) (may be null).
   SubscriptionId Add(Handler h, const void* key = nullptr) {
@@ -78,6 +94,7 @@ class Signal {
     _dead = false;
   }
   std::deque<Entry> _entries;
+  std::shared_ptr<const int> _life = std::make_shared<const int>(0);
   SubscriptionId _nextId = 0;
   int _depth = 0;
   bool _dead = false;

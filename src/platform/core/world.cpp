@@ -91,8 +91,9 @@ void World::Destroy(GameObject* o) {
     }
     for (Transform* c : t->Children()) stack.push_back(c);
   }
+  // Always deferred, also before the first frame: the caller (an Awake, say) may still be
+  // running on the object.
   _pendingDestroy.emplace_back(o, o->Id());
-  if (!_inFrame && _frameCount == 0 && _buildDepth == 0) FlushDestroyed();
 }
 
 void World::Destroy(Component* c) {
@@ -175,7 +176,6 @@ void World::EndBuild() {
     if (c->_enabled && o->_activeInHierarchy && !c->_callbacksEnabled && !c->_destroyed) c->EnableCallbacks();
   }
   _pendingAwake.clear();
-  if (!_inFrame && _frameCount == 0 && !_pendingDestroy.empty()) FlushDestroyed();
 }
 
 GameObject* World::Instantiate(const Prefab& prefab, Transform* parent) {
