@@ -18,11 +18,11 @@ using namespace Engine;
 
 namespace {
 struct Desk {
+  std::vector<std::string> events;  // first, so that it outlives the world: the stick logs on teardown
   World world;
   Input& input = world.Module<Input>();
   UiSystem& ui = world.Module<UiSystem>();
   Joystick* stick;
-  std::vector<std::string> events;
   Desk() {
     ui.SetScreenSize(1080, 1920);
     auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();

@@ -45,7 +45,7 @@ TEST_F(PrefStoreTest, FlushedValuesSurviveReopening) {
 
 TEST_F(PrefStoreTest, KeysAndValuesAreStoredVerbatimWhateverTheyContain) {
   const std::string key = "x'); DROP TABLE prefs; --";
-  const std::string value = std::string("quote ' double \" nul-free unicode \xC3\xA9 and newline\n", 51);
+  const std::string value = "quote ' double \" nul-free unicode \xC3\xA9 and newline\n";
   {
     Engine::PrefStore store(dir);
     store.Set(key, value);

@@ -25,12 +25,21 @@ struct Recorder {
     std::snprintf(b, sizeof b, "%s%.3g", name, v + 0.0f);
     return b;
   }
-  explicit Recorder(Joystick& j) {
-    j.OnDown.Add([this](glm::vec2 v) { events.push_back(E("Down", v)); });
-    j.OnUp.Add([this](glm::vec2 v) { events.push_back(E("Up", v)); });
-    j.OnHorizontalDrag.Add([this](float x) { events.push_back(E("H", x)); });
-    j.OnVerticalDrag.Add([this](float y) { events.push_back(E("V", y)); });
-  }};
+  explicit Recorder(Joystick& j) : stick(&j) {
+    j.OnDown.Add([this](glm::vec2 v) { events.push_back(E("Down", v)); }, this);
+    j.OnUp.Add([this](glm::vec2 v) { events.push_back(E("Up", v)); }, this);
+    j.OnHorizontalDrag.Add([this](float x) { events.push_back(E("H", x)); }, this);
+    j.OnVerticalDrag.Add([this](float y) { events.push_back(E("V", y)); }, this);
+  }
+  // The stick outlives the recorder and still raises OnUp when the world goes.
+  ~Recorder() {
+    stick->OnDown.RemoveKey(this);
+    stick->OnUp.RemoveKey(this);
+    stick->OnHorizontalDrag.RemoveKey(this);
+    stick->OnVerticalDrag.RemoveKey(this);
+  }
+  Joystick* stick;
+};
 
 struct Stick {
   UiTest::Screen s{1080, 1920};  // one reference unit = one pixel
