@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(g++ cmake make pkg-config libsdl2-dev libglm-dev nlohmann-json3-dev librecast-dev
       libimgui-dev libtweeny-dev libsqlite3-dev libbullet-dev libgles-dev libegl-dev
       libgl1-mesa-dri libglx-mesa0 libegl-mesa0 fonts-dejavu-core libgtest-dev libgmock-dev
-      libbenchmark-dev xvfb xauth xdotool imagemagick sqlite3)
+      libbenchmark-dev xvfb xauth xdotool imagemagick sqlite3 python3)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
