@@ -115,7 +115,6 @@ class TweenRunner {
     // Sequence children: slot and start time.
     std::vector<std::pair<std::uint32_t, float>> children;
     float lastInsertStart = 0;
-    float seqTime = 0;
   };
   Data* Get(std::uint32_t slot, std::uint32_t gen);
 

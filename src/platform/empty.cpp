@@ -1,1 +1,0 @@
-// Placeholder translation unit for a facility folder that has no sources yet.
