@@ -56,6 +56,10 @@ void NavMeshWorld::Register(NavMeshAgent* agent) {
 
 void NavMeshWorld::Unregister(NavMeshAgent* agent) {
   agent->RemoveFromCrowd();
+  // An agent disabled by an earlier arrival handler of this pass has stopped walking: its
+  // arrival is dropped (blanked, not erased, since the list is being walked).
+  for (ObjectRef<NavMeshAgent>& r : _impl->arrived)
+    if (r.Get() == agent) r = nullptr;
   std::erase(_agents, agent);
 }
 

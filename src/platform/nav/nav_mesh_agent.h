@@ -92,7 +92,8 @@ class NavMeshAgent : public Component {
   void GetPathCorners(std::vector<glm::vec3>& corners) const;
 
   /// Raised once per walk, when the agent stops at the end of its path (handlers may re-target,
-  /// disable or destroy agents).
+  /// disable or destroy agents; one disabled or destroyed by an earlier handler of the same
+  /// pass is not told).
   Signal<> OnArrived;
 
  protected:

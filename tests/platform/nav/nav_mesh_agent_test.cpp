@@ -1,5 +1,6 @@
 // Agents walking on the mesh: arrival, avoidance, warping, enabling, parameters, rebuilds.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "nav_fixture.h"
@@ -307,6 +308,45 @@ TEST_F(NavAgent, ArrivalHandlerMayDestroyOrRetargetAgents) {
   });
   ASSERT_TRUE(RunUntil([&] { return bArrivals == 2; }, 10.0));
   EXPECT_EQ(Nav().AgentCount(), 1);
+}
+
+TEST_F(NavAgent, AgentDisabledByAnEarlierArrivalHandlerOfThePassIsNotToldItArrived) {
+  struct Case {
+    const char* what;
+    std::function<void(NavMeshAgent*)> stop;
+  };
+  const Case cases[] = {
+      {"component disabled", [](NavMeshAgent* b) { b->SetEnabled(false); }},
+      {"object deactivated", [](NavMeshAgent* b) { b->GetGameObject()->SetActive(false); }},
+      {"disabled and enabled again", [](NavMeshAgent* b) {
+         b->SetEnabled(false);
+         b->SetEnabled(true);
+       }},
+  };
+  OpenFloor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavMeshAgent* a = AddAgent({-2, 0, 0}, "A");
+    NavMeshAgent* b = AddAgent({-2, 0, 3}, "B");
+    world.Step(kFrame);
+    int aArrivals = 0, bArrivals = 0;
+    a->OnArrived.Add([&] {
+      ++aArrivals;
+      c.stop(b);
+    });
+    b->OnArrived.Add([&] { ++bArrivals; });
+    // Both stand on their destinations, so both arrive in the same pass, A first.
+    a->SetDestination(a->GetTransform().Position());
+    b->SetDestination(b->GetTransform().Position());
+    world.Step(kFrame);
+    EXPECT_EQ(aArrivals, 1);
+    EXPECT_EQ(bArrivals, 0);
+    Run(0.5);
+    EXPECT_EQ(bArrivals, 0);
+    GameObject::Destroy(a->GetGameObject());
+    GameObject::Destroy(b->GetGameObject());
+    world.Step(kFrame);
+  }
 }
 
 TEST_F(NavAgent, BadParametersAreRefusedWithAMessage) {
