@@ -3,6 +3,7 @@
 // frame (CPU and Mesa's software rasteriser) at 540×960.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,17 @@ void BuildScene() {
     auto* w = Content::Models::Wheel(nullptr);
     w->GetTransform().SetPosition({6.0f + (i % 4) * 0.7f, 0, -3.0f + (i / 4) * 0.7f});
   }
+}
+// Resident size of this process in MB, from /proc (0 where there is none).
+double ResidentMb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return double(kb) / 1024.0;
 }
 std::unique_ptr<Display> Offscreen() {
   std::string error;
@@ -84,6 +96,8 @@ static void BM_ShowroomFullFrameLlvmpipe540x960(benchmark::State& state) {
     r.RenderFrameNow();
     display->Present();
   }
+  // Stays flat however many frames ran: presenting waits once two frames are in flight.
+  state.counters["residentMB"] = ResidentMb();
   r.AttachDisplay(nullptr);
 }
 BENCHMARK(BM_ShowroomFullFrameLlvmpipe540x960)->Unit(benchmark::kMillisecond)->UseRealTime();

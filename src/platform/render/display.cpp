@@ -74,6 +74,10 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& options, std::str
 
 Display::~Display() {
   _alive.reset();
+  if (_context) {
+    MakeCurrent();
+    for (int i = 0; i < _fenceCount; ++i) glDeleteSync(static_cast<GLsync>(_frameFences[i]));
+  }
   if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
   if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
   if (_window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -88,9 +92,29 @@ void Display::OnResize(int w, int h) {
   _height = dh > 0 ? dh : std::max(1, h);
 }
 
+void Display::WaitForOldestFrame() {
+  auto fence = static_cast<GLsync>(_frameFences[0]);
+  // A second per try: a stuck driver is reported, never waited on forever.
+  for (int tries = 0; tries < 10; ++tries) {
+    GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000ull);
+    if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) break;
+    if (r == GL_WAIT_FAILED) {
+      std::fprintf(stderr, "Display: waiting for a frame failed (GL error 0x%x)\n", glGetError());
+      break;
+    }
+    if (tries == 9) std::fprintf(stderr, "Display: a frame took more than 10 s; going on\n");
+  }
+  glDeleteSync(fence);
+  for (int i = 1; i < _fenceCount; ++i) _frameFences[i - 1] = _frameFences[i];
+  --_fenceCount;
+}
+
 void Display::Present() {
+  if (_fenceCount == kMaxFramesInFlight) WaitForOldestFrame();
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
   _frameInBackBuffer = false;
+  // Signals once everything up to this frame's swap is drawn.
+  if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) _frameFences[_fenceCount++] = fence;
 }
 
 bool Display::ReadPixels(std::vector<unsigned char>& rgba, int* width, int* height) {

@@ -29,8 +29,13 @@ class Display {
   int Height() const { return _height; }  ///< drawable pixels
   bool Offscreen() const { return _offscreen; }
 
-  /// Shows the frame drawn since the last Present.
+  /// Shows the frame drawn since the last Present. Waits first until the frame before the
+  /// previous one is done, so at most two frames are in flight: without the wait a software
+  /// rasteriser queues frames without bound (and their memory with them).
   void Present();
+  static constexpr int kMaxFramesInFlight = 2;
+  /// Presented frames the GPU may still be drawing [Limit: 0..kMaxFramesInFlight].
+  int FramesInFlight() const { return _fenceCount; }
   /// Writes the last frame as a PNG (top row first). False with a message on failure.
   bool SaveScreenshot(const std::string& pngPath);
   /// Reads the last frame as RGBA rows, top row first.
@@ -54,6 +59,9 @@ class Display {
   bool _offscreen = false;
   bool _frameInBackBuffer = false;
   std::function<void()> _redraw;
+  void* _frameFences[kMaxFramesInFlight] = {};  ///< GLsync of the frames in flight, oldest first
+  int _fenceCount = 0;
+  void WaitForOldestFrame();
   std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };
 

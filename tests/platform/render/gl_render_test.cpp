@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -113,4 +114,29 @@ TEST(GlRenderer, ABadDisplaySizeFallsBackAndTheNullBackendKeepsCounting) {
   if (!display) GTEST_SKIP() << "no offscreen GLES 3 context on this machine";
   EXPECT_EQ(display->Width(), 540);
   EXPECT_EQ(display->Height(), 960);
+}
+
+// Without a wait after presenting, a software rasteriser queues every frame and the process
+// grows by the frame's memory each time.
+TEST(GlRenderer, PresentingKeepsAtMostTwoFramesInFlight) {
+  auto display = OffscreenDisplay(270, 480);
+  if (!display) GTEST_SKIP() << "no offscreen GLES 3 context on this machine";
+  World world;
+  Renderer& renderer = world.Module<Renderer>();
+  renderer.AttachDisplay(display.get());
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->GetTransform().SetPosition({0, 14, -10});
+  camGo->GetTransform().LookAt({0, 0, 0});
+  camGo->AddComponent<Camera>();
+  AddMeshChild(nullptr, Meshes::Box(), {0, 0, 0}, glm::vec3(2), glm::vec4(1));
+  int most = 0;
+  for (int i = 0; i < 12; ++i) {
+    world.Step(1.0 / 60);
+    world.Render();
+    display->Present();
+    most = std::max(most, display->FramesInFlight());
+  }
+  EXPECT_GE(most, 1);  // fences are really made
+  EXPECT_LE(most, Display::kMaxFramesInFlight);
+  renderer.AttachDisplay(nullptr);
 }
