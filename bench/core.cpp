@@ -76,3 +76,40 @@ static void BM_PostToTenSubscribers(benchmark::State& state) {
   benchmark::DoNotOptimize(subs[0].sum);
 }
 BENCHMARK(BM_PostToTenSubscribers)->Unit(benchmark::kNanosecond);
+
+namespace {
+struct Inert : Component {
+  int value = 0;  // state only: no Update, no routines
+};
+}  // namespace
+
+// Objects whose components do nothing each frame: the frame should cost next to nothing for
+// them, however many there are. Flat: 1,000 root objects; nested: 100 roots of 10 objects.
+static void BM_Step1000InertObjects(benchmark::State& state) {
+  World world;
+  const bool nested = state.range(0) != 0;
+  for (int i = 0; i < (nested ? 100 : 1000); ++i) {
+    auto* root = GameObject::Create("inert");
+    root->AddComponent<Inert>();
+    if (nested)
+      for (int j = 0; j < 9; ++j) GameObject::Create("leaf", &root->GetTransform())->AddComponent<Inert>();
+  }
+  world.Step(1.0f / 60);
+  for (auto _ : state) world.Step(1.0f / 60);
+  state.SetLabel(nested ? "one frame, 100 trees of 10" : "one frame, 1000 roots");
+}
+BENCHMARK(BM_Step1000InertObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same 1,000 inert objects beside 100 that update: the frame should cost what the 100 cost.
+static void BM_Step100UpdatingAmong1000Inert(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 1000; ++i) {
+    auto* go = GameObject::Create("inert");
+    go->AddComponent<Inert>();
+    if (i % 10 == 0) go->AddComponent<Spinner>();
+  }
+  world.Step(1.0f / 60);
+  for (auto _ : state) world.Step(1.0f / 60);
+  state.SetLabel("one frame");
+}
+BENCHMARK(BM_Step100UpdatingAmong1000Inert)->Unit(benchmark::kMicrosecond);
