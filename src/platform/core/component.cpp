@@ -31,6 +31,7 @@ void Component::EnableCallbacks() {
   _callbacksEnabled = true;
   OnEnable();
   if (!_started && _gameObject) _gameObject->_world->QueueStart(this);
+  if (!_heldRoutines.empty()) BeginHeldRoutines();
 }
 
 void Component::DisableCallbacks() {
@@ -39,13 +40,37 @@ void Component::DisableCallbacks() {
   StopAllRoutines();
 }
 
+bool Component::AboutToBeEnabled() const {
+  // Between Awake and OnEnable (or waiting for the end of a build): enabled, active, not yet
+  // told. A plain disabled or inactive component is not.
+  return _enabled && !_destroyed && !_callbacksEnabled && _gameObject && _gameObject->ActiveInHierarchy();
+}
+
 RoutineHandle Component::StartRoutine(Task routine) {
-  if (!IsActiveAndEnabled()) return {};  // an inactive component runs nothing
+  const bool hold = AboutToBeEnabled();
+  if (!hold && !IsActiveAndEnabled()) return {};  // an inactive component runs nothing
   Scheduler& s = _gameObject->_world->Tasks();
   std::erase_if(_routines, [&](RoutineHandle h) { return !s.IsRunning(h); });
-  RoutineHandle h = s.Start(std::move(routine), this, {});
-  if (s.IsRunning(h)) _routines.push_back(h);
+  // Listed before its first step, so that a step that disables this component stops it.
+  RoutineHandle h = s.Create(std::move(routine), this, {});
+  if (!h) return h;
+  _routines.push_back(h);
+  if (hold) {
+    _heldRoutines.push_back(h);  // begins right after OnEnable
+    return h;
+  }
+  s.Begin(h);
   return h;
+}
+
+void Component::BeginHeldRoutines() {
+  Scheduler& s = _gameObject->_world->Tasks();
+  // A step may disable this component (stopping the rest) or start more; take the list first.
+  std::vector<RoutineHandle> held;
+  held.swap(_heldRoutines);
+  for (RoutineHandle h : held)
+    if (IsActiveAndEnabled()) s.Begin(h);
+    else s.Stop(h);
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
@@ -58,6 +83,7 @@ void Component::StopRoutine(RoutineHandle handle) {
 void Component::StopAllRoutines() {
   if (_routines.empty()) return;
   Scheduler& s = _gameObject->_world->Tasks();
+  _heldRoutines.clear();
   // Stopping may run destructors that start or stop routines; work on the list we had.
   while (!_routines.empty()) {
     RoutineHandle h = _routines.back();

@@ -37,7 +37,11 @@ class Component : public Object {
   template <class T> T* GetComponentInParent() const;
 
   // Frame routines: stop when this component is disabled or destroyed.
-  /// Starts a routine; its first step runs inside this call.
+  /// Starts a routine; its first step runs inside this call. Started from Awake (or on a
+  /// component of an object still being built), it is held and its first step runs right
+  /// after OnEnable; it reads as running meanwhile, and is stopped if the component is
+  /// destroyed first. On a disabled or inactive component it runs nothing and returns an
+  /// empty handle.
   RoutineHandle StartRoutine(Task routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
@@ -62,6 +66,8 @@ class Component : public Object {
   friend class Scheduler;
   void EnableCallbacks();
   void DisableCallbacks();
+  bool AboutToBeEnabled() const;
+  void BeginHeldRoutines();
 
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
@@ -71,6 +77,7 @@ class Component : public Object {
   bool _destroyed = false;
   bool _wantsUpdate = true;
   std::vector<RoutineHandle> _routines;
+  std::vector<RoutineHandle> _heldRoutines;  ///< started before OnEnable; begin after it
 };
 
 }  // namespace Engine

@@ -74,6 +74,12 @@ Scheduler::~Scheduler() {
 }
 
 RoutineHandle Scheduler::Start(Task task, Component* owner, CancellationToken token) {
+  RoutineHandle h = Create(std::move(task), owner, std::move(token));
+  Begin(h);
+  return h;
+}
+
+RoutineHandle Scheduler::Create(Task task, Component* owner, CancellationToken token) {
   if (!task.Valid()) return {};
   std::uint32_t slot;
   if (!_free.empty()) {
@@ -89,23 +95,30 @@ RoutineHandle Scheduler::Start(Task task, Component* owner, CancellationToken to
   rs.inUse = true;
   rs.owner = owner;
   rs.killRequested = false;
+  rs.begun = false;
   rs.running = 0;
-  RoutineHandle h{slot, rs.generation};
   auto& p = rs.handle.promise();
   p.scheduler = this;
   p.rootSlot = slot;
   p.token = std::move(token);
   p.status = TaskStatus::Running;
+  return {slot, rs.generation};
+}
+
+void Scheduler::Begin(RoutineHandle h) {
+  if (!IsRunning(h) || _slots[h.slot].begun) return;
+  RootSlot& rs = _slots[h.slot];
+  rs.begun = true;
+  auto& p = rs.handle.promise();
   if (p.token.IsCancellationRequested()) {
     // Cancelled before it began: it never runs a step.
     p.status = TaskStatus::Cancelled;
-    DestroyRoot(slot);
-    return h;
+    DestroyRoot(h.slot);
+    return;
   }
-  ++_slots[slot].running;
+  ++rs.running;
   rs.handle.resume();
-  AfterResume(slot);
-  return h;
+  AfterResume(h.slot);
 }
 
 void Scheduler::AfterResume(std::uint32_t slot) {

@@ -107,7 +107,13 @@ class Scheduler {
   Scheduler();
   ~Scheduler();
 
+  /// Takes the task and runs its first step now. Start = Create + Begin.
   RoutineHandle Start(Task task, Component* owner, CancellationToken token);
+  /// Takes the task without running it: the handle exists (and reads running) before the
+  /// first step, so that the step itself can stop it. Stop before Begin releases the frame.
+  RoutineHandle Create(Task task, Component* owner, CancellationToken token);
+  /// Runs the first step of a created task; does nothing for any other handle.
+  void Begin(RoutineHandle h);
   void Stop(RoutineHandle h);
   bool IsRunning(RoutineHandle h) const;
   /// Resumes every waiting task whose wait is over (or whose token is cancelled).
@@ -131,6 +137,7 @@ class Scheduler {
     Component* owner = nullptr;
     bool inUse = false;
     bool killRequested = false;
+    bool begun = false;
     int running = 0;
   };
   void ResumeNode(Task::promise_type& p);
@@ -195,5 +202,12 @@ template <class F> PredicateAwaiter<F> WaitWhile(F fn, CancellationToken t = {})
 RoutineHandle RunTask(Task task, CancellationToken token = {});
 bool IsTaskRunning(RoutineHandle h);
 void StopTask(RoutineHandle h);
+
+/// Resumes on the first routine pass in which the routine or task `h` is no longer running
+/// (it finished, was stopped with its component, or was cancelled); at once if it is not
+/// running now.
+inline auto WaitForRoutine(RoutineHandle h, CancellationToken t = {}) {
+  return WaitWhile([h] { return IsTaskRunning(h); }, std::move(t));
+}
 
 }  // namespace Engine

@@ -205,3 +205,113 @@ TEST(Tasks, RoutineStoppingItselfWhileRunningIsSafe) {
   EXPECT_EQ(s->after, 1);
   EXPECT_EQ(world.Tasks().RunningCount(), 0u);
 }
+
+TEST(Routines, FirstStepThatDisablesItsOwnComponentStopsTheRoutine) {
+  // Two ways a first step can switch its own component off; either must stop the routine.
+  for (bool deactivateObject : {false, true}) {
+    World world;
+    struct Quitter : Component {
+      bool deactivateObject = false;
+      int steps = 0;
+      Task Run() {
+        ++steps;
+        if (deactivateObject) GetGameObject()->SetActive(false);
+        else SetEnabled(false);
+        co_await NextFrame();
+        ++steps;
+      }
+    };
+    auto* q = GameObject::Create("q")->AddComponent<Quitter>();
+    q->deactivateObject = deactivateObject;
+    RoutineHandle h = q->StartRoutine(q->Run());
+    EXPECT_FALSE(q->IsRoutineRunning(h)) << deactivateObject;
+    for (int i = 0; i < 3; ++i) world.Step(kDt);
+    EXPECT_EQ(q->steps, 1) << deactivateObject;
+    EXPECT_EQ(world.Tasks().RunningCount(), 0u) << deactivateObject;
+  }
+}
+
+namespace {
+struct StartsInAwake : Component {
+  explicit StartsInAwake(std::vector<std::string>* l, bool disableInAwake = false)
+      : log(l), disableInAwake(disableInAwake) {}
+  std::vector<std::string>* log;
+  bool disableInAwake;
+  RoutineHandle handle;
+  void Awake() override {
+    handle = StartRoutine(Run());
+    log->push_back("Awake");
+    if (disableInAwake) SetEnabled(false);
+  }
+  void OnEnable() override { log->push_back("OnEnable"); }
+  Task Run() {
+    log->push_back("step " + std::to_string(Time::FrameCount()));
+    co_await NextFrame();
+    log->push_back("step " + std::to_string(Time::FrameCount()));
+  }
+};
+}  // namespace
+
+TEST(Routines, RoutineStartedInAwakeBeginsRightAfterOnEnable) {
+  for (bool throughPrefab : {false, true}) {
+    World world;
+    std::vector<std::string> log;
+    StartsInAwake* s = nullptr;
+    if (throughPrefab) {
+      Prefab prefab{"p", [&](Transform* parent) {
+                      auto* root = GameObject::Create("p", parent);
+                      s = root->AddComponent<StartsInAwake>(&log);
+                      return root;
+                    }};
+      Instantiate(prefab);
+    } else {
+      s = GameObject::Create("a")->AddComponent<StartsInAwake>(&log);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "step 0"})) << throughPrefab;
+    EXPECT_TRUE(s->IsRoutineRunning(s->handle)) << throughPrefab;
+    world.Step(kDt);
+    EXPECT_EQ(log.back(), "step 1") << throughPrefab;
+    EXPECT_FALSE(s->IsRoutineRunning(s->handle)) << throughPrefab;
+  }
+}
+
+TEST(Routines, RoutineStartedInAwakeWaitsForTheComponentToBeEnabledOrDiesWithIt) {
+  World world;
+  std::vector<std::string> log;
+  auto* s = GameObject::Create("a")->AddComponent<StartsInAwake>(&log, true);
+  world.Step(kDt);
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake"}));
+  EXPECT_TRUE(s->IsRoutineRunning(s->handle));  // held, not dropped
+  s->SetEnabled(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "step 1"}));
+
+  std::vector<std::string> log2;
+  auto* never = GameObject::Create("b")->AddComponent<StartsInAwake>(&log2, true);
+  EXPECT_TRUE(never->IsRoutineRunning(never->handle));
+  GameObject::Destroy(never->GetGameObject());
+  world.Step(kDt);
+  EXPECT_EQ(log2, (std::vector<std::string>{"Awake"}));
+  world.Step(kDt);
+  EXPECT_EQ(world.Tasks().RunningCount(), 0u);  // the held frame was released with its component
+}
+
+TEST(Tasks, WaitForRoutineResumesOnceTheRoutineHasEnded) {
+  World world;
+  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  std::vector<std::string> log;
+  RoutineHandle slow = r->StartRoutine(r->AfterSeconds(0.25f, &log, "routine"));
+  RoutineHandle forever = r->StartRoutine(r->EveryFrame());
+  auto waiter = [](RoutineHandle h, std::vector<std::string>* log, std::string tag) -> Task {
+    co_await WaitForRoutine(h);
+    log->push_back(tag + "@" + std::to_string(Time::FrameCount()));
+  };
+  RunTask(waiter(slow, &log, "after routine"));
+  RunTask(waiter(forever, &log, "after stop"));
+  RunTask(waiter(RoutineHandle{}, &log, "nothing to wait for"));
+  EXPECT_EQ(log, (std::vector<std::string>{"nothing to wait for@0"}));
+  for (int i = 0; i < 20; ++i) world.Step(kDt);
+  EXPECT_EQ(log, (std::vector<std::string>{"nothing to wait for@0", "routine@15", "after routine@15"}));
+  r->SetEnabled(false);  // stops the endless routine
+  world.Step(kDt);
+  EXPECT_EQ(log.back(), "after stop@21");
+}
