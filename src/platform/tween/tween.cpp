@@ -160,9 +160,9 @@ void TweenRunner::Free(std::uint32_t slot) {
   d.get.Reset();
   d.set.Reset();
   d.onComplete.Reset();
-  // A free-standing tween stays listed in _active until the next compaction; its slot
-  // is reusable only after that.
-  if (d.parent == 0) _pendingFree.push_back(slot);
+  // A slot still listed in _active is reusable only after the next compaction; reusing it
+  // earlier would list it twice.
+  if (d.listed) _pendingFree.push_back(slot);
   else _free.push_back(slot);
 }
 
@@ -179,6 +179,7 @@ Tween TweenRunner::Create(TweenKind kind, TweenGetter get, TweenSetter set, cons
   d.extra = extra;
   d.ease = kind == TweenKind::Callback ? Ease::Linear : Ease::OutQuad;
   _active.push_back(slot);
+  d.listed = true;
   return Tween(this, slot, d.generation);
 }
 
@@ -201,8 +202,12 @@ float TweenRunner::Total(const Data& d) const {
 }
 
 void TweenRunner::RemoveFromActive(std::uint32_t slot) {
+  // During the update pass the list is being walked: the entry stays, is skipped for having a
+  // parent, and goes at the compaction after the pass.
+  if (_updating) return;
   auto it = std::find(_active.begin(), _active.end(), slot);
   if (it != _active.end()) _active.erase(it);
+  _data[slot].listed = false;
 }
 
 void TweenRunner::Apply(Data& d, float t) {
@@ -229,45 +234,22 @@ void TweenRunner::Apply(Data& d, float t) {
   if (backwards) frac = 1 - frac;
 
   if (d.kind == TweenKind::Sequence) {
-    if (static_cast<float>(loop) != d.extra.x) {
-      // A new loop: callbacks may fire again, children replay from their start.
-      d.extra.x = static_cast<float>(loop);
-      for (auto& [child, at] : d.children) {
-        _data[child].elapsed = 0;
-        if (_data[child].kind == TweenKind::Callback) _data[child].started = false;
-      }
-    }
-    float local = frac * one;
-    for (std::size_t i = 0; i < d.children.size(); ++i) {
-      auto [child, at] = d.children[i];
-      Data& c = _data[child];
-      float cl = local - at;
-      if (cl < 0) {
-        if (backwards && c.started && c.kind != TweenKind::Callback) Apply(c, 0.0f);
-        continue;
-      }
-      float ctotal = Total(c);
-      float clamped = std::min(cl, ctotal);
-      if (c.kind == TweenKind::Callback) {
-        if (!c.started && cl >= ctotal && !backwards) {
-          c.started = true;
-          if (c.onComplete) {
-            TweenCallback cb = c.onComplete;
-            cb();
-          }
+    const int last = static_cast<int>(d.extra.x);  // the loop played last time
+    if (loop != last) {
+      if (loop > last) {
+        // Finish the loops passed since: the steps at their end run once per loop. Bounded,
+        // should one frame skip a great many very short loops.
+        for (int l = last, n = 0; l < loop && n < 64; ++l, ++n) {
+          const bool back = d.loopType == LoopType::Yoyo && (l % 2 == 1);
+          if (!ApplyChildren(d, back ? 0.0f : one, back)) return;
+          ResetChildren(d);
         }
-        continue;
+      } else {
+        ResetChildren(d);  // played backwards by an outer yoyo
       }
-      bool wasEnd = c.elapsed >= ctotal;
-      if (wasEnd && clamped >= ctotal) continue;  // already resting at its end
-      c.elapsed = clamped;
-      Apply(_data[child], clamped);
-      Data& c2 = _data[child];
-      if (!wasEnd && clamped >= ctotal && c2.onComplete) {
-        TweenCallback cb = c2.onComplete;
-        cb();
-      }
+      d.extra.x = static_cast<float>(loop);
     }
+    ApplyChildren(d, frac * one, backwards);
     return;
   }
   if (!d.set) return;
@@ -300,6 +282,68 @@ void TweenRunner::Apply(Data& d, float t) {
   }
 }
 
+bool TweenRunner::ApplyChildren(Data& d, float local, bool backwards) {
+  const std::uint32_t gen = d.generation;
+  auto alive = [&] { return d.inUse && d.generation == gen; };  // deque: `d` stays addressable
+  for (std::size_t i = 0; i < d.children.size(); ++i) {
+    auto [child, at] = d.children[i];
+    Data& c = _data[child];
+    if (c.target.index && !Object::IsAlive(c.target)) continue;  // never write to a destroyed target
+    float cl = local - at;
+    if (cl < 0) {
+      c.done = false;
+      if (backwards && c.started && c.kind != TweenKind::Callback) Apply(c, 0.0f);
+      if (!alive()) return false;
+      continue;
+    }
+    float ctotal = Total(c);
+    if (c.kind == TweenKind::Callback) {
+      if (!c.done && !backwards && cl >= ctotal) {
+        c.done = true;
+        if (c.onComplete) {
+          TweenCallback cb = c.onComplete;
+          cb();
+          if (!alive()) return false;
+        }
+      }
+      continue;
+    }
+    float clamped = std::min(cl, ctotal);
+    bool reached = clamped >= ctotal;
+    if (c.done && reached) continue;  // already resting at its end
+    c.elapsed = clamped;
+    Apply(c, clamped);  // a zero-length child is applied (at its end) like any other
+    if (!alive()) return false;
+    bool fire = reached && !c.done && !backwards && c.onComplete;
+    c.done = reached;
+    if (fire) {
+      TweenCallback cb = c.onComplete;
+      cb();
+      if (!alive()) return false;
+    }
+  }
+  return true;
+}
+
+void TweenRunner::ResetChildren(Data& d) {
+  for (auto& [child, at] : d.children) {
+    Data& c = _data[child];
+    c.elapsed = 0;
+    c.done = false;
+    if (c.kind == TweenKind::Sequence) {
+      c.extra.x = 0;
+      ResetChildren(c);
+    }
+  }
+}
+
+bool TweenRunner::TargetGone(const Data& d) const {
+  if (d.target.index && !Object::IsAlive(d.target)) return true;
+  for (auto& [child, at] : d.children)
+    if (TargetGone(_data[child])) return true;
+  return false;
+}
+
 void TweenRunner::Finish(std::uint32_t slot, bool callComplete) {
   Data& d = _data[slot];
   if (!d.inUse) return;
@@ -322,8 +366,8 @@ void TweenRunner::Update(float dt) {
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t slot = _active[i];
     Data& d = _data[slot];
-    if (!d.inUse || d.paused) continue;
-    if (d.target.index && !Object::IsAlive(d.target)) {
+    if (!d.inUse || d.paused || d.parent) continue;  // a child plays inside its sequence
+    if (TargetGone(d)) {
       Free(slot);
       continue;
     }
@@ -334,7 +378,12 @@ void TweenRunner::Update(float dt) {
     if (_data[slot].inUse && _data[slot].elapsed >= total) Finish(slot, true);
   }
   _updating = false;
-  std::erase_if(_active, [this](std::uint32_t s) { return !_data[s].inUse; });
+  std::erase_if(_active, [this](std::uint32_t s) {
+    Data& d = _data[s];
+    const bool drop = !d.inUse || d.parent;  // finished, or put in a sequence during the pass
+    if (drop) d.listed = false;
+    return drop;
+  });
   _free.insert(_free.end(), _pendingFree.begin(), _pendingFree.end());
   _pendingFree.clear();
 }
@@ -345,7 +394,7 @@ int TweenRunner::Kill(const void* target, bool complete) {
   for (std::size_t i = 0; i < _active.size(); ++i) {
     std::uint32_t s = _active[i];
     Data& d = _data[s];
-    if (!d.inUse) continue;
+    if (!d.inUse || d.parent) continue;
     bool match = d.key == target;
     for (auto& [c, at] : d.children) match = match || _data[c].key == target;
     if (match) {
@@ -361,7 +410,7 @@ int TweenRunner::KillObject(ObjectId id, bool complete) {
   for (std::size_t i = 0; i < _active.size(); ++i) {
     std::uint32_t s = _active[i];
     Data& d = _data[s];
-    if (d.inUse && d.target == id) {
+    if (d.inUse && !d.parent && d.target == id) {
       Finish(s, complete);
       ++n;
     }
@@ -370,7 +419,8 @@ int TweenRunner::KillObject(ObjectId id, bool complete) {
 }
 
 void TweenRunner::KillAll() {
-  for (std::size_t i = 0; i < _active.size(); ++i) Finish(_active[i], false);
+  for (std::size_t i = 0; i < _active.size(); ++i)
+    if (!_data[_active[i]].parent) Finish(_active[i], false);
 }
 
 // --- helpers ---------------------------------------------------------------------------------

@@ -7,7 +7,11 @@
 //   Tweens::Kill(t);  // every tween of that transform
 //
 // A tween captures its start value when it starts (after its delay). A tween whose target
-// object is destroyed is killed without its completion callback.
+// object is destroyed is killed without its completion callback; so is a sequence holding
+// such a tween, as a whole (as Kill on a nested tween kills its whole sequence). A sequence
+// runs the steps at the end of a loop (a callback after an interval, a child's completion)
+// once in every loop, forward loops only when it yoyos. A callback may kill its own sequence:
+// nothing more of that sequence runs.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -112,6 +116,8 @@ class TweenRunner {
     const void* key = nullptr;
     ObjectId target{};
     std::uint32_t parent = 0;  ///< owning sequence slot, 0 when free-standing
+    bool done = false;         ///< in a sequence: resting at its end (or fired) this loop
+    bool listed = false;       ///< in the runner's active list (its slot is not reusable yet)
     // Sequence children: slot and start time.
     std::vector<std::pair<std::uint32_t, float>> children;
     float lastInsertStart = 0;
@@ -123,6 +129,11 @@ class TweenRunner {
   std::uint32_t Alloc();
   void Free(std::uint32_t slot);
   void Apply(Data& d, float localTime);  ///< sets the value for a time inside [0, total]
+  /// Plays the children of a sequence at `local` seconds into its current loop. False when a
+  /// callback killed the sequence: nothing more of it may run.
+  bool ApplyChildren(Data& d, float local, bool backwards);
+  void ResetChildren(Data& d);           ///< a new loop: children replay from their start
+  bool TargetGone(const Data& d) const;  ///< its target, or one of a child's, was destroyed
   float Total(const Data& d) const;      ///< delay + loops × duration (infinite: huge)
   float OneLoop(const Data& d) const;
   void Finish(std::uint32_t slot, bool callComplete);

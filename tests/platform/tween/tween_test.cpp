@@ -158,3 +158,104 @@ TEST(Tweens, CallbackMayStartNewTweensWhileTheRunnerUpdates) {
   EXPECT_FLOAT_EQ(a, 1.0f);
   EXPECT_FLOAT_EQ(b, 1.0f);
 }
+
+TEST(Tweens, SequenceWhoseTweenTargetIsDestroyedIsKilledQuietly) {
+  World w;
+  auto* go = GameObject::Create("a");
+  auto* other = GameObject::Create("b");
+  int writes = 0, completed = 0;
+  float v = 0;
+  auto seq = Tweens::NewSequence();
+  seq.Append(Tweens::LocalMove(go->GetTransform(), {5, 0, 0}, 1.0f))
+      .Join(Tweens::To([&] { return v; }, [&](float x) { v = x; ++writes; }, 1.0f, 1.0f).SetTarget(go))
+      .Append(Tweens::LocalMove(other->GetTransform(), {0, 5, 0}, 1.0f))
+      .OnComplete([&] { ++completed; });
+  Frames(w, 3);
+  ASSERT_GT(writes, 0);
+  GameObject::Destroy(go);
+  const int before = writes;
+  Frames(w, 30);  // the transform's memory is gone after this frame: no tween may touch it
+  EXPECT_EQ(writes, before);
+  EXPECT_EQ(completed, 0);
+  EXPECT_FALSE(seq.IsActive());
+  EXPECT_EQ(w.Tweens().ActiveCount(), 0u);
+}
+
+struct SequenceLoopCase {
+  int loops;
+  float seconds;  // played
+  int expected;   // completed loops: callbacks and child completions each seen this often
+};
+class SequenceLoops : public ::testing::TestWithParam<SequenceLoopCase> {};
+TEST_P(SequenceLoops, StepsAtTheEndOfEachLoopRunEveryLoop) {
+  World w;
+  const SequenceLoopCase c = GetParam();
+  float v = 0;
+  int childDone = 0, callbacks = 0;
+  auto seq = Tweens::NewSequence();
+  seq.Append(Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.5f).OnComplete([&] { ++childDone; }))
+      .AppendInterval(0.3f)
+      .AppendCallback([&] { ++callbacks; })
+      .SetLoops(c.loops);
+  Frames(w, static_cast<int>(c.seconds / kDt + 0.5f));
+  EXPECT_EQ(callbacks, c.expected);
+  EXPECT_EQ(childDone, c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(All, SequenceLoops,
+                         ::testing::Values(SequenceLoopCase{1, 2.0f, 1}, SequenceLoopCase{3, 1.2f, 1},
+                                           SequenceLoopCase{3, 5.0f, 3},
+                                           SequenceLoopCase{-1, 3.5f, 4}));  // 0.8 s a loop, for ever
+
+TEST(Tweens, ZeroDurationTweenInASequenceAppliesAndCompletes) {
+  World w;
+  float a = 0, b = 0, c = 0;
+  int done = 0;
+  auto seq = Tweens::NewSequence();
+  seq.Append(Tweens::To([&] { return a; }, [&](float x) { a = x; }, 5.0f, 0.0f).OnComplete([&] { ++done; }))
+      .Append(Tweens::To([&] { return b; }, [&](float x) { b = x; }, 1.0f, 0.3f))
+      .Append(Tweens::To([&] { return c; }, [&](float x) { c = x; }, 3.0f, 0.0f));
+  Frames(w, 1);
+  EXPECT_FLOAT_EQ(a, 5.0f);
+  EXPECT_EQ(done, 1);
+  EXPECT_FLOAT_EQ(c, 0.0f);
+  Frames(w, 3);
+  EXPECT_FLOAT_EQ(b, 1.0f);
+  EXPECT_FLOAT_EQ(c, 3.0f);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(seq.IsActive());
+}
+
+TEST(Tweens, InsertingARunningTweenIntoASequenceFromACallbackSkipsNoOtherTween) {
+  World w;
+  float a = 0, b = 0, c = 0;
+  Tween first = Tweens::To([&] { return a; }, [&](float x) { a = x; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+  Tween seq;
+  Tweens::To([&] { return b; }, [&](float x) { b = x; }, 1.0f, 0.1f).OnComplete([&] {
+    seq = Tweens::NewSequence();
+    seq.AppendInterval(0.2f).Append(first);
+  });
+  Tweens::To([&] { return c; }, [&](float x) { c = x; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+  Frames(w, 1);
+  EXPECT_NEAR(c, 0.1f, 1e-4);  // updated this frame like any other
+  Frames(w, 4);
+  EXPECT_NEAR(c, 0.5f, 1e-4);
+  EXPECT_TRUE(seq.IsActive());
+  EXPECT_EQ(w.Tweens().ActiveCount(), 2u);  // c and the sequence; `first` plays inside it
+}
+
+TEST(Tweens, SequenceCallbackThatKillsItsSequenceStopsItsOtherSteps) {
+  World w;
+  float x = 0, y = 0;
+  Tween seq = Tweens::NewSequence();
+  seq.AppendCallback([&] {
+       seq.Kill();
+       Tweens::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+     })
+      .Join(Tweens::To([&] { return x; }, [&](float v) { x = v; }, 5.0f, 1.0f));
+  Frames(w, 1);
+  EXPECT_FLOAT_EQ(x, 0.0f);  // killed before it was applied
+  EXPECT_FLOAT_EQ(y, 0.0f);  // the new tween begins next frame, untouched by the dead sequence
+  Frames(w, 1);
+  EXPECT_NEAR(y, 0.1f, 1e-4);
+  EXPECT_FALSE(seq.IsActive());
+}
