@@ -149,19 +149,3 @@ TEST_F(FactoryLevel, WorkerSteeredByTheJoystickCarriesPaintFromTheStockIntoTheBu
   EXPECT_NEAR(loader->LoadPoint()->LocalPosition().y, 0.0f, 1e-4f);  // the stack is empty again
   EXPECT_TRUE(Content::PlayerSummary()["carried"].empty());
 }
-
-TEST_F(FactoryLevel, SameSeedAndInputReplayTheSameGame) {
-  auto play = [&] {
-    factory->BuyLine(0);
-    Step(3.0);
-    WalkTo(glm::vec3(-12.6f, 0, -1), 0.3f, 6);
-    Step(3.0);
-    nlohmann::ordered_json s = Content::SummaryFields();
-    s["player"] = Content::PlayerSummary();
-    return s.dump();
-  };
-  const std::string first = play();
-  TearDown();
-  SetUp();
-  EXPECT_EQ(play(), first);
-}

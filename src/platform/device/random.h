@@ -1,6 +1,7 @@
 #pragma once
 // The game's random numbers: one seedable generator (xoshiro128**), the same sequence on
 // every platform for a given seed, so that a seeded run replays exactly.
+#include <array>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,8 @@ class Random {
   float Value() { return Range(0.0f, 1.0f); }  ///< [0, 1]
   /// A point inside the unit disc (x, y), uniformly distributed.
   glm::vec2 InsideUnitCircle();
+  /// The generator's four state words, for a replay check to hash.
+  std::array<std::uint32_t, 4> State() const { return {_s[0], _s[1], _s[2], _s[3]}; }
 
   /// The process-wide generator, seeded by --seed.
   static Random& Global();

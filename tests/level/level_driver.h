@@ -1,0 +1,148 @@
+#pragma once
+// Drives the real game headless for the level tests that replay a fixed round of play: boots
+// it with a seed into a fresh data folder, opens the bicycle line, and walks the worker with
+// pointer drags on the on-screen joystick, as a player's thumb would.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "arcade/actor_stock_items_loader.h"
+#include "arcade/ground_button.h"
+#include "arcade/items_stock.h"
+#include "arcade/portable_item_unloaded_zone.h"
+#include "content/game_app.h"
+#include "factory/assembly_line.h"
+#include "factory/factory.h"
+#include "framework/game_systems.h"
+#include "platform/core/world.h"
+#include "platform/device/random.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_system.h"
+
+namespace LevelDriver {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr glm::vec2 kScreen{540, 960};
+
+/// The booted game. `ok` is false (with `error`) when it could not start.
+struct Game {
+  explicit Game(std::uint64_t seed) {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/factory-level-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      error = "no temporary folder";
+      return;
+    }
+    root = tmpl;
+    Engine::Random::Global().Seed(seed);
+    GameFramework::GameSystems::ResetForTests();
+    Content::GameOptions options;
+    options.dataDir = (fs::path(root) / "data").string();
+    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
+    options.seed = seed;
+    if (!Content::PrepareGame(options, &error)) return;
+    prepared = true;
+    world = std::make_unique<Engine::World>();
+    world->Module<Engine::Input>();
+    world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
+    Content::RegisterScenes(*world);
+    Content::StartGame(*world);
+    Step(1.0);
+    if (world->ActiveSceneName() != "FactoryLevel") {
+      error = "the level did not load: " + world->ActiveSceneName();
+      return;
+    }
+    player = world->Find("Player");
+    loader = player ? player->GetComponent<IdleArcadeFramework::ActorStockItemsLoader>() : nullptr;
+    factory = world->FindObjectOfType<Factory>();
+    if (!loader || !factory) {
+      error = "no worker or no factory in the level";
+      return;
+    }
+    ok = true;
+  }
+  ~Game() {
+    world.reset();
+    if (prepared) Content::ShutdownGame();
+    if (!root.empty()) std::filesystem::remove_all(root);
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  void Step(double seconds) {
+    const double end = world->TimeSinceStart() + seconds;
+    while (world->TimeSinceStart() + 1e-9 < end) world->Step(kFrame);
+  }
+  glm::vec3 At() const { return player->GetTransform().Position(); }
+
+  /// Finger down in the lower screen, dragged toward `target` each frame, lifted within
+  /// `radius` (screen right is world +x, screen up is world +z).
+  bool WalkTo(glm::vec3 target, float radius = 0.35f, double maxSeconds = 15) {
+    auto& input = world->Module<Engine::Input>();
+    const glm::vec2 centre{kScreen.x * 0.5f, kScreen.y * 0.75f};
+    input.InjectPointerDown(centre);
+    const double end = world->TimeSinceStart() + maxSeconds;
+    bool arrived = false;
+    while (world->TimeSinceStart() < end) {
+      glm::vec3 d = target - At();
+      d.y = 0;
+      if (glm::length(d) <= radius) {
+        arrived = true;
+        break;
+      }
+      const glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
+      input.InjectPointerMove(centre + glm::vec2(dir.x, -dir.y) * 120.0f);  // screen y grows downward
+      world->Step(kFrame);
+    }
+    input.InjectPointerUp(centre);
+    world->Step(kFrame);
+    return arrived;
+  }
+
+  /// Stands until the worker carries `count` items or `maxSeconds` pass.
+  bool StandUntilCarrying(int count, double maxSeconds) {
+    const double end = world->TimeSinceStart() + maxSeconds;
+    while (loader->Count() < count && world->TimeSinceStart() < end) world->Step(kFrame);
+    return loader->Count() >= count;
+  }
+  /// Stands until the worker carries nothing or `maxSeconds` pass.
+  bool StandUntilEmpty(double maxSeconds) {
+    const double end = world->TimeSinceStart() + maxSeconds;
+    while (loader->Count() > 0 && world->TimeSinceStart() < end) world->Step(kFrame);
+    return loader->Count() == 0;
+  }
+
+  std::string root;
+  std::string error;
+  bool prepared = false;
+  bool ok = false;
+  std::unique_ptr<Engine::World> world;
+  Engine::GameObject* player = nullptr;
+  IdleArcadeFramework::ActorStockItemsLoader* loader = nullptr;
+  Factory* factory = nullptr;
+};
+
+/// A stock of the bicycle line with its pad and the bunker across the walkway that takes it.
+struct Feed {
+  IdleArcadeFramework::GroundButton<IdleArcadeFramework::ItemsStock>* pad = nullptr;
+  IdleArcadeFramework::PortableItemUnloadedZone* bunker = nullptr;
+  explicit operator bool() const { return pad && bunker; }
+};
+
+/// The feed of `line` for parts of `kind` (e.g. "PaintBicycle"), found by the stations' names.
+inline Feed FindFeed(AssemblyLine* line, const std::string& kind) {
+  Feed f;
+  if (!line) return f;
+  Engine::Transform& t = line->GetTransform();
+  if (Engine::Transform* stock = t.Find("Stock " + kind))
+    f.pad = stock->GetGameObject()->GetComponentInChildren<IdleArcadeFramework::GroundButton<IdleArcadeFramework::ItemsStock>>();
+  if (Engine::Transform* zone = t.Find("DropZone " + kind))
+    f.bunker = zone->GetGameObject()->GetComponentInChildren<IdleArcadeFramework::PortableItemUnloadedZone>();
+  return f;
+}
+
+}  // namespace LevelDriver

@@ -1,0 +1,186 @@
+// A seeded round of play on the real level that draws random numbers (the worker drops its
+// stack and the ejector throws each item in a random direction), hashed at a few checkpoints:
+// every object's world position and rotation in hierarchy order, the pools' counts and the
+// generator's state. The hash must equal the stored one and the one another process gets.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "arcade/items_spawner.h"
+#include "level/level_driver.h"
+#include "platform/core/game_object.h"
+
+namespace {
+using LevelDriver::Feed;
+using LevelDriver::Game;
+
+// The hash of the round below with seed 1. It changes whenever the level, its prefabs, its
+// balance or the game's rules change what happens in that round. When such a change is
+// meant, run `test_level --gtest_filter='LevelStateHash.*'`, check that the game still plays
+// as it should, and paste the hash the failure prints here.
+constexpr std::uint64_t kStoredLevelHash = 0x63fa5a4f423eb144ull;
+
+constexpr const char* kChildVariable = "FACTORY_LEVEL_HASH_CHILD";  ///< set: only print the hash
+
+/// FNV-1a over the bytes of everything fed to it.
+struct Hasher {
+  std::uint64_t h = 14695981039346656037ull;
+  void Bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
+  void Text(const std::string& s) {
+    Value(s.size());
+    Bytes(s.data(), s.size());
+  }
+};
+
+void HashTree(Hasher& h, const Engine::GameObject* o) {
+  const Engine::Transform& t = o->GetTransform();
+  h.Text(o->Name());
+  h.Value(o->ActiveSelf());
+  const glm::vec3 p = t.Position();
+  const glm::quat q = t.Rotation();
+  h.Value(p.x), h.Value(p.y), h.Value(p.z);
+  h.Value(q.w), h.Value(q.x), h.Value(q.y), h.Value(q.z);
+  h.Value(t.ChildCount());
+  for (int i = 0; i < t.ChildCount(); ++i) HashTree(h, t.GetChild(i)->GetGameObject());
+}
+
+/// Folds the state of the whole game into `h`.
+void HashState(Hasher& h, Engine::World& world) {
+  h.Value(world.FrameCount());
+  std::vector<Engine::GameObject*> roots;
+  world.CollectRoots(roots);
+  h.Value(roots.size());
+  for (const Engine::GameObject* r : roots) HashTree(h, r);
+  std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
+  world.FindObjectsOfType(spawners, true);
+  h.Value(spawners.size());
+  for (const auto* s : spawners) {
+    h.Value(s->_itemsPool.MadeCount());
+    h.Value(s->_itemsPool.Idle().size());
+  }
+  const std::array<std::uint32_t, 4> random = Engine::Random::Global().State();
+  h.Bytes(random.data(), sizeof random);
+}
+
+/// The round: open the bicycle line, load paint and drop it, load wheels and unload them,
+/// drop on the way, then play on to a fixed frame. Writes what went unexpectedly into
+/// `problem` (the hash is still returned).
+std::uint64_t PlayRound(std::string* problem) {
+  Game g(1);
+  if (!g.ok) {
+    *problem = g.error;
+    return 0;
+  }
+  Hasher h;
+  auto note = [&](const char* what) {
+      if (problem->empty()) *problem = what;
+  };
+  g.factory->BuyLine(0);
+  g.Step(8.0);  // the stocks fill
+  HashState(h, *g.world);
+  const Feed paint = LevelDriver::FindFeed(g.factory->Line(0), "PaintBicycle");
+  const Feed wheels = LevelDriver::FindFeed(g.factory->Line(0), "WheelBicycle");
+  if (!paint || !wheels) {
+    *problem = "the bicycle line has no paint or wheel stock and bunker";
+    return h.h;
+  }
+  const int capacity = static_cast<int>(g.loader->_loadMaxCount);
+
+  if (!g.WalkTo(paint.pad->GetTransform().Position())) note("the worker did not reach the paint pad");
+  if (!g.StandUntilCarrying(capacity, capacity + 2.0)) note("the worker did not fill up at the paint pad");
+  HashState(h, *g.world);
+  g.loader->DropAllItems();  // what the HUD's drop button does
+  g.Step(0.4);               // the items are in the air
+  HashState(h, *g.world);
+  g.Step(1.6);  // and back in their pool
+  HashState(h, *g.world);
+
+  if (!g.WalkTo(wheels.pad->GetTransform().Position())) note("the worker did not reach the wheel pad");
+  if (!g.StandUntilCarrying(capacity, capacity + 2.0)) note("the worker did not fill up at the wheel pad");
+  if (!g.WalkTo(wheels.bunker->GetTransform().Position())) note("the worker did not reach the wheel bunker");
+  if (!g.StandUntilEmpty(capacity + 2.0)) note("the worker did not unload into the wheel bunker");
+  HashState(h, *g.world);
+
+  // Back to the paint pad from straight in front: a pad's volume touched at its corner first
+  // counts as an enter and an at-once leave, and then no enter follows.
+  const glm::vec3 padAt = paint.pad->GetTransform().Position();
+  g.WalkTo(padAt + glm::vec3(0, 0, -3));
+  if (!g.WalkTo(padAt)) note("the worker did not reach the paint pad again");
+  if (!g.StandUntilCarrying(2, 4.0)) note("the worker did not load at the paint pad again");
+  g.WalkTo(paint.bunker->GetTransform().Position(), 0.35f, 0.3);  // a few steps, then drop
+  g.loader->DropAllItems();
+  g.Step(0.3);
+  HashState(h, *g.world);
+
+  constexpr long kFinalFrame = 3000;
+  while (g.world->FrameCount() < kFinalFrame) g.world->Step(LevelDriver::kFrame);
+  HashState(h, *g.world);
+  return h.h;
+}
+
+std::string Hex(std::uint64_t v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "0x%016" PRIx64, v);
+  return b;
+}
+
+/// Runs this test program again with only this test, in the mode that prints the hash.
+bool HashInAnotherProcess(std::uint64_t* out, std::string* why) {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) {
+    *why = "cannot find this program: " + ec.message();
+    return false;
+  }
+  const std::string command =
+      std::string(kChildVariable) + "=1 '" + self + "' --gtest_filter='LevelStateHash.*' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    *why = "could not start " + command;
+    return false;
+  }
+  std::string output;
+  char line[512];
+  bool found = false;
+  while (std::fgets(line, sizeof line, pipe)) {
+    output += line;
+    unsigned long long v = 0;
+    if (std::sscanf(line, "level state hash: %llx", &v) == 1) {
+      *out = v;
+      found = true;
+    }
+  }
+  const int status = pclose(pipe);
+  if (!found || status != 0) *why = "the other process printed no hash (status " + std::to_string(status) + "):\n" + output;
+  return found && status == 0;
+}
+}  // namespace
+
+TEST(LevelStateHash, SeededRoundWithRandomDropsMatchesTheStoredHashAndAnotherProcess) {
+  std::string problem;
+  const std::uint64_t hash = PlayRound(&problem);
+  if (std::getenv(kChildVariable)) {
+    std::printf("level state hash: %s\n", Hex(hash).c_str());
+    ASSERT_TRUE(problem.empty()) << problem;
+    return;
+  }
+  ASSERT_TRUE(problem.empty()) << problem;
+  EXPECT_EQ(Hex(hash), Hex(kStoredLevelHash))
+      << "The seeded round now hashes to " << Hex(hash) << ". If the level or the game's rules changed on purpose, "
+      << "set kStoredLevelHash in " << __FILE__ << " to " << Hex(hash) << ".";
+  std::uint64_t other = 0;
+  std::string why;
+  ASSERT_TRUE(HashInAnotherProcess(&other, &why)) << why;
+  EXPECT_EQ(Hex(other), Hex(hash)) << "another process replayed the same seed differently";
+}
