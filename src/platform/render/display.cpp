@@ -28,6 +28,14 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& options, std::str
     SetError(error, std::string("cannot start SDL video: ") + SDL_GetError());
     return nullptr;
   }
+  // With no screen to show a window on, SDL settles for a driver that draws nowhere; a window
+  // there would run unseen for ever, so say so instead.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!o.offscreen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SetError(error, std::string("no display to open a window on (SDL video driver '") + driver + "')");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

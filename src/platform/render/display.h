@@ -3,7 +3,8 @@
 //
 // Offscreen uses SDL's offscreen video driver: real GLES rendering through EGL without an X
 // server, for screenshots and CI. A display that cannot be made returns null with a message;
-// the renderer then keeps its null backend and the game runs on.
+// the renderer then keeps its null backend. A window asked for where there is no screen (SDL
+// would fall back to a driver that shows nothing) is such a failure.
 #include <functional>
 #include <memory>
 #include <string>
