@@ -1,7 +1,7 @@
 #pragma once
 // The actor-side touch of a button: wait until the actor stands still, hold for an activation
 // delay (with a progress value for a fill ring), stay active until the actor walks away, then
-// pause before a new touch can start.
+// pause; an actor still on the button after the pause starts a new touch when it stops again.
 #include <algorithm>
 #include <cstdint>
 
@@ -116,9 +116,10 @@ class TouchSensorFilter {
         }
         OnExit.Invoke(_data);
         co_await Engine::WaitSeconds(_timeOut);
-        _state = States::ReadyToStart;
-        _filterTask = {};
-        co_return;
+        // Still on the button: leaving it calls Exit, which ends this routine. A worker who
+        // shuffled on a pad and stopped again expects it to work, so the touch starts over
+        // (waiting for the stop) instead of waiting for an Enter that only a new entry gives.
+        _state = States::WaitStop;
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "content/arcade_stations.h"
 
+#include <algorithm>
+
 #include "arcade/items_spawner.h"
 #include "arcade/items_stock.h"
 #include "arcade/portable_item_unloaded_zone.h"
@@ -22,14 +24,22 @@ struct BuildScope {
   ~BuildScope() { Engine::World::Current().EndBuild(); }
 };
 
+/// Radius of the widest actor that uses pads (the worker's body is 0.35 m), metres.
+constexpr float kPadActorRadius = 0.45f;
+
 /// The floor pad: the visual, a trigger volume to enter by, and the leave radius.
 template <class Button>
 Button* AddPad(Engine::GameObject* go, glm::vec4 theme, float distance) {
   Engine::GameObject* visual = Models::GroundPad(&go->GetTransform(), theme);
-  auto* box = go->AddComponent<Engine::BoxCollider>();
-  box->SetSize({distance * 1.4f, 1.0f, distance * 1.4f});
-  box->SetCenter({0, 0.5f, 0});
-  box->SetTrigger(true);
+  // An actor is let in only by a new overlap of this volume and let out by its distance from
+  // the centre, so every overlapping actor must stand within the leave radius: one that has
+  // stepped out past the radius while still touching the volume would find the pad dead when it
+  // walks back on. A sphere that much smaller than the radius keeps that true from every side
+  // (a box reached out past the radius at its corners).
+  auto* volume = go->AddComponent<Engine::SphereCollider>();
+  volume->SetRadius(std::max(0.1f, distance - kPadActorRadius));
+  volume->SetCenter({0, 0.5f, 0});
+  volume->SetTrigger(true);
   auto* pad = go->AddComponent<Button>();
   pad->_triggerDistance = distance;
   pad->_buttonImage = visual ? &visual->GetTransform() : nullptr;

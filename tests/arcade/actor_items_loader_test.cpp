@@ -113,7 +113,7 @@ TEST(ActorStockItemsLoader, FullStackStartsNoRoutineAndNeedsANewEnterAfterUnload
   EXPECT_EQ(s.actor.loader->Count(), 2);
 }
 
-TEST(ActorStockItemsLoader, CapacityUpgradeLoadsMoreOnlyAfterTheNextEnter) {
+TEST(ActorStockItemsLoader, CapacityUpgradeLoadsMoreOnlyAfterTheNextTouch) {
   StockScene s;
   s.StepOn();
   Seconds(s.world, 5);
@@ -121,18 +121,23 @@ TEST(ActorStockItemsLoader, CapacityUpgradeLoadsMoreOnlyAfterTheNextEnter) {
   s.actor.loader->_loadMaxCount = 5;  // what the balance rebind writes
   Seconds(s.world, 2);
   EXPECT_EQ(s.actor.loader->Count(), 4);
-  // Walk for 0.3 s (filter exit), then stop: a new touch of the same button.
+  // Walk for 0.3 s (filter exit), then stop still on the button: after the restart pause the
+  // same button is touched anew.
   s.actor.speed->speed = 2;
   Seconds(s.world, 0.4);
   s.actor.speed->speed = 0;
   Seconds(s.world, 0.4);
-  s.StepOn();
-  EXPECT_EQ(s.actor.loader->Count(), 4);  // same volume still tracked: no new touch
+  EXPECT_EQ(s.actor.loader->Count(), 5);
+  // Leaving and entering again is a new touch too.
+  Seconds(s.world, 1.5);  // the loading has seen the stack full and ended
+  s.actor.loader->_loadMaxCount = 6;
+  Seconds(s.world, 2);
+  EXPECT_EQ(s.actor.loader->Count(), 5);
   s.actor.go->GetTransform().SetPosition({5, 0, 0});
   Frames(s.world, 2);
   s.actor.go->GetTransform().SetPosition({0, 0, 0});
   s.StepOn();
-  EXPECT_EQ(s.actor.loader->Count(), 5);
+  EXPECT_EQ(s.actor.loader->Count(), 6);
 }
 
 TEST(ActorStockItemsLoader, WalkingAwayStopsLoadingAfterThreeTenthsOfASecond) {

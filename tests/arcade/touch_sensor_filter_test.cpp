@@ -103,16 +103,39 @@ TEST(TouchSensorFilter, ShortMovesKeepTheTouchAndContinuousWalkingEndsIt) {
   f.speed->speed = 1;
   Seconds(f.world, 0.35);
   EXPECT_EQ(f.Count("exit"), 1);
-  // Restart pause: stopping on the same button does nothing.
+  // Restart pause: stopping on the same button does nothing yet, and Enter is ignored.
   EXPECT_EQ(f.filter->State(), States::WaitToMove);
   f.speed->speed = 0;
   f.filter->Enter(&f.button);
   Seconds(f.world, 0.2);
   EXPECT_EQ(f.Count("enter"), 1);
+  // After the pause the actor, still on the button and standing, gets a new touch without
+  // having to leave and enter again.
   Seconds(f.world, 0.2);
-  EXPECT_EQ(f.filter->State(), States::ReadyToStart);
-  EXPECT_EQ(f.Count("enter"), 1);  // only a new Enter starts a touch
+  EXPECT_EQ(f.Count("enter"), 2);
+  EXPECT_EQ(f.filter->State(), States::WaitActionDelay);
+  Seconds(f.world, 0.6);
+  EXPECT_EQ(f.Count("after-delay"), 2);
+  EXPECT_EQ(f.Count("exit"), 1);
+}
+
+TEST(TouchSensorFilter, AfterThePauseAWalkingActorStillOnTheButtonStartsOverWhenItStops) {
+  Fixture f;
   f.filter->Enter(&f.button);
+  Seconds(f.world, 0.6);
+  f.speed->speed = 1;
+  Seconds(f.world, 1.0);  // walking on through the whole pause
+  EXPECT_EQ(f.Count("exit"), 1);
+  EXPECT_EQ(f.filter->State(), States::WaitStop);
+  EXPECT_EQ(f.Count("enter"), 1);
+  f.speed->speed = 0;
+  Frames(f.world, 1);
+  EXPECT_EQ(f.Count("enter"), 2);
+  // Leaving the button ends it as before.
+  f.filter->Exit(&f.button);
+  EXPECT_EQ(f.Count("exit"), 2);
+  EXPECT_EQ(f.filter->State(), States::ReadyToStart);
+  Seconds(f.world, 1.0);
   EXPECT_EQ(f.Count("enter"), 2);
 }
 

@@ -26,6 +26,7 @@ class PadTouch : public LevelTest::LevelSession {
     LevelSession::SetUp();
     if (HasFatalFailure()) return;
     for (int i = 0; i < 3; ++i) factory->BuyLine(i);
+    loader->_loadMaxCount = 12;  // an upgraded back: a full stack must not be what stops the loading
     Step(20.0);  // the stocks fill meanwhile
     world->FindObjectsOfType<StockButton>(pads);
   }
@@ -41,6 +42,8 @@ class PadTouch : public LevelTest::LevelSession {
     const glm::vec3 origin = from + glm::vec3(0, 0.5f, 0);
     return EngineLinks::SolidHitAhead(origin, glm::normalize(d), glm::length(d) + 0.4f, 1u << Content::WallsLayer);
   }
+  /// A side from which the pad can be walked onto.
+  static glm::vec3 OpenSide(StockButton* pad);
   /// Stands still for `seconds`; the number of items loaded meanwhile.
   int StandFor(double seconds) {
     const int before = loader->Count();
@@ -63,6 +66,15 @@ constexpr float kStopOffCentre = 0.47f;
 constexpr float kStartDistance = 3.5f;
 }  // namespace
 
+glm::vec3 PadTouch::OpenSide(StockButton* pad) {
+  const glm::vec3 centre = pad->GetTransform().Position();
+  for (const Approach& a : kSides) {
+    const glm::vec3 side(a.from.x, 0, a.from.y);
+    if (!Blocked(centre + side * kStartDistance, centre)) return side;
+  }
+  return glm::vec3(0, 0, -1);
+}
+
 TEST_F(PadTouch, EveryPadGivesItemsAfterArrivingFromAnySideAndAfterShufflingOnIt) {
   ASSERT_EQ(pads.size(), 10u);  // the lines' nine stocks and the tools
   std::vector<int> sidesRun(pads.size(), 0);
@@ -82,8 +94,8 @@ TEST_F(PadTouch, EveryPadGivesItemsAfterArrivingFromAnySideAndAfterShufflingOnIt
         loader->DropAllItems();
         player->GetTransform().SetPosition(start);
         Step(0.5);
-        for (int wait = 0; Ready(pad) < 3 && wait < 30; ++wait) Step(1.0);
-        ASSERT_GE(Ready(pad), 3) << what;
+        for (int wait = 0; Ready(pad) < 6 && wait < 30; ++wait) Step(1.0);
+        ASSERT_GE(Ready(pad), 6) << what;
         ASSERT_EQ(loader->Count(), 0) << what;
 
         ASSERT_TRUE(WalkTo(stop, deflection, 0.1f)) << what;
@@ -103,4 +115,32 @@ TEST_F(PadTouch, EveryPadGivesItemsAfterArrivingFromAnySideAndAfterShufflingOnIt
   const bool toolsPadSeen =
       std::any_of(pads.begin(), pads.end(), [](StockButton* b) { return dynamic_cast<Tools*>(b) != nullptr; });
   EXPECT_TRUE(toolsPadSeen);
+}
+
+TEST_F(PadTouch, StepsOffJustPastTheEdgeAndBackOnGiveItemsAgain) {
+  // Out past the leave radius (1.3 m) but not far, in the four diagonals and along the axes, and
+  // straight back to the middle.
+  constexpr glm::vec2 kOut[] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {1, 0}, {0, -1}};
+  constexpr float kOutDistances[] = {1.4f, 1.6f};
+  for (float out : kOutDistances)
+    for (glm::vec2 o : kOut)
+      for (StockButton* pad : pads) {
+        const glm::vec3 centre = pad->GetTransform().Position();
+        const glm::vec3 off = centre + glm::vec3(o.x, 0, o.y) / glm::length(o) * out;
+        if (Blocked(centre, off)) continue;
+        const std::string what = Name(pad) + " out to " + std::to_string(o.x) + "," + std::to_string(o.y) +
+                                 " at " + std::to_string(out) + " m";
+        loader->DropAllItems();
+        player->GetTransform().SetPosition(OpenSide(pad) * kStartDistance + centre);
+        Step(0.5);
+        for (int wait = 0; Ready(pad) < 6 && wait < 30; ++wait) Step(1.0);
+        ASSERT_TRUE(WalkTo(centre, 0.6f, 0.1f)) << what;
+        EXPECT_GE(StandFor(0.5), 1) << what << ": nothing on arrival";
+        ASSERT_TRUE(WalkTo(off, 0.4f, 0.05f)) << what;
+        Step(0.5);
+        const int before = loader->Count();
+        ASSERT_TRUE(WalkTo(centre, 0.4f, 0.1f)) << what;
+        Step(1.2);
+        EXPECT_GE(loader->Count() - before, 1) << what << ": nothing after stepping back on";
+      }
 }
