@@ -1,73 +1,40 @@
 #pragma once
-// The real game booted headless with a fixed seed and frame time, and a thumb on its on-screen
-// joystick: the level tests hold the stick at a chosen deflection through the input injection
-// API, as a player's finger would.
+// The booted game of level_driver.h as a test fixture, with a thumb on its on-screen joystick:
+// the level tests hold the stick at a chosen deflection through the input injection API, as a
+// player's finger would.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include <glm/glm.hpp>
 
-#include "arcade/actor_stock_items_loader.h"
 #include "arcade/player_mover.h"
-#include "content/game_app.h"
-#include "factory/factory.h"
-#include "framework/game_systems.h"
-#include "platform/core/game_object.h"
-#include "platform/core/world.h"
-#include "platform/device/random.h"
-#include "platform/input/input.h"
+#include "level_driver.h"
 #include "platform/ui/joystick.h"
-#include "platform/ui/ui_system.h"
 
 namespace LevelTest {
 
-inline constexpr double kFrame = 1.0 / 60.0;
-inline constexpr glm::vec2 kScreen{540, 960};
+using LevelDriver::kFrame;
+using LevelDriver::kScreen;
 
 class LevelSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/level-session-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    Engine::Random::Global().Seed(1);
-    GameFramework::GameSystems::ResetForTests();
-    Content::GameOptions options;
-    options.dataDir = (std::filesystem::path(root) / "data").string();
-    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
-    std::string error;
-    ASSERT_TRUE(Content::PrepareGame(options, &error)) << error;
-    world = std::make_unique<Engine::World>();
-    world->Module<Engine::Input>();
-    world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
-    Content::RegisterScenes(*world);
-    Content::StartGame(*world);
-    Step(1.0);
-    ASSERT_EQ(world->ActiveSceneName(), "FactoryLevel");
-    player = world->Find("Player");
-    ASSERT_NE(player, nullptr);
-    loader = player->GetComponent<IdleArcadeFramework::ActorStockItemsLoader>();
+    game = std::make_unique<LevelDriver::Game>(1);
+    ASSERT_TRUE(game->ok) << game->error;
+    world = game->world.get();
+    player = game->player;
+    loader = game->loader;
+    factory = game->factory;
     mover = player->GetComponent<IdleArcadeFramework::Player::PlayerMover>();
-    factory = world->FindObjectOfType<Factory>();
     joystick = world->FindObjectOfType<Engine::Joystick>();
-    ASSERT_TRUE(loader && mover && factory && joystick);
+    ASSERT_TRUE(mover && joystick);
   }
-  void TearDown() override {
-    world.reset();
-    Content::ShutdownGame();
-    std::filesystem::remove_all(root);
-  }
+  void TearDown() override { game.reset(); }
 
-  void Step(double seconds) {
-    const double end = world->TimeSinceStart() + seconds;
-    while (world->TimeSinceStart() + 1e-9 < end) world->Step(kFrame);
-  }
-  glm::vec3 At() const { return player->GetTransform().Position(); }
+  void Step(double seconds) { game->Step(seconds); }
+  glm::vec3 At() const { return game->At(); }
 
   /// Puts the thumb down in the lower part of the screen; screen right is world +x, up is +z.
   void Press() {
@@ -117,8 +84,8 @@ class LevelSession : public ::testing::Test {
   }
 
   static constexpr glm::vec2 kThumb{kScreen.x * 0.5f, kScreen.y * 0.75f};
-  std::string root;
-  std::unique_ptr<Engine::World> world;
+  std::unique_ptr<LevelDriver::Game> game;
+  Engine::World* world = nullptr;
   Engine::GameObject* player = nullptr;
   IdleArcadeFramework::ActorStockItemsLoader* loader = nullptr;
   IdleArcadeFramework::Player::PlayerMover* mover = nullptr;
