@@ -1,0 +1,66 @@
+#include "factory/machine_paint_tube.h"
+
+#include <algorithm>
+
+#include "factory/paint_receiver.h"
+#include "framework/game_settings.h"
+#include "platform/core/game_object.h"
+#include "platform/device/random.h"
+
+namespace {
+// One of the palette's colours, uniformly; white from an empty palette.
+glm::vec4 RandomColor(const ColorsPalette& palette) {
+  const auto& colors = palette.Colors();
+  if (colors.empty()) return glm::vec4(1.0f);
+  return colors[static_cast<std::size_t>(Engine::Random::Global().Range(0, static_cast<int>(colors.size())))];
+}
+}  // namespace
+
+void MachinePaintTube::Awake() {
+  if (_paintReceiver) {
+    _paintReceiver->OnReceiveItem.Add([this](IdleArcadeFramework::PortableItem*) { ReceiveItem(); }, this);
+    _paintReceiver->OnGiveOutItem.Add([this](IdleArcadeFramework::PortableItem*) { GiveOutItem(); }, this);
+  }
+  // Read before the balance binds the tank, so the designer's capacity sets the step.
+  const int capacity = _paintReceiver ? _paintReceiver->MaxLoadCapacity() : 0;
+  _paintBlockStep = capacity > 0 ? 1.0f / static_cast<float>(capacity) : 1.0f;
+  _tubeColors.reserve(static_cast<std::size_t>(std::max(capacity, 0)) * 4 + 8);
+  UpdateBlock();
+}
+
+void MachinePaintTube::OnDestroy() {
+  if (_paintReceiver && _paintReceiver->IsAlive()) {
+    _paintReceiver->OnReceiveItem.RemoveKey(this);
+    _paintReceiver->OnGiveOutItem.RemoveKey(this);
+  }
+}
+
+void MachinePaintTube::ReceiveItem() {
+  _tubeColors.push_back(colorPalette ? RandomColor(*colorPalette) : glm::vec4(1.0f));
+  IncreasePaintBlock(_paintBlockStep);
+}
+
+void MachinePaintTube::GiveOutItem() {
+  if (!_tubeColors.empty()) _tubeColors.pop_back();
+  DecreasePaintBlock(_paintBlockStep);
+}
+
+void MachinePaintTube::IncreasePaintBlock(float step) {
+  _paintBlockSize += step;
+  UpdateBlock();
+}
+
+void MachinePaintTube::DecreasePaintBlock(float step) {
+  _paintBlockSize -= step;
+  UpdateBlock();
+}
+
+glm::vec4 MachinePaintTube::GetPaint() const { return _tubeColors.empty() ? glm::vec4(1.0f) : _tubeColors.back(); }
+
+void MachinePaintTube::UpdateBlock() {
+  if (!_paintBlock) return;
+  Engine::Transform& t = _paintBlock->GetTransform();
+  glm::vec3 scale = t.LocalScale();
+  scale.y = std::clamp(_paintBlockSize, 0.0f, 1.0f);
+  t.SetLocalScale(scale);
+}
