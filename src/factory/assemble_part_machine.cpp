@@ -13,20 +13,14 @@ using IdleArcadeFramework::PortableItem;
 
 void AssemblePartMachine::Awake() {
   IsLastInChain = _isLastOnConveyor;
-  if (_productSensor) _productSensor->OnProductTouch.Add([this](AssemblyProduct* p) { ProductReadyToBuild(p); }, this);
+  if (_productSensor) _links.Add(_productSensor->OnProductTouch, [this](AssemblyProduct* p) { ProductReadyToBuild(p); }, this);
   if (_assembleAnimation) {
-    _assembleAnimation->OnGetPart.Add([this] { GetPart(); }, this);
-    _assembleAnimation->OnPutPart.Add([this] { SetPart(); }, this);
+    _links.Add(_assembleAnimation->OnGetPart, [this] { GetPart(); }, this);
+    _links.Add(_assembleAnimation->OnPutPart, [this] { SetPart(); }, this);
   }
 }
 
-void AssemblePartMachine::OnDestroy() {
-  if (_productSensor && _productSensor->IsAlive()) _productSensor->OnProductTouch.RemoveKey(this);
-  if (_assembleAnimation && _assembleAnimation->IsAlive()) {
-    _assembleAnimation->OnGetPart.RemoveKey(this);
-    _assembleAnimation->OnPutPart.RemoveKey(this);
-  }
-}
+void AssemblePartMachine::OnDestroy() { _links.RemoveAll(); }
 
 IMachineBunker* AssemblePartMachine::Bunker() { return dynamic_cast<IMachineBunker*>(_itemsStorage); }
 

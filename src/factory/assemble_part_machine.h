@@ -6,6 +6,7 @@
 //
 // Variants, by the request they make of the product: WheelsMachine, GlassMachine, DoorsMachine.
 #include "factory/assembly_line_buld_machine.h"
+#include "factory/signal_links.h"
 #include "platform/tasks/task.h"
 
 namespace Engine {
@@ -58,6 +59,7 @@ class AssemblePartMachine : public AssemblyLineBuldMachine {
  private:
   Engine::Task BuildStep();
   Engine::RoutineHandle _buildTask;
+  SignalLinks _links;
 };
 
 class WheelsMachine : public AssemblePartMachine {

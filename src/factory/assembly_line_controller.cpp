@@ -27,23 +27,19 @@ void AssemblyLineController::Initialize(AssemblyLine* assemblyLine) {
       machine->ReadyCondition = _warehouseReadyPoint;
       lastSet = true;
     }
-    machine->OnMachineFix.Add([this] { ++_repairsCount; }, this);
+    _links.Add(machine->OnMachineFix, [this] { ++_repairsCount; }, this);
   }
   if (auto* services = GameFramework::GameSystems::Services()) _events = services->Resolve<GameFramework::Events>();
   _assemblyLine = assemblyLine;
-  if (_newProductSpawnSensor) _newProductSpawnSensor->OnProductTouch.Add([this](AssemblyProduct* p) { SpawnNewProduct(p); }, this);
-  if (_startBuildSensor) _startBuildSensor->OnProductTouch.Add([this](AssemblyProduct* p) { StartBuildSensor(p); }, this);
+  if (_newProductSpawnSensor)
+    _links.Add(_newProductSpawnSensor->OnProductTouch, [this](AssemblyProduct* p) { SpawnNewProduct(p); }, this);
+  if (_startBuildSensor) _links.Add(_startBuildSensor->OnProductTouch, [this](AssemblyProduct* p) { StartBuildSensor(p); }, this);
   if (_spawner) _spawner->Initialize();
   SpawnNewProduct(nullptr);
   if (_conveyerBelt) _conveyerBelt->StartMove();
 }
 
-void AssemblyLineController::OnDestroy() {
-  for (AssemblyLineBuldMachine* machine : _buildMachines)
-    if (machine && machine->IsAlive()) machine->OnMachineFix.RemoveKey(this);
-  if (_newProductSpawnSensor && _newProductSpawnSensor->IsAlive()) _newProductSpawnSensor->OnProductTouch.RemoveKey(this);
-  if (_startBuildSensor && _startBuildSensor->IsAlive()) _startBuildSensor->OnProductTouch.RemoveKey(this);
-}
+void AssemblyLineController::OnDestroy() { _links.RemoveAll(); }
 
 int AssemblyLineController::BrokenCount() const {
   int broken = 0;

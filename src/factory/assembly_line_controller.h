@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "factory/machine_interfaces.h"
+#include "factory/signal_links.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
@@ -70,4 +71,5 @@ class AssemblyLineController : public Engine::Component {
   bool _initialized = false;
   int _builtCount = 0;
   int _repairsCount = 0;
+  SignalLinks _links;
 };

@@ -18,8 +18,8 @@ glm::vec4 RandomColor(const ColorsPalette& palette) {
 
 void MachinePaintTube::Awake() {
   if (_paintReceiver) {
-    _paintReceiver->OnReceiveItem.Add([this](IdleArcadeFramework::PortableItem*) { ReceiveItem(); }, this);
-    _paintReceiver->OnGiveOutItem.Add([this](IdleArcadeFramework::PortableItem*) { GiveOutItem(); }, this);
+    _links.Add(_paintReceiver->OnReceiveItem, [this](IdleArcadeFramework::PortableItem*) { ReceiveItem(); }, this);
+    _links.Add(_paintReceiver->OnGiveOutItem, [this](IdleArcadeFramework::PortableItem*) { GiveOutItem(); }, this);
   }
   // Read before the balance binds the tank, so the designer's capacity sets the step.
   const int capacity = _paintReceiver ? _paintReceiver->MaxLoadCapacity() : 0;
@@ -28,12 +28,7 @@ void MachinePaintTube::Awake() {
   UpdateBlock();
 }
 
-void MachinePaintTube::OnDestroy() {
-  if (_paintReceiver && _paintReceiver->IsAlive()) {
-    _paintReceiver->OnReceiveItem.RemoveKey(this);
-    _paintReceiver->OnGiveOutItem.RemoveKey(this);
-  }
-}
+void MachinePaintTube::OnDestroy() { _links.RemoveAll(); }
 
 void MachinePaintTube::ReceiveItem() {
   _tubeColors.push_back(colorPalette ? RandomColor(*colorPalette) : glm::vec4(1.0f));

@@ -5,6 +5,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "factory/signal_links.h"
 #include "platform/core/component.h"
 
 class ColorsPalette;
@@ -38,4 +39,5 @@ class MachinePaintTube : public Engine::Component {
   std::vector<glm::vec4> _tubeColors;  ///< a stack: the back is the top
   float _paintBlockStep = 0;           ///< fill fraction per unit: 1 / the tank's capacity when created
   float _paintBlockSize = 0;           ///< fill fraction
+  SignalLinks _links;
 };

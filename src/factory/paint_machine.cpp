@@ -9,12 +9,10 @@
 #include "platform/core/game_object.h"
 
 void PaintMachine::Awake() {
-  if (_productSensor) _productSensor->OnProductTouch.Add([this](AssemblyProduct* p) { ProductReadyToBuild(p); }, this);
+  if (_productSensor) _links.Add(_productSensor->OnProductTouch, [this](AssemblyProduct* p) { ProductReadyToBuild(p); }, this);
 }
 
-void PaintMachine::OnDestroy() {
-  if (_productSensor && _productSensor->IsAlive()) _productSensor->OnProductTouch.RemoveKey(this);
-}
+void PaintMachine::OnDestroy() { _links.RemoveAll(); }
 
 IMachineBunker* PaintMachine::Bunker() { return dynamic_cast<IMachineBunker*>(_paintStorage); }
 

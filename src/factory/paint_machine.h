@@ -3,6 +3,7 @@
 // colour of the most recently poured can, over a fixed time, using one unit of paint. It never
 // finishes a product (it is never the last in the chain).
 #include "factory/assembly_line_buld_machine.h"
+#include "factory/signal_links.h"
 #include "platform/core/object.h"
 #include "platform/tasks/task.h"
 
@@ -36,4 +37,5 @@ class PaintMachine : public AssemblyLineBuldMachine {
   Engine::Task PaintStep();
   Engine::ObjectRef<AssemblyProduct> _productOnBuild;  ///< last product the sensor reported; never cleared
   Engine::RoutineHandle _buildTask;
+  SignalLinks _links;
 };
