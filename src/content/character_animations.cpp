@@ -132,7 +132,6 @@ constexpr float kBreath = 0.012f;   ///< metres the body rises with a breath
 constexpr glm::vec3 kCarryArm{0.30f, 0.85f, -0.42f};
 
 float WalkDip(float p) { return -kWalkDip * Hump(p, 2); }  // lowest at each footfall
-float Breath(float p) { return kBreath * Hump(p); }
 
 /// One cycle: the right leg swings forward in the first half, the left in the second, each arm
 /// against its leg; the body twists with the arms and leans into the walk.
@@ -156,21 +155,57 @@ std::shared_ptr<const AnimationClip> WorkerWalk(bool carrying) {
   return b.Build();
 }
 
-/// A slow breath: the body rises, the arms open a little, the head lifts.
+constexpr float kIdleLength = 6.0f;  ///< seconds of the idle loop: two breaths and a look each way
+constexpr float kIdleBreath = 0.025f;  ///< metres the body rises with a breath while standing
+constexpr float kLookYaw = 28;         ///< degrees the head turns at the far point of a look
+
+/// Eases between (phase, value) keys, holding the value between them: a look that turns, rests and
+/// turns back rather than swinging like a pendulum.
+float Keyed(float p, std::initializer_list<std::pair<float, float>> keys) {
+  const std::pair<float, float>* prev = keys.begin();
+  for (const auto& k : keys) {
+    if (p <= k.first) {
+      if (&k == prev) return k.second;
+      const float t = (p - prev->first) / (k.first - prev->first);
+      return prev->second + (k.second - prev->second) * t * t * (3 - 2 * t);
+    }
+    prev = &k;
+  }
+  return prev->second;
+}
+/// Head yaw over the idle loop: a glance to the worker's right, back, a longer look to its left, back.
+float LookAround(float p) {
+  return Keyed(p, {{0.10f, 0},
+                   {0.20f, kLookYaw},
+                   {0.36f, kLookYaw},
+                   {0.46f, 0},
+                   {0.58f, 0},
+                   {0.68f, -kLookYaw * 0.85f},
+                   {0.86f, -kLookYaw * 0.85f},
+                   {0.96f, 0}});
+}
+float IdleBreath(float p) { return kIdleBreath * Hump(p, 2); }
+
+/// Standing: two slow breaths (the body rises, the shoulders open, the head lifts) while the head
+/// looks around, the body turning a little with it; carrying, the arms stay up to the stack.
 std::shared_ptr<const AnimationClip> WorkerIdle(bool carrying) {
-  ClipBuilder b(carrying ? "CarryIdle" : "Idle", 2.4f, true, kWorkerOwners);
+  constexpr int kSamples = 48;  // the long loop needs more keys than a walk cycle
+  ClipBuilder b(carrying ? "CarryIdle" : "Idle", kIdleLength, true, kWorkerOwners);
   if (carrying) {
-    b.Rotate(kRightArm, [](float p) { return PointLimb(kCarryArm) * Turn(-3 * Hump(p)); });
-    b.Rotate(kLeftArm, [](float p) { return PointLimb(Mirror(kCarryArm)) * Turn(-3 * Hump(p)); });
+    b.Rotate(kRightArm, [](float p) { return PointLimb(kCarryArm) * Turn(-4 * Hump(p, 2)); }, kSamples);
+    b.Rotate(kLeftArm, [](float p) { return PointLimb(Mirror(kCarryArm)) * Turn(-4 * Hump(p, 2)); }, kSamples);
   } else {
-    b.Rotate(kRightArm, [](float p) { return Turn(0, 0, 3 * Hump(p)); });
-    b.Rotate(kLeftArm, [](float p) { return Turn(0, 0, -3 * Hump(p)); });
+    b.Rotate(kRightArm, [](float p) { return Turn(-3 * Hump(p, 2), 0, 6 * Hump(p, 2)); }, kSamples);
+    b.Rotate(kLeftArm, [](float p) { return Turn(-3 * Hump(p, 2), 0, -6 * Hump(p, 2)); }, kSamples);
   }
   b.Hold(kRightLeg, Turn(0));
   b.Hold(kLeftLeg, Turn(0));
-  b.Rotate(kBody, [=](float) { return Turn(carrying ? 4.0f : 0.0f); }, 1);
-  b.Rotate(kHead, [](float p) { return Turn(-2.5f * Hump(p)); });
-  Bob(b, Breath);
+  const float lean = carrying ? 4.0f : 0.0f;
+  b.Rotate(kBody, [=](float p) { return Turn(lean - 2.0f * Hump(p, 2), 0.25f * LookAround(p)); }, kSamples);
+  b.Rotate(kHead, [](float p) { return Turn(-4.0f * Hump(p, 2), 0.75f * LookAround(p)); }, kSamples);
+  b.Move(kBody, [](float p) { return Rig::kBodyPivot + glm::vec3(0, IdleBreath(p), 0); }, kSamples);
+  b.Move(kBackFrame, [](float p) { return Rig::kBackFramePosition + glm::vec3(0, IdleBreath(p), 0); }, kSamples);
+  b.Move(kStackBase, [](float p) { return Rig::kStackBasePosition + glm::vec3(0, IdleBreath(p), 0); }, kSamples);
   return b.Build();
 }
 

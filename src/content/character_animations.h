@@ -23,7 +23,7 @@ inline constexpr float kClientSpeedAnimationFactor = 0.25f;
 inline constexpr float kClientStepCycle = 0.5f;
 
 /// Worker and helper. Parameters "SpeedRatio" (float) and "Loaded" (bool); states "Idle"
-/// (breathing), "Walk" (legs and arms swing, the body bobs; the cycle's speed follows
+/// (breathing and looking around), "Walk" (legs and arms swing, the body bobs; the cycle's speed follows
 /// "SpeedRatio"), and "CarryIdle", "CarryWalk" while loaded (arms held up to the stack on the
 /// back, legs as in Idle and Walk). Walk and CarryWalk swap at a cycle boundary so the legs keep
 /// their step.

@@ -127,6 +127,50 @@ TEST(CharacterAnimation, WalkingSwingsTheLegsAgainstEachOtherAtThePaceOfTheSpeed
   EXPECT_NEAR(f.body->LocalPosition().y, 0.5f, 0.02f);
 }
 
+TEST(CharacterAnimation, AStandingWorkerBreathesAndLooksAroundAndStillWalksWhenMoving) {
+  // On the player object, as the level has it; loaded and empty-handed.
+  for (bool loaded : {false, true}) {
+    Engine::World world;
+    Engine::GameObject* player = Engine::GameObject::Create("Player");
+    Content::BuildWorker(player);
+    auto* animator = player->GetComponent<Engine::Animator>();
+    Engine::Transform* head = player->GetTransform().Find("Worker/Body/Head");
+    Engine::Transform* body = player->GetTransform().Find("Worker/Body");
+    Engine::Transform* leg = player->GetTransform().Find("Worker/RightLeg");
+    ASSERT_TRUE(animator && head && body && leg);
+    animator->SetBool("Loaded", loaded);
+    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    ASSERT_EQ(animator->CurrentStateName(), loaded ? "CarryIdle" : "Idle");
+
+    // Over a few seconds of standing the head turns to both sides and the body rises and falls.
+    float lookRight = 0, lookLeft = 0, low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 7 * 60; ++i) {
+      world.Step(kFrame);
+      const glm::vec3 gaze = head->Rotation() * glm::vec3(0, 0, 1);  // the figure faces +z
+      const float yaw = glm::degrees(std::atan2(gaze.x, gaze.z));
+      lookRight = std::max(lookRight, yaw);
+      lookLeft = std::min(lookLeft, yaw);
+      low = std::min(low, body->Position().y);
+      high = std::max(high, body->Position().y);
+      EXPECT_LT(Pointing(leg).y, -0.999f);  // the feet stay planted
+    }
+    EXPECT_GT(lookRight, 15.0f) << "loaded " << loaded;
+    EXPECT_LT(lookLeft, -15.0f) << "loaded " << loaded;
+    EXPECT_GT(high - low, 0.015f) << "loaded " << loaded;
+    EXPECT_LT(high - low, 0.05f) << "loaded " << loaded;
+
+    // Moving again: the walk takes over and the legs swing.
+    animator->SetFloat("SpeedRatio", Content::kWorkerFullSpeedRatio);
+    float reach = 0;
+    for (int i = 0; i < 60; ++i) {
+      world.Step(kFrame);
+      reach = std::max(reach, Pointing(leg).z);
+    }
+    EXPECT_EQ(animator->CurrentStateName(), loaded ? "CarryWalk" : "Walk");
+    EXPECT_GT(reach, 0.5f);
+  }
+}
+
 TEST(CharacterAnimation, CarryingHoldsTheArmsUpToTheStackWhileTheLegsKeepWalking) {
   Engine::World world;
   Figure f(Content::Models::Worker(nullptr), Content::WorkerAnimatorController());
