@@ -23,6 +23,24 @@ float Canvas::ScaleFactor() const {
   return std::exp2(std::log2(sw) * (1.0f - m) + std::log2(sh) * m);
 }
 
+void Canvas::OnEnable() {
+  Widget::OnEnable();
+  World::Current().Module<UiSystem>().Register(this);
+}
+
+void Canvas::OnDisable() {
+  Widget::OnDisable();
+  if (World* w = World::CurrentOrNull())
+    if (auto* ui = w->FindModule<UiSystem>()) ui->Unregister(this);
+}
+
+void CanvasGroup::OnEnable() { World::Current().Module<UiSystem>().Invalidate(); }
+
+void CanvasGroup::OnDisable() {
+  if (World* w = World::CurrentOrNull())
+    if (auto* ui = w->FindModule<UiSystem>()) ui->Invalidate();
+}
+
 glm::vec2 Canvas::ReferenceSize() const {
   glm::ivec2 s = World::Current().Module<UiSystem>().ScreenSize();
   return glm::vec2(s) / ScaleFactor();

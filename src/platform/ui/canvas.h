@@ -16,6 +16,11 @@ class Canvas : public Widget {
   float ScaleFactor() const;
   /// The canvas size in reference units for the current screen.
   glm::vec2 ReferenceSize() const;
+
+ protected:
+  // An enabled canvas is known to the UI system, which lays out no others.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 /// Group opacity and interaction switch for a subtree.
@@ -24,6 +29,11 @@ class CanvasGroup : public Component {
   float Alpha = 1.0f;         ///< multiplies every widget below [Limit: 0..1]
   bool Interactable = true;   ///< false: selectables below ignore presses
   bool BlocksRaycasts = true; ///< false: widgets below are not hit (presses fall through)
+
+ protected:
+  // A group appearing or going changes what is below it.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace Engine

@@ -110,7 +110,9 @@ UiSystem::UiSystem() : _draw(std::make_unique<DrawState>()) {
 UiSystem::~UiSystem() = default;
 
 void UiSystem::SetScreenSize(int w, int h) {
-  _screen = {std::max(1, w), std::max(1, h)};
+  glm::ivec2 size{std::max(1, w), std::max(1, h)};
+  if (size == _screen) return;
+  _screen = size;
   _layoutValid = false;
 }
 
@@ -138,50 +140,232 @@ void UiSystem::EnsureLayout() {
   if (!_layoutValid || frame != _layoutFrame) Layout();
 }
 
+// --- layout ----------------------------------------------------------------------------
+// The placed objects sit in _nodes in drawing order, each subtree contiguous. A pass compares
+// every node with what it was placed from; one that differs is placed again with its subtree,
+// from the inputs its parent handed it last time, so an unchanged frame places nothing. What
+// does not show in a node's inputs (widgets and canvases appearing or going, reparenting,
+// reordering) either calls Invalidate or fails the structure check, and then all is placed.
+
+void UiSystem::Register(Canvas* c) {
+  if (std::find(_canvases.begin(), _canvases.end(), c) != _canvases.end()) return;
+  // After the last canvas of the same or a lower order: equal orders draw in enabling order.
+  auto at = std::find_if(_canvases.begin(), _canvases.end(), [c](Canvas* o) { return o->SortOrder > c->SortOrder; });
+  _canvasOrder.insert(_canvasOrder.begin() + (at - _canvases.begin()), c->SortOrder);
+  _canvases.insert(at, c);
+  _layoutValid = false;
+}
+
+void UiSystem::Unregister(Canvas* c) {
+  auto at = std::find(_canvases.begin(), _canvases.end(), c);
+  if (at == _canvases.end()) return;
+  _canvasOrder.erase(_canvasOrder.begin() + (at - _canvases.begin()));
+  _canvases.erase(at);
+  _layoutValid = false;
+}
+
 void UiSystem::Layout() {
-  _entries.clear();
-  _canvases.clear();
-  World::Current().FindObjectsOfType<Canvas>(_canvases);
-  // Nested canvases lay out as widgets of their outer canvas.
-  std::erase_if(_canvases, [](Canvas* c) {
-    Transform* p = c->GetTransform().Parent();
-    return !c->Enabled() || (p && p->GetGameObject()->GetComponentInParent<Canvas>());
-  });
-  std::stable_sort(_canvases.begin(), _canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
-  Rect screen{0, 0, float(_screen.x), float(_screen.y)};
-  for (Canvas* c : _canvases) Visit(c->GetTransform(), screen, Affine2{}, 1.0f, true, true, c->ScaleFactor());
+  _placed = 0;
   _layoutFrame = World::Current().FrameCount();
+  // A changed sort order re-sorts in place (stable insertion sort: nothing allocated).
+  bool reorder = false;
+  for (std::size_t k = 0; k < _canvases.size(); ++k) reorder = reorder || _canvases[k]->SortOrder != _canvasOrder[k];
+  if (reorder) {
+    for (std::size_t k = 1; k < _canvases.size(); ++k)
+      for (std::size_t j = k; j > 0 && _canvases[j - 1]->SortOrder > _canvases[j]->SortOrder; --j)
+        std::swap(_canvases[j - 1], _canvases[j]);
+    for (std::size_t k = 0; k < _canvases.size(); ++k) _canvasOrder[k] = _canvases[k]->SortOrder;
+    _layoutValid = false;
+  }
+  if (!_layoutValid) {
+    FullLayout();
+    return;
+  }
+  bool any = false;
+  for (std::uint32_t i = 0; i < _nodes.size(); ++i) {
+    Node& n = _nodes[i];
+    if (!StructureHolds(n)) {
+      FullLayout();
+      return;
+    }
+    if (ReadInputs(n) == n.seen) continue;
+    // A layout group arranges its children from all their sizes: place it again too.
+    std::uint32_t r = i;
+    while (_nodes[r].parentNode >= 0 && _nodes[std::uint32_t(_nodes[r].parentNode)].layout)
+      r = std::uint32_t(_nodes[r].parentNode);
+    _nodes[r].dirty = true;
+    any = true;
+  }
+  if (!any) return;
+  for (std::uint32_t i = 0; i < _nodes.size();) {
+    if (_nodes[i].dirty) {
+      Place(i);
+      i = _nodes[i].end;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void UiSystem::FullLayout() {
+  _entries.clear();
+  _nodes.clear();
+  Rect screen{0, 0, float(_screen.x), float(_screen.y)};
+  for (Canvas* c : _canvases) {
+    if (!c->IsActiveAndEnabled()) continue;
+    // Nested canvases lay out as widgets of their outer canvas.
+    Transform* p = c->GetTransform().Parent();
+    if (p && p->GetGameObject()->GetComponentInParent<Canvas>()) continue;
+    Visit(c->GetTransform(), -1, 0, screen, Affine2{}, 1.0f, true, true, c->ScaleFactor());
+  }
+  _placed = _entries.size();
   _layoutValid = true;
 }
 
-void UiSystem::Visit(Transform& t, const Rect& parent, const Affine2& parentM, float alpha, bool interactable,
-                     bool blocks, float scale) {
+bool UiSystem::StructureHolds(const Node& n) const {
+  const Transform* t = n.transform;
+  const GameObject* go = t->GetGameObject();
+  if (go->IsDestroyed() || !go->ActiveInHierarchy()) return false;
+  if (t->Parent() != n.parent || std::uint32_t(t->ChildCount()) != n.childCount) return false;
+  // The parent node was checked first, so its child count (and this index) still holds.
+  if (n.parentNode >= 0 && t->Parent()->Children()[n.indexInParent] != t) return false;
+  if (n.widget && !n.widget->IsActiveAndEnabled()) return false;
+  if (n.layout && !n.layout->IsActiveAndEnabled()) return false;
+  if (n.group && !n.group->IsActiveAndEnabled()) return false;
+  return true;
+}
+
+UiSystem::Inputs UiSystem::ReadInputs(const Node& n) const {
+  Inputs in;
+  if (const Widget* w = n.widget) {
+    in.anchorMin = w->AnchorMin;
+    in.anchorMax = w->AnchorMax;
+    in.pivot = w->Pivot;
+    in.position = w->AnchoredPosition;
+    in.size = w->SizeDelta;
+    in.stateScale = w->StateScale;
+    in.localScale = n.transform->LocalScale();
+    in.rotation = n.transform->LocalRotation();
+  }
+  if (const CanvasGroup* g = n.group) {
+    in.groupAlpha = g->Alpha;
+    in.groupInteractable = g->Interactable;
+    in.groupBlocks = g->BlocksRaycasts;
+  }
+  if (n.rootCanvas) in.canvasScale = n.rootCanvas->ScaleFactor();
+  if (const VerticalLayout* l = n.layout) {
+    in.layoutPad[0] = l->Pad.left;
+    in.layoutPad[1] = l->Pad.right;
+    in.layoutPad[2] = l->Pad.top;
+    in.layoutPad[3] = l->Pad.bottom;
+    in.layoutSpacing = l->Spacing;
+    in.layoutAlignment = int(l->ChildAlignment);
+    in.layoutFlags = unsigned(l->ControlChildWidth) | unsigned(l->ControlChildHeight) << 1 |
+                     unsigned(l->ChildForceExpandHeight) << 2 | unsigned(l->FitHeightToContent) << 3;
+  }
+  return in;
+}
+
+void UiSystem::Visit(Transform& t, std::int32_t parentNode, std::uint32_t indexInParent, const Rect& parent,
+                     const Affine2& parentM, float alpha, bool interactable, bool blocks, float scale) {
   GameObject* go = t.GetGameObject();
   if (!go->ActiveInHierarchy() || go->IsDestroyed()) return;
-  if (auto* g = go->GetComponent<CanvasGroup>(); g && g->Enabled()) {
+  const auto i = std::uint32_t(_nodes.size());
+  Node& n = _nodes.emplace_back();
+  n.transform = &t;
+  n.parent = t.Parent();
+  n.childCount = std::uint32_t(t.ChildCount());
+  n.indexInParent = indexInParent;
+  n.parentNode = parentNode;
+  n.entry = -1;
+  n.firstEntry = std::uint32_t(_entries.size());
+  n.widget = go->GetComponent<Widget>();
+  if (n.widget && !n.widget->Enabled()) n.widget = nullptr;
+  n.layout = go->GetComponent<VerticalLayout>();
+  if (n.layout && !n.layout->Enabled()) n.layout = nullptr;
+  n.group = go->GetComponent<CanvasGroup>();
+  if (n.group && !n.group->Enabled()) n.group = nullptr;
+  n.rootCanvas = parentNode < 0 ? dynamic_cast<Canvas*>(n.widget) : nullptr;
+  n.dirty = false;
+  n.parentRect = parent;
+  n.parentM = parentM;
+  n.alpha = alpha;
+  n.scale = scale;
+  n.interactable = interactable;
+  n.blocks = blocks;
+  if (n.widget) {
+    n.entry = std::int32_t(_entries.size());
+    _entries.push_back(Entry{n.widget, {}, {}, 0, 0, false, false, dynamic_cast<Joystick*>(n.widget) != nullptr, i});
+  }
+  PlaceSelf(i);
+  const Node& placed = _nodes[i];
+  Rect rect = placed.widget ? _entries[std::uint32_t(placed.entry)].rect : parent;
+  Affine2 m = placed.widget ? _entries[std::uint32_t(placed.entry)].toScreen : parentM;
+  float a = placed.alpha;
+  bool inter = placed.interactable, block = placed.blocks;
+  PassDown(placed, a, inter, block);
+  const auto& children = t.Children();
+  for (std::uint32_t k = 0; k < children.size(); ++k)
+    Visit(*children[k], std::int32_t(i), k, rect, m, a, inter, block, scale);
+  _nodes[i].end = std::uint32_t(_nodes.size());
+}
+
+void UiSystem::PassDown(const Node& n, float& alpha, bool& interactable, bool& blocks) const {
+  if (const CanvasGroup* g = n.group) {
     alpha *= std::clamp(g->Alpha, 0.0f, 1.0f);
     interactable = interactable && g->Interactable;
     blocks = blocks && g->BlocksRaycasts;
   }
-  Rect rect = parent;
-  Affine2 m = parentM;
-  Widget* w = go->GetComponent<Widget>();
-  if (w && w->Enabled()) {
-    VerticalLayout* layout = go->GetComponent<VerticalLayout>();
-    if (layout && !layout->Enabled()) layout = nullptr;
-    if (dynamic_cast<Canvas*>(w) && &t == &w->GetTransform() && !t.Parent()) {
-      rect = parent;
-      m = {};
+}
+
+void UiSystem::PlaceSelf(std::uint32_t i) {
+  Node& n = _nodes[i];
+  ++_placed;
+  if (n.rootCanvas) n.scale = n.rootCanvas->ScaleFactor();
+  if (Widget* w = n.widget) {
+    float alpha = n.alpha;
+    bool interactable = n.interactable, blocks = n.blocks;
+    PassDown(n, alpha, interactable, blocks);
+    Rect rect;
+    Affine2 m;
+    if (n.rootCanvas && !n.parent) {
+      rect = n.parentRect;
     } else {
-      if (layout && layout->FitHeightToContent) w->SizeDelta.y = layout->ContentHeight();
-      rect = PlaceRect(*w, parent, scale);
-      m = parentM * w->OwnTransform(rect);
+      if (n.layout && n.layout->FitHeightToContent) w->SizeDelta.y = n.layout->ContentHeight();
+      rect = PlaceRect(*w, n.parentRect, n.scale);
+      m = n.parentM * w->OwnTransform(rect);
     }
-    if (layout) layout->Arrange(rect, scale);
-    _entries.push_back(Entry{w, rect, m, alpha, scale, interactable, blocks});
+    if (n.layout) n.layout->Arrange(rect, n.scale);
+    Entry& e = _entries[std::uint32_t(n.entry)];
+    e.rect = rect;
+    e.toScreen = m;
+    e.alpha = alpha;
+    e.scale = n.scale;
+    e.interactable = interactable;
+    e.blocks = blocks;
   }
-  for (Transform* c : t.Children()) Visit(*c, rect, m, alpha, interactable, blocks, scale);
+  n.seen = ReadInputs(n);
+}
+
+void UiSystem::Place(std::uint32_t i) {
+  PlaceSelf(i);
+  Node& n = _nodes[i];
+  n.dirty = false;
+  Rect rect = n.widget ? _entries[std::uint32_t(n.entry)].rect : n.parentRect;
+  Affine2 m = n.widget ? _entries[std::uint32_t(n.entry)].toScreen : n.parentM;
+  float alpha = n.alpha;
+  bool interactable = n.interactable, blocks = n.blocks;
+  PassDown(n, alpha, interactable, blocks);
+  for (std::uint32_t c = i + 1; c < n.end; c = _nodes[c].end) {
+    Node& child = _nodes[c];
+    child.parentRect = rect;
+    child.parentM = m;
+    child.alpha = alpha;
+    child.interactable = interactable;
+    child.blocks = blocks;
+    child.scale = n.scale;
+    Place(c);
+  }
 }
 
 Widget* UiSystem::HitTest(glm::vec2 px) {
@@ -189,7 +373,7 @@ Widget* UiSystem::HitTest(glm::vec2 px) {
   for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
     Widget* w = it->widget;
     if (!it->blocks || !w->RaycastTarget || !w->IsActiveAndEnabled()) continue;
-    if (dynamic_cast<Joystick*>(w)) continue;  // joysticks take only presses nothing else took
+    if (it->joystick) continue;  // joysticks take only presses nothing else took
     if (!it->toScreen.Invertible()) continue;
     if (w->HitLocal(it->toScreen.Inverse().Apply(px), it->rect)) return w;
   }
@@ -336,11 +520,21 @@ ImDrawData* UiSystem::BuildDrawData() {
     if (WorldLabel* l = ref.Get(); l && l->IsActiveAndEnabled()) l->Draw(&list, labelScale);
 
   // Tints compose down the hierarchy: a disabled button greys its label too.
+  _tints.resize(_nodes.size());
+  for (std::size_t i = 0; i < _nodes.size(); ++i) {
+    const Node& n = _nodes[i];
+    glm::vec4 tint = n.widget ? n.widget->StateTint : glm::vec4(1.0f);
+    if (n.parentNode >= 0) {
+      tint *= _tints[std::size_t(n.parentNode)];
+    } else {
+      for (Transform* p = n.parent; p; p = p->Parent())  // a canvas below other widgets (rare)
+        if (Widget* pw = p->GetGameObject()->GetComponent<Widget>()) tint *= pw->StateTint;
+    }
+    _tints[i] = tint;
+  }
   UiDrawContext ctx{&list, this, {}, 1.0f, world.TimeSinceStart()};
   for (const Entry& e : _entries) {
-    glm::vec4 tint = e.widget->StateTint;
-    for (Transform* p = e.widget->GetTransform().Parent(); p; p = p->Parent())
-      if (Widget* pw = p->GetGameObject()->GetComponent<Widget>()) { tint *= pw->StateTint; }
+    glm::vec4 tint = _tints[e.node];
     tint.a *= e.alpha;
     if (tint.a <= 0.001f) continue;
     int vtx0 = list.VtxBuffer.Size;

@@ -7,6 +7,7 @@
 //   auto& ui = Engine::World::Current().Module<Engine::UiSystem>();
 //   ui.SetScreenSize(540, 960);
 //   ui.PointerDown({270, 800}); ui.PointerUp({270, 800});  // normally from Engine::Input
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
@@ -33,6 +35,9 @@ class Joystick;
 class InputField;
 class WorldLabel;
 class IPointerHandler;
+class VerticalLayout;
+class CanvasGroup;
+class Transform;
 
 class UiSystem : public WorldModule {
  public:
@@ -45,12 +50,15 @@ class UiSystem : public WorldModule {
   float ReferenceScale() const;
 
   // --- frame -------------------------------------------------------------------------
-  /// Resolves layout groups and every widget's rectangle; runs each frame (late) and before
-  /// pointer routing, and may be called by tests.
+  /// Brings every widget's rectangle up to date; runs each frame (late), before pointer
+  /// routing and before drawing, and may be called by tests. Only what changed is placed
+  /// again: a widget whose rect fields, scale, rotation, group or layout differ from the last
+  /// pass, with its subtree (and its layout parents). Widgets and canvases appearing or going,
+  /// a reparented or reordered object, or a new screen size lay everything out again.
   void Layout();
   /// Builds the overlay: world labels, then canvases by sort order, then developer windows.
   ImDrawData* BuildDrawData();
-  /// The next hit test lays out again (widgets call it when they appear or go).
+  /// The next layout places everything again (widgets call it when they appear or go).
   void Invalidate() { _layoutValid = false; }
   void OnFrame(FramePhase phase, float dt) override;
 
@@ -77,6 +85,8 @@ class UiSystem : public WorldModule {
   void Unregister(Joystick* j);
   void Register(WorldLabel* l);
   void Unregister(WorldLabel* l);
+  void Register(Canvas* c);
+  void Unregister(Canvas* c);
 
   /// World-to-window projection for world labels; by default the main camera's.
   using Projector = std::function<glm::vec2(glm::vec3 world, bool* inFront)>;
@@ -94,6 +104,8 @@ class UiSystem : public WorldModule {
   static bool UsingTtfFont();
 
   std::size_t LaidOutWidgetCount() const { return _entries.size(); }
+  /// Widgets the last Layout call placed: 0 when nothing changed since the one before.
+  std::size_t WidgetsPlacedByLastLayout() const { return _placed; }
 
  private:
   struct Entry {
@@ -104,9 +116,58 @@ class UiSystem : public WorldModule {
     float scale;        ///< pixels per reference unit of its canvas
     bool interactable;
     bool blocks;
+    bool joystick;      ///< takes only presses nothing else took
+    std::uint32_t node;
   };
-  void Visit(Transform& t, const Rect& parent, const Affine2& parentM, float alpha, bool interactable,
-             bool blocks, float scale);
+  /// What a node's placement was made from, kept to see what changed since.
+  struct Inputs {
+    glm::vec2 anchorMin{0}, anchorMax{0}, pivot{0}, position{0}, size{0};
+    float stateScale = 1;
+    glm::vec3 localScale{1};
+    glm::quat rotation{1, 0, 0, 0};
+    float groupAlpha = 1;
+    bool groupInteractable = true, groupBlocks = true;
+    float canvasScale = 1;
+    float layoutPad[4] = {0, 0, 0, 0};
+    float layoutSpacing = 0;
+    int layoutAlignment = 0;
+    unsigned layoutFlags = 0;
+    bool operator==(const Inputs&) const = default;
+  };
+  /// One visited object under a canvas, in drawing (pre)order.
+  struct Node {
+    Transform* transform;
+    Transform* parent;
+    std::uint32_t childCount;
+    std::uint32_t indexInParent;
+    std::int32_t parentNode;   ///< -1 at a canvas
+    std::uint32_t end;         ///< one past the subtree's last node
+    std::int32_t entry;        ///< -1 without an enabled widget
+    std::uint32_t firstEntry;  ///< entries of the subtree start here
+    Widget* widget;            ///< enabled widget, or null
+    Widget* tintWidget;        ///< first widget, enabled or not: its state tint composes down
+    VerticalLayout* layout;    ///< enabled, or null
+    CanvasGroup* group;        ///< enabled, or null
+    Canvas* rootCanvas;        ///< the canvas this node is the root of, or null
+    bool dirty;
+    // What the parent passed down.
+    Rect parentRect;
+    Affine2 parentM;
+    float alpha, scale;
+    bool interactable, blocks;
+    Inputs seen;
+  };
+  void FullLayout();
+  void Visit(Transform& t, std::int32_t parentNode, std::uint32_t indexInParent, const Rect& parent,
+             const Affine2& parentM, float alpha, bool interactable, bool blocks, float scale);
+  /// Places node i again from its kept parent inputs; its subtree follows.
+  void Place(std::uint32_t i);
+  /// Node i's own rectangle, map and group flags into its entry, and its inputs kept.
+  void PlaceSelf(std::uint32_t i);
+  /// The node's group applied to what its children inherit.
+  void PassDown(const Node& n, float& alpha, bool& interactable, bool& blocks) const;
+  Inputs ReadInputs(const Node& n) const;
+  bool StructureHolds(const Node& n) const;
   IPointerHandler* HandlerFor(Widget* w) const;
   bool EntryInteractable(const Widget* w) const;
   void EnsureLayout();
@@ -115,9 +176,13 @@ class UiSystem : public WorldModule {
 
   glm::ivec2 _screen{540, 960};
   std::vector<Entry> _entries;
-  std::vector<Canvas*> _canvases;
+  std::vector<Node> _nodes;
+  std::vector<glm::vec4> _tints;  ///< per node, composed down the hierarchy while drawing
+  std::vector<Canvas*> _canvases; ///< registered (enabled) canvases by sort order, then registration
+  std::vector<int> _canvasOrder;  ///< the sort orders _canvases was sorted by
   long _layoutFrame = -1;
   bool _layoutValid = false;
+  std::size_t _placed = 0;
 
   bool _pressed = false;
   glm::vec2 _pressPos{0}, _lastPos{0};

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace Engine {
 
@@ -15,6 +17,13 @@ template <class F> void ForChildren(const Transform& t, F f) {
   }
 }
 }  // namespace
+
+void VerticalLayout::OnEnable() { World::Current().Module<UiSystem>().Invalidate(); }
+
+void VerticalLayout::OnDisable() {
+  if (World* w = World::CurrentOrNull())
+    if (auto* ui = w->FindModule<UiSystem>()) ui->Invalidate();
+}
 
 float VerticalLayout::ContentHeight() const {
   float h = Pad.top + Pad.bottom;

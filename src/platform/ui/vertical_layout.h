@@ -23,6 +23,11 @@ class VerticalLayout : public Component {
   void Arrange(const Rect& self, float scale);
   /// Content height in reference units for the current children.
   float ContentHeight() const;
+
+ protected:
+  // A layout appearing or going moves its children.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace Engine
