@@ -18,6 +18,10 @@
 namespace Content {
 using namespace Engine;
 
+void CameraFocus::Place() {
+  if (Target) GetTransform().SetPosition(Target->Position() + Ahead);
+}
+
 void BuildLevelLight(LevelParts&) {
   GameObject* sun = GameObject::Create("Directional Light");
   sun->GetTransform().LookAt(DirectionalLight::DefaultDirection());
@@ -30,8 +34,17 @@ void BuildLevelCamera(LevelParts& parts) {
   main->AddComponent<Camera>();
   main->AddComponent<CameraBrain>();
   auto* follow = GameObject::Create("Follow Camera", &rig->GetTransform())->AddComponent<VirtualCamera>();
-  if (parts.player) follow->Follow = &parts.player->GetTransform();
-  follow->FollowOffset = {0, 14, -10};  // behind and above, looking down about 55°
+  // The player walks mostly up the screen toward the lines: the camera aims at a point ahead of
+  // the worker, so the worker stands in the lower part of the view with the floor ahead open.
+  if (parts.player) {
+    auto* focus = GameObject::Create("Camera Focus", &rig->GetTransform())->AddComponent<CameraFocus>();
+    focus->Target = &parts.player->GetTransform();
+    focus->Ahead = {0, 0, kCameraLookAhead};
+    focus->Place();
+    follow->Follow = &focus->GetTransform();
+  }
+  // Up and behind the worker; the look-ahead tips the view up from straight at the worker.
+  follow->FollowOffset = {0, kCameraHeight, -(kCameraBack + kCameraLookAhead)};
   follow->FieldOfView = 60;
   if (parts.player) follow->SnapToTarget();
   auto* zoom = rig->AddComponent<GameFramework::CameraController>();

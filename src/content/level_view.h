@@ -1,8 +1,31 @@
 #pragma once
 // What the player sees of the factory level: the light, the follow camera with its zoom, and
 // the HUD (coins, drop button, joystick) under the level systems.
+#include <glm/vec3.hpp>
+
+#include "platform/core/component.h"
+
 namespace Content {
 struct LevelParts;
+
+/// The follow camera's framing, metres: its height above the worker, how far behind the worker
+/// it stands, and how far ahead of the worker (along +z) it aims.
+inline constexpr float kCameraHeight = 14.0f;
+inline constexpr float kCameraBack = 9.0f;
+inline constexpr float kCameraLookAhead = 4.5f;
+
+/// The point the follow camera follows and aims at: a fixed world offset from its target, so the
+/// camera looks ahead of the worker whichever way the worker faces.
+class CameraFocus : public Engine::Component {
+ public:
+  Engine::Transform* Target = nullptr;  ///< the worker, or nothing (then the focus stays put)
+  glm::vec3 Ahead{0.0f};                ///< world offset from the target, metres
+  /// Moves to the target at once.
+  void Place();
+
+ protected:
+  void Update() override { Place(); }
+};
 
 void BuildLevelLight(LevelParts& parts);
 /// Main camera with its brain, the follow camera behind and above the worker, and the camera
