@@ -57,7 +57,14 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 }
 
 void GameObject::ActivateComponents() {
-  if (_world->_buildDepth > 0 || _destroyed) return;
+  if (_destroyed) return;
+  if (_world->_buildDepth > 0) {
+    // Inside a build, Awake and OnEnable wait for its end, also for an object built earlier
+    // (a pooled one taken, or one moved under an active parent, by a builder).
+    for (auto& c : _components)
+      if (!c->_destroyed) _world->_pendingAwake.push_back(c.get());
+    return;
+  }
   for (std::size_t i = 0; i < _components.size(); ++i) {
     Component* c = _components[i].get();
     if (c->_destroyed) continue;

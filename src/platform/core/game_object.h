@@ -47,16 +47,18 @@ class GameObject final : public Object {
     return raw;
   }
 
-  /// First component (in component order) that is a T: class or interface.
+  /// First component (in component order) that is a T: class or interface. Destroyed
+  /// components are not found, except by the teardown hooks (OnDisable, OnDestroy) of the
+  /// object's own destruction, which see their siblings as in a deactivation.
   template <class T> T* GetComponent() const {
     for (auto& c : _components)
-      if (!c->_destroyed)
+      if (!c->_destroyed || _tearingDown)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <class T> void GetComponents(std::vector<T*>& out) const {
     for (auto& c : _components)
-      if (!c->_destroyed)
+      if (!c->_destroyed || _tearingDown)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
   /// On this object or its descendants, depth first in child order.
@@ -102,6 +104,7 @@ class GameObject final : public Object {
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyed = false;
+  bool _tearingDown = false;  ///< its destruction is running the teardown hooks
   int _layer = 0;
   int _scene = 0;
   std::size_t _ownerIndex = 0;  ///< index in the world's ownership list

@@ -100,7 +100,7 @@ void World::Destroy(Component* c) {
   if (!c || c->_destroyed) return;
   c->_destroyed = true;
   Object::MarkDead(c->Id());
-  _pendingComponentDestroy.push_back(c);
+  _pendingComponentDestroy.emplace_back(c, c->Id());
 }
 
 void World::DestroyNow(GameObject* o) {
@@ -110,6 +110,7 @@ void World::DestroyNow(GameObject* o) {
 }
 
 void World::DisableTree(GameObject* o) {
+  o->_tearingDown = true;  // its hooks still find their siblings
   for (std::size_t i = 0; i < o->_components.size(); ++i) {
     Component* c = o->_components[i].get();
     c->_destroyed = true;
@@ -143,7 +144,8 @@ void World::DestroyTree(GameObject* o) {
 
 void World::FlushDestroyed() {
   for (std::size_t i = 0; i < _pendingComponentDestroy.size(); ++i) {
-    Component* c = _pendingComponentDestroy[i];
+    auto [c, id] = _pendingComponentDestroy[i];
+    if (!Object::Exists(id)) continue;  // freed already, with its object
     GameObject* o = c->_gameObject;
     if (!o || o->_destroyed) continue;  // goes with its object
     if (c->_callbacksEnabled) c->DisableCallbacks();

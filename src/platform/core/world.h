@@ -141,7 +141,9 @@ class World {
   std::vector<ObjectRef<Component>> _startQueue;
   std::vector<std::pair<GameObject*, ObjectId>> _pendingDestroy;
   std::vector<ObjectRef<Component>> _pendingAwake;
-  std::vector<Component*> _pendingComponentDestroy;
+  /// Checked by id: a component asked for from a teardown hook may be freed with its object
+  /// (a scene unload) before the queue is read.
+  std::vector<std::pair<Component*, ObjectId>> _pendingComponentDestroy;
   int _buildDepth = 0;
   int _activeSceneHandle = 2;
   std::string _activeScene;

@@ -209,3 +209,113 @@ TEST_F(CoreTest, TimeAdvancesByTheFrameTime) {
   EXPECT_NEAR(Time::SinceStart(), 1.0f, 1e-5);
   EXPECT_FLOAT_EQ(Time::Delta(), 1.0f / 60);
 }
+
+namespace {
+struct Victim : Component {};
+// Destroys a component of another object from one of its teardown hooks.
+struct DestroysOther : Component {
+  bool fromOnDisable = false;
+  ObjectRef<Component> other;
+  void OnDisable() override {
+    if (fromOnDisable) GameObject::Destroy(other.Get());
+  }
+  void OnDestroy() override {
+    if (!fromOnDisable) GameObject::Destroy(other.Get());
+  }
+};
+}  // namespace
+
+TEST_F(CoreTest, TeardownHookDestroyingAComponentOfAnotherObjectDuringASceneUnloadIsSafe) {
+  for (bool fromOnDisable : {false, true}) {
+    World w;
+    w.RegisterScene("A", [&] {
+      auto* victim = GameObject::Create("victim")->AddComponent<Victim>();
+      auto* d = GameObject::Create("destroyer")->AddComponent<DestroysOther>();  // unloaded first
+      d->fromOnDisable = fromOnDisable;
+      d->other = victim;
+    });
+    w.RegisterScene("B", [] { GameObject::Create("b"); });
+    w.LoadScene("A");
+    w.Step(0.1f);
+    w.LoadScene("B");
+    w.Step(0.1f);  // unloads A: the victim's object goes after the destroyer's hook asked for it
+    w.Step(0.1f);  // the frame after must not touch the freed component
+    EXPECT_EQ(w.Find("victim"), nullptr) << fromOnDisable;
+    EXPECT_NE(w.Find("b"), nullptr) << fromOnDisable;
+  }
+}
+
+TEST_F(CoreTest, ObjectActivatedInsideABuildIsEnabledWhenTheBuildEnds) {
+  // A pooled object taken inside a prefab builder, and one moved under an active parent there.
+  for (bool byReparenting : {false, true}) {
+    World w;
+    g_log.clear();
+    auto* holder = GameObject::Create("pool");
+    auto* pooled = GameObject::Create("pooled", byReparenting ? &holder->GetTransform() : nullptr);
+    auto* probe = pooled->AddComponent<Probe>("p");
+    w.Step(0.1f);
+    if (byReparenting) holder->SetActive(false);
+    else pooled->SetActive(false);
+    g_log.clear();
+    Prefab prefab{"user", [&](Transform* parent) {
+                    auto* root = GameObject::Create("user", parent);
+                    if (byReparenting) pooled->GetTransform().SetParent(&root->GetTransform());
+                    else pooled->SetActive(true);
+                    return root;
+                  }};
+    Instantiate(prefab);
+    EXPECT_TRUE(pooled->ActiveInHierarchy()) << byReparenting;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnEnable"})) << byReparenting;
+    EXPECT_TRUE(probe->IsActiveAndEnabled()) << byReparenting;
+    const int before = probe->updates;
+    w.Step(0.1f);
+    EXPECT_EQ(probe->updates, before + 1) << byReparenting;
+  }
+}
+
+namespace {
+struct Registry : Component {
+  int registered = 1;
+};
+// Unregisters through a sibling, as teardown code does.
+struct Registrant : Component {
+  int* foundInOnDisable;
+  int* foundInOnDestroy;
+  Registrant(int* a, int* b) : foundInOnDisable(a), foundInOnDestroy(b) {}
+  void OnDisable() override {
+    if (auto* r = GetComponent<Registry>()) *foundInOnDisable += r->registered;
+  }
+  void OnDestroy() override {
+    if (auto* r = GetComponent<Registry>()) *foundInOnDestroy += r->registered;
+  }
+};
+}  // namespace
+
+TEST_F(CoreTest, TeardownHooksFindTheirSiblingsAsInADeactivation) {
+  enum class End { Deactivate, Destroy, SceneUnload, WorldEnd };
+  for (End end : {End::Deactivate, End::Destroy, End::SceneUnload, End::WorldEnd}) {
+    for (bool registryFirst : {false, true}) {
+      int onDisable = 0, onDestroy = 0;
+      {
+        World w;
+        GameObject* go = nullptr;
+        w.RegisterScene("A", [&] {
+          go = GameObject::Create("go");
+          if (registryFirst) go->AddComponent<Registry>();
+          go->AddComponent<Registrant>(&onDisable, &onDestroy);
+          if (!registryFirst) go->AddComponent<Registry>();
+        });
+        w.RegisterScene("B", [] {});
+        w.LoadScene("A");
+        w.Step(0.1f);
+        if (end == End::Deactivate) go->SetActive(false);
+        if (end == End::Destroy) GameObject::Destroy(go);
+        if (end == End::SceneUnload) w.LoadScene("B");
+        w.Step(0.1f);
+      }
+      const int e = static_cast<int>(end);
+      EXPECT_EQ(onDisable, 1) << e << registryFirst;
+      EXPECT_EQ(onDestroy, 1) << e << registryFirst;  // a deactivated one is destroyed with the world
+    }
+  }
+}
