@@ -2,8 +2,9 @@
 // Recycling of scene objects: idle copies of one template are inactive and parked under a
 // holder object; taking reuses the copy idle longest, returning parks it again.
 #include <algorithm>
-#include <deque>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -64,10 +65,13 @@ class SimplePool {
   /// The copy idle longest (made on demand when none is idle), activated after `itemInitialize`.
   template <class F>
   T* TakeObject(F&& itemInitialize) {
-    if (_pool.empty()) Spawn(_template);
-    if (_pool.empty()) return nullptr;  // the template makes no T
-    T* item = _pool.front();
-    _pool.pop_front();
+    if (IdleCount() == 0) Spawn(_template);
+    if (IdleCount() == 0) return nullptr;  // the template makes no T
+    T* item = _idle[_head++];
+    if (_head == _idle.size()) {  // emptied: start again at the front, keeping the room
+      _idle.clear();
+      _head = 0;
+    }
     itemInitialize(item);  // still inactive here
     item->GetGameObject()->SetActive(true);
     return item;
@@ -84,7 +88,13 @@ class SimplePool {
     if (_parent) go->GetTransform().SetParent(_parent, true);
     if (auto* h = dynamic_cast<IPoolHandle<T>*>(item)) h->ReturnItemDeactivation();
     go->SetActive(false);
-    if (std::find(_pool.begin(), _pool.end(), item) == _pool.end()) _pool.push_back(item);
+    std::span<T* const> idle = Idle();
+    if (std::find(idle.begin(), idle.end(), item) != idle.end()) return;
+    if (_head > 0 && _idle.size() == _idle.capacity()) {  // reuse the taken front before growing
+      _idle.erase(_idle.begin(), _idle.begin() + static_cast<std::ptrdiff_t>(_head));
+      _head = 0;
+    }
+    _idle.push_back(item);
   }
 
   /// Makes a copy named "<name>__<counter>", owned by this pool and idle.
@@ -100,11 +110,16 @@ class SimplePool {
     return item;
   }
 
-  const std::deque<T*>& Idle() const { return _pool; }
+  /// Idle copies, idle longest first.
+  std::span<T* const> Idle() const { return {_idle.data() + _head, _idle.size() - _head}; }
+  std::size_t IdleCount() const { return _idle.size() - _head; }
   int MadeCount() const { return _index; }
 
  private:
-  std::deque<T*> _pool;
+  // A first-in first-out list over one vector: taking moves `_head`, returning appends, so a
+  // pool that has reached its working size never allocates again (a deque would, per block).
+  std::vector<T*> _idle;
+  std::size_t _head = 0;
   int _index = 0;
 };
 

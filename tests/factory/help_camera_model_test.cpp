@@ -1,0 +1,49 @@
+#include "factory/help_camera_model.h"
+
+#include <gtest/gtest.h>
+
+#include "factory_test_support.h"
+
+using namespace FactoryTest;
+
+namespace {
+struct Owner : Engine::Component {};
+}  // namespace
+
+TEST(HelpCameraModel, ShowsOnceAfterItsDelayAndRunsTheActionWhileShowing) {
+  Systems s;
+  Owner* owner = Engine::GameObject::Create("Line")->AddComponent<Owner>();
+  Engine::GameObject* camera = Engine::GameObject::Create("HelpCamera");
+  camera->SetActive(false);
+  HelpCameraModel model;
+  model.Camera = camera;
+  model.DelayAfterTarget = 0.5f;
+  double actedAt = -1;
+  owner->StartRoutine(model.Show([&] { actedAt = s.world.TimeSinceStart(); }));
+  Seconds(s.world, 1.9);
+  EXPECT_FALSE(camera->ActiveSelf());
+  Seconds(s.world, 0.2);
+  EXPECT_TRUE(camera->ActiveSelf());
+  Seconds(s.world, 2.0);
+  EXPECT_NEAR(actedAt, 4.0, kFrame * 1.5);
+  EXPECT_TRUE(camera->ActiveSelf());  // held after the action
+  Seconds(s.world, 0.6);
+  EXPECT_FALSE(camera->ActiveSelf());
+  EXPECT_TRUE(model.IsShow);
+  // Shown already: the action runs at once and the camera stays off.
+  int again = 0;
+  owner->StartRoutine(model.Show([&] { ++again; }));
+  EXPECT_EQ(again, 1);
+  Frames(s.world, 200);
+  EXPECT_FALSE(camera->ActiveSelf());
+}
+
+TEST(HelpCameraModel, WithoutACameraTheActionRunsAtOnce) {
+  Systems s;
+  Owner* owner = Engine::GameObject::Create("Line")->AddComponent<Owner>();
+  HelpCameraModel model;
+  int acted = 0;
+  owner->StartRoutine(model.Show([&] { ++acted; }));
+  EXPECT_EQ(acted, 1);
+  EXPECT_FALSE(model.IsShow);
+}
