@@ -6,7 +6,7 @@ namespace IdleArcadeFramework {
 
 void ActorStockItemsLoader::Awake() {
   ActorItemsLoader::Awake();
-  _velocitySensor = GetComponent<IVelocitySensor>();
+  _velocitySensor = GetComponent<GameFramework::IVelocitySensor>();
   _sensorFilter = std::make_unique<TouchSensorFilter<StockButton>>(this);
   _sensorFilter->OnEnter.Add([this](StockButton* b) { FilteredEnter(b); }, this);
   _sensorFilter->OnExit.Add([this](StockButton* b) { FilteredExit(b); }, this);

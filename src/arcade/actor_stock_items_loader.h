@@ -27,7 +27,7 @@ class ActorStockItemsLoader : public ActorItemsLoader,
 
   // ITouchSensorModel
   Engine::Component* Host() override { return this; }
-  IVelocitySensor* VelocitySensor() const override { return _velocitySensor; }
+  GameFramework::IVelocitySensor* VelocitySensor() const override { return _velocitySensor; }
   float ActivationTimeout() const override { return 0.1f; }
   float RestartTimeout() const override { return 0.3f; }
 
@@ -48,7 +48,7 @@ class ActorStockItemsLoader : public ActorItemsLoader,
   void StopLoading();
   Engine::Task LoadItemsTask(Engine::ObjectRef<IStockController> stock);
 
-  IVelocitySensor* _velocitySensor = nullptr;
+  GameFramework::IVelocitySensor* _velocitySensor = nullptr;
   Engine::RoutineHandle _loadTask;
   std::unique_ptr<TouchSensorFilter<StockButton>> _sensorFilter;
   StockButton* _groundButton = nullptr;

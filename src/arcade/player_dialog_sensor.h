@@ -1,8 +1,8 @@
 #pragma once
 // Opens a dialog when the player stops on a button (upgrades, hiring).
-#include "arcade/initializable_component.h"
 #include "arcade/touch_sensor_filter.h"
 #include "framework/game_systems.h"
+#include "framework/initializable_component.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -12,11 +12,11 @@ namespace IdleArcadeFramework {
 
 /// T is the button class the sensor reacts to.
 template <class T>
-class PlayerDialogSensor : public Engine::Component, public IInitializableComponent, public ITouchSensorModel {
+class PlayerDialogSensor : public Engine::Component, public GameFramework::IInitializableComponent, public ITouchSensorModel {
  public:
   // ITouchSensorModel
   Engine::Component* Host() override { return this; }
-  IVelocitySensor* VelocitySensor() const override { return _velocitySensor; }
+  GameFramework::IVelocitySensor* VelocitySensor() const override { return _velocitySensor; }
   float ActivationTimeout() const override { return 0.1f; }
   float RestartTimeout() const override { return 0.3f; }
 
@@ -31,7 +31,7 @@ class PlayerDialogSensor : public Engine::Component, public IInitializableCompon
 
  protected:
   void Awake() override {
-    _velocitySensor = GetGameObject()->template GetComponent<IVelocitySensor>();
+    _velocitySensor = GetGameObject()->template GetComponent<GameFramework::IVelocitySensor>();
     _sensorFilter = std::make_unique<TouchSensorFilter<T>>(this);
     _sensorFilter->OnEnter.Add([this](T* b) { FilteredEnter(b); }, this);
   }
@@ -40,7 +40,7 @@ class PlayerDialogSensor : public Engine::Component, public IInitializableCompon
   std::unique_ptr<TouchSensorFilter<T>> _sensorFilter;
 
  private:
-  IVelocitySensor* _velocitySensor = nullptr;
+  GameFramework::IVelocitySensor* _velocitySensor = nullptr;
 };
 
 }  // namespace IdleArcadeFramework

@@ -9,7 +9,7 @@
 namespace IdleArcadeFramework::Player {
 
 void PlayerGroundButtonsSensor::Awake() {
-  _velocitySensor = GetComponent<IVelocitySensor>();
+  _velocitySensor = GetComponent<GameFramework::IVelocitySensor>();
   _sensorFilter = std::make_unique<TouchSensorFilter<BuyButton>>(this);
   _sensorFilter->OnExit.Add([this](BuyButton* b) { FilteredExit(b); }, this);
   _sensorFilter->OnEnterAfterDelay.Add([this](BuyButton* b) { FilteredEnter(b); }, this);

@@ -48,7 +48,7 @@ class PlayerGroundButtonsSensor : public Engine::Component,
 
   // ITouchSensorModel
   Engine::Component* Host() override { return this; }
-  IVelocitySensor* VelocitySensor() const override { return _velocitySensor; }
+  GameFramework::IVelocitySensor* VelocitySensor() const override { return _velocitySensor; }
   float ActivationTimeout() const override { return 0.5f; }
   float RestartTimeout() const override { return 0.3f; }
 
@@ -68,7 +68,7 @@ class PlayerGroundButtonsSensor : public Engine::Component,
   Engine::Task PayMoneyRoutine(Engine::ObjectRef<BuyButton> button);
 
  private:
-  IVelocitySensor* _velocitySensor = nullptr;
+  GameFramework::IVelocitySensor* _velocitySensor = nullptr;
   std::unique_ptr<TouchSensorFilter<BuyButton>> _sensorFilter;
   Engine::RoutineHandle _payMoneyRoutine;
   GameFramework::IGameCoins* _playerData = nullptr;  ///< the player record's coins

@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "arcade/balance_link.h"
-#include "arcade/initializable_component.h"
-#include "arcade/velocity_sensor.h"
+#include "framework/initializable_component.h"
+#include "framework/velocity_sensor.h"
 #include "platform/core/component.h"
 #include "platform/core/signal.h"
 
@@ -15,8 +15,8 @@ namespace IdleArcadeFramework::Player {
 class PlayerAnimation;
 
 class PlayerMover : public BalanceBoundComponent,
-                    public IInitializableComponent,
-                    public IVelocitySensor,
+                    public GameFramework::IInitializableComponent,
+                    public GameFramework::IVelocitySensor,
                     public IBalancePrefix {
  public:
   // Bound when the player is initialised, not when it starts.

@@ -2,8 +2,8 @@
 // Remembers the last production area the player walked into, to start there next time.
 #include <cstdint>
 
-#include "arcade/initializable_component.h"
 #include "arcade/obstacle.h"
+#include "framework/initializable_component.h"
 
 namespace GameFramework {
 class PlayerData;
@@ -38,7 +38,7 @@ class PlayerSaveZone : public Obstacle<IPlayerSaveZoneSensitive> {
   GameFramework::PlayerData* _playerData = nullptr;
 };
 
-class PlayerSaveZoneSensor : public Engine::Component, public IPlayerSaveZoneSensitive, public IInitializableComponent {
+class PlayerSaveZoneSensor : public Engine::Component, public IPlayerSaveZoneSensitive, public GameFramework::IInitializableComponent {
  public:
   void EnterSaveZone(PlayerSaveZone*) override {}
   /// Puts the player at the stored start position, unless none was ever stored.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "arcade/velocity_sensor.h"
+#include "framework/velocity_sensor.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
@@ -19,7 +19,7 @@ class ITouchSensorModel {
  public:
   virtual ~ITouchSensorModel() = default;
   virtual Engine::Component* Host() = 0;  ///< runs the filter's routines
-  virtual IVelocitySensor* VelocitySensor() const = 0;
+  virtual GameFramework::IVelocitySensor* VelocitySensor() const = 0;
   virtual float ActivationTimeout() const = 0;  ///< seconds
   virtual float RestartTimeout() const = 0;     ///< seconds
 };
@@ -124,7 +124,7 @@ class TouchSensorFilter {
     }
   }
 
-  IVelocitySensor* _velocitySensor;
+  GameFramework::IVelocitySensor* _velocitySensor;
   float _actionTimeout;
   float _timeOut;
   Engine::Component* _host;

@@ -5,7 +5,7 @@
 #include "content/game_app.h"
 #include "feedback/publisher_startup.h"
 #include "framework/game_systems.h"
-#include "framework/game_systems_initializer.h"
+#include "game/game_systems_initializer.h"
 #include "persistence/game_data_base.h"
 #include "platform/core/game_object.h"
 

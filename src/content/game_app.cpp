@@ -10,7 +10,7 @@
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
 #include "framework/game_systems.h"
-#include "framework/game_systems_initializer.h"
+#include "game/game_systems_initializer.h"
 #include "persistence/game_data_base.h"
 #include "persistence/restorable.h"
 #include "persistence/save_restore.h"

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "balance/game_balance.h"
-#include "framework/game_settings.h"
+#include "game/game_settings.h"
 #include "persistence/presets.h"
 
 namespace Engine {

@@ -5,17 +5,17 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/vec3.hpp>
 
-#include "factory/assembly_line.h"
-#include "factory/factory.h"
-#include "framework/boot_starter.h"
-#include "framework/game_level.h"
-#include "framework/initializable_player.h"
-#include "framework/level_systems.h"
 #include "arcade/items_spawner.h"
 #include "content/arcade_stations.h"
 #include "content/level_view.h"
 #include "content/models/models.h"
 #include "content/worker_prefab.h"
+#include "factory/assembly_line.h"
+#include "factory/factory.h"
+#include "framework/boot_starter.h"
+#include "framework/initializable_player.h"
+#include "game/game_level.h"
+#include "game/level_systems.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"

@@ -5,7 +5,7 @@
 #include "content/level_scene.h"
 #include "framework/camera_controller.h"
 #include "framework/gameplay_joystick.h"
-#include "framework/level_systems.h"
+#include "game/level_systems.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"

@@ -2,7 +2,6 @@
 
 #include <glm/vec3.hpp>
 
-#include "framework/game_settings.h"
 #include "framework/game_systems.h"
 #include "persistence/player_data.h"
 #include "platform/core/game_object.h"
@@ -18,7 +17,6 @@ void AssemblyLine::Awake() {
 
 void AssemblyLine::Start() {
   if (auto* services = GameFramework::GameSystems::Services()) {
-    _settings = services->Resolve<GameFramework::GameSettings>();
     _playerData = services->Resolve<GameFramework::PlayerData>();
   }
 }

@@ -10,9 +10,8 @@ namespace Engine {
 class GameObject;
 }
 namespace GameFramework {
-class GameSettings;
 class PlayerData;
-}  // namespace GameFramework
+}
 
 class AssemblyLine : public GameFramework::Restorable {
  public:
@@ -55,6 +54,5 @@ class AssemblyLine : public GameFramework::Restorable {
   int _productionCost = 0;
   bool _fistActivation = false;
   bool _opened = false;
-  const GameFramework::GameSettings* _settings = nullptr;
   GameFramework::PlayerData* _playerData = nullptr;
 };

@@ -4,12 +4,10 @@
 #include "factory/assembly_line.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
-#include "framework/game_level.h"
 #include "framework/game_systems.h"
 #include "persistence/game_data_base.h"
 #include "persistence/serializer.h"
 #include "platform/core/game_object.h"
-#include "ui/game_ui_presenter.h"
 
 Factory::Factory(std::string keyName, AssemblyLineActivationModel bicycle, AssemblyLineActivationModel motocycle,
                  AssemblyLineActivationModel oldCar)
@@ -24,10 +22,6 @@ void Factory::Initialize() {
     _gameDataBase = services->Resolve<GameFramework::GameDataBase>();
     _gameBalance = services->Resolve<Gameplay::Balance::GameBalance>();
     _events = services->Resolve<GameFramework::Events>();
-  }
-  if (auto* scene = GameFramework::GameSystems::SceneServices()) {
-    _gameLevel = scene->Resolve<GameFramework::GameLevel>();
-    _gameUI = scene->Resolve<GameUI::GameUIPresenter>();
   }
   if (!_gameBalance) return;
   const int perProduct[3] = {_gameBalance->BicycleBalance().BicycleCost(), _gameBalance->MotorcycleBalance().MotorcycleCost(),
@@ -72,11 +66,10 @@ void Factory::BuyLine(int index) {
   if (!line || line->IsActive()) return;
   line->SetFistActivation(true);
   line->SetIsActive(true);
-  if (_gameUI) _gameUI->NewProduction(ButtonTagOf(index));
-  if (_gameLevel) _gameLevel->Save();  // the snapshot shows the line open before anyone hears of it
+  OnLineBought.Invoke(*line);
   if (_events) {
     GameFramework::GameEvents::AssembleLineBuy record;
-    record.Line = line;
+    record.KeyName = line->KeyName();
     _events->SetEvent(std::move(record));
   }
 }

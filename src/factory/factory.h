@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "persistence/restorable.h"
-#include "stages/game_buy_buttons.h"
+#include "platform/core/signal.h"
 
 class AssemblyLine;
 class GroundButtonBuyController;
 namespace GameFramework {
 class Events;
 class GameDataBase;
-class GameLevel;
 }  // namespace GameFramework
-namespace GameUI {
-class GameUIPresenter;
-}
 namespace Gameplay::Balance {
 class GameBalance;
 }
@@ -62,13 +58,17 @@ class Factory : public GameFramework::Restorable {
   void RestoreByString(const std::string& serializedData) override;
   /// Hides the three lines (first start only).
   void FirstStartInitialization(const Gameplay::Balance::GameBalance* gameBalance);
-  /// The purchase of line `index` (0 bicycle, 1 motorcycle, 2 old car): opens it, shows the
-  /// popup, takes a snapshot, then posts AssembleLineBuy. The buy buttons call it when paid.
+  /// The purchase of line `index` (0 bicycle, 1 motorcycle, 2 old car): opens it, raises
+  /// OnLineBought (the level takes its snapshot there), then posts AssembleLineBuy (the HUD
+  /// shows the new-production popup on it). The buy buttons call it when paid.
   void BuyLine(int index);
+
+  /// Raised when a bought line has opened, before AssembleLineBuy is posted: the snapshot
+  /// shows the line open before anyone on the bus hears of it.
+  Engine::Signal<AssemblyLine&> OnLineBought;
 
   AssemblyLine* Line(int index) const;
   const std::array<AssemblyLineActivationModel, 3>& Lines() const { return _lines; }
-  static GameBuyButtons ButtonTagOf(int index) { return static_cast<GameBuyButtons>(index); }
   /// The factory's own snapshot text for the current state.
   std::string SerializeState() const;
 
@@ -77,6 +77,4 @@ class Factory : public GameFramework::Restorable {
   GameFramework::GameDataBase* _gameDataBase = nullptr;
   const Gameplay::Balance::GameBalance* _gameBalance = nullptr;
   GameFramework::Events* _events = nullptr;
-  GameFramework::GameLevel* _gameLevel = nullptr;
-  GameUI::GameUIPresenter* _gameUI = nullptr;
 };

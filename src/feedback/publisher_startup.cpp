@@ -1,11 +1,11 @@
 #include "feedback/publisher_startup.h"
 
-#include "framework/game_systems_initializer.h"
+#include "framework/sdk_initialize_receiver.h"
 #include "platform/core/game_object.h"
 #include "platform/device/publisher_services.h"
 
 void PublisherStartup::Start() {
-  if (!_gameSystems) _gameSystems = GetComponent<GameFramework::GameSystemsInitializer>();
+  if (!_gameSystems) _gameSystems = GetComponent<GameFramework::ISDKInitializeReceiver>();
   auto& services = Engine::PublisherServices::Instance();
   if (services.IsInitialized()) {
     OnInitialized();

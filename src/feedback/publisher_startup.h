@@ -5,13 +5,13 @@
 #include "platform/core/signal.h"
 
 namespace GameFramework {
-class GameSystemsInitializer;
+class ISDKInitializeReceiver;
 }
 
 class PublisherStartup : public Engine::Component {
  public:
-  /// `gameSystems` null: the initializer on the same object is used.
-  explicit PublisherStartup(GameFramework::GameSystemsInitializer* gameSystems = nullptr) : _gameSystems(gameSystems) {}
+  /// `gameSystems` null: the boot sequence on the same object is used.
+  explicit PublisherStartup(GameFramework::ISDKInitializeReceiver* gameSystems = nullptr) : _gameSystems(gameSystems) {}
   void OnInitialized();
 
  protected:
@@ -19,6 +19,6 @@ class PublisherStartup : public Engine::Component {
   void OnDisable() override;
 
  private:
-  GameFramework::GameSystemsInitializer* _gameSystems;
+  GameFramework::ISDKInitializeReceiver* _gameSystems;
   Engine::SubscriptionId _subscription = 0;
 };

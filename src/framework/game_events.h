@@ -1,12 +1,12 @@
 #pragma once
-// The records posted on the bus, one class per channel.
+// The records posted on the bus, one class per channel. The framework is the bottom layer of
+// the game, so a record carries a key or a stage rather than a pointer into a line: whoever
+// listens finds what it needs by that key.
 #include <string>
 
 #include "framework/events.h"
-#include "stages/game_stages_type.h"
+#include "framework/game_stages_type.h"
 
-class AssemblyLine;
-class AssemblyProduct;
 class GroundButtonBuyController;
 class ShopSellPoint;
 class GameStageData;
@@ -21,13 +21,13 @@ struct BalanceFieldSaveModel;
 namespace GameFramework {
 
 struct GameEvents {
-  /// A line's buy button completed its purchase.
+  /// A line's buy button completed its purchase; the line is open and saved as open.
   struct AssembleLineBuy : EventRecord {
-    AssemblyLine* Line = nullptr;
+    std::string KeyName;  ///< the bought line's key ("Bicycle Assembly Line")
   };
   /// The last machine of a line finished a product.
   struct ProductBuild : EventRecord {
-    AssemblyProduct* Product = nullptr;
+    GameStagesType Stage = GameStagesType::unknown;  ///< the stage of the product
   };
   /// A bought line changed the current stage.
   struct NextStage : EventRecord {

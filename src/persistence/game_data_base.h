@@ -4,10 +4,10 @@
 #include <string>
 
 #include "persistence/factory_data.h"
+#include "persistence/game_stages_data.h"
 #include "persistence/player_data.h"
 #include "persistence/presets.h"
 #include "persistence/serializer.h"
-#include "stages/game_stages_data.h"
 
 namespace Gameplay::Balance {
 class GameBalance;

@@ -1,28 +1,17 @@
 #include "stages/game_stages.h"
 
-#include "factory/assembly_line.h"
 #include "framework/game_events.h"
-#include "framework/game_settings.h"
 #include "framework/game_systems.h"
+#include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 
 using GameFramework::GameEvents;
 
-namespace {
-GameStages::ProductStageReader& Reader() {
-  static GameStages::ProductStageReader reader;
-  return reader;
-}
-}  // namespace
-
-void GameStages::SetProductStageReader(ProductStageReader reader) { Reader() = std::move(reader); }
-
-GameStages::GameStages() {
+GameStages::GameStages(const GameStagesSettings* stagesSettings) : _stagesSettings(stagesSettings) {
   GameFramework::ServiceLocator* services = GameFramework::GameSystems::Services();
   if (!services) return;
   _dataBase = services->Resolve<GameFramework::GameDataBase>();
   if (_dataBase) _stagesData = &_dataBase->StagesData();
-  if (auto* settings = services->Resolve<GameFramework::GameSettings>()) _stagesSettings = &settings->StagesSettings();
   _events = services->Resolve<GameFramework::Events>();
   if (_events) {
     _events->Subscribe<GameEvents::AssembleLineBuy>(this, &GameStages::AssembleLineBuy);
@@ -37,16 +26,14 @@ GameStages::~GameStages() {
 }
 
 GameStagesType GameStages::AssembleKeyName2StagesType(std::string_view keyName) {
-  if (keyName == "Bicycle Assembly Line") return GameStagesType::bicycle;
-  if (keyName == "Motocycle Assembly Line") return GameStagesType::motorcycle;
-  if (keyName == "OldCar Assembly Line") return GameStagesType::oldCar;
-  return GameStagesType::bicycle;
+  const Gameplay::AssemblyLineDefinition* line = Gameplay::FindAssemblyLineDefinition(keyName);
+  return line ? line->stage : GameStagesType::bicycle;
 }
 
 void GameStages::AssembleLineBuy(const GameFramework::EventPtr& e) {
   const auto* record = GameFramework::As<GameEvents::AssembleLineBuy>(e);
-  if (!record || !record->Line) return;
-  SwitchStage(AssembleKeyName2StagesType(record->Line->KeyName()));
+  if (!record) return;
+  SwitchStage(AssembleKeyName2StagesType(record->KeyName));
 }
 
 void GameStages::SwitchStage(GameStagesType stage) {
@@ -62,8 +49,8 @@ void GameStages::SwitchStage(GameStagesType stage) {
 
 void GameStages::ProductBuild(const GameFramework::EventPtr& e) {
   const auto* record = GameFramework::As<GameEvents::ProductBuild>(e);
-  if (!record || !Reader()) return;
-  CountProduct(Reader()(record->Product));
+  if (!record) return;
+  CountProduct(record->Stage);
 }
 
 void GameStages::CountProduct(GameStagesType stage) {

@@ -1,24 +1,22 @@
 #pragma once
 // Stage progress: the current stage is the stage of the line bought last; every finished
 // product counts toward its own stage, and reaching a stage's threshold completes it.
-#include <functional>
 #include <string_view>
 
 #include "framework/events.h"
-#include "stages/game_stages_data.h"
-
-class AssemblyProduct;
+#include "persistence/game_stages_data.h"
+#include "stages/game_stages_settings.h"
 
 namespace GameFramework {
 class Events;
 class GameDataBase;
-class GameSettings;
 }  // namespace GameFramework
 
 class GameStages {
  public:
-  /// Resolves the database, the settings and the bus from the global registry and subscribes.
-  GameStages();
+  /// Resolves the database and the bus from the global registry and subscribes.
+  /// `stagesSettings` is the settings asset's stage part (not owned; null: no stage completes).
+  explicit GameStages(const GameStagesSettings* stagesSettings = nullptr);
   ~GameStages();
   GameStages(const GameStages&) = delete;
   GameStages& operator=(const GameStages&) = delete;
@@ -33,11 +31,6 @@ class GameStages {
   void CountProduct(GameStagesType stage);
   /// Makes `stage` current, saves and announces it; the same stage again changes nothing.
   void SwitchStage(GameStagesType stage);
-
-  /// How the stage of a finished product is read; the products' code installs it, since
-  /// the bus record carries only the product. Until then products are not counted.
-  using ProductStageReader = std::function<GameStagesType(const AssemblyProduct*)>;
-  static void SetProductStageReader(ProductStageReader reader);
 
  private:
   GameStagesData* _stagesData = nullptr;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "stages/game_buy_buttons.h"
+#include "lines/game_buy_buttons.h"
 
 class ProductionPopupData {
  public:

@@ -1,11 +1,12 @@
 #pragma once
-// The HUD presenter: keeps the coins label in step with the player's money and passes the
-// level's requests (the new-production popup) to the HUD.
+// The HUD presenter: keeps the coins label in step with the player's money and, when a line is
+// bought (AssembleLineBuy on the bus), asks the HUD for the new-production popup.
 #include <string>
 
+#include "framework/events.h"
+#include "lines/game_buy_buttons.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
-#include "stages/game_buy_buttons.h"
 
 namespace Engine {
 class GameObject;
@@ -28,6 +29,7 @@ class GameUIPresenter {
   GameUIPresenter& operator=(const GameUIPresenter&) = delete;
 
   /// Resolves the player record and shows its coins; follows every change from then on.
+  /// Subscribes to line purchases on the bus.
   void Initialize();
   /// Uses `label` for the coins (replacing the one found under the HUD root).
   void SetCoinsText(Engine::Text* label);
@@ -42,10 +44,12 @@ class GameUIPresenter {
 
  private:
   void CoinsChanged(int coins);
+  void AssembleLineBuy(const GameFramework::EventPtr& e);
 
   Engine::GameObject* _gameUI;
   Engine::ObjectRef<Engine::Text> _coinsText;
   GameFramework::PlayerData* _playerData = nullptr;
+  GameFramework::Events* _events = nullptr;
   Engine::SubscriptionId _coinsSubscription = 0;
   std::string _shownCoins;
 };

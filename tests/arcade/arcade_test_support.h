@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "arcade/portable_item.h"
-#include "arcade/velocity_sensor.h"
 #include "framework/pools.h"
+#include "framework/velocity_sensor.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 

@@ -8,7 +8,7 @@
 using namespace GameFramework;
 
 namespace {
-struct FakeMover : IVelocitySensor {
+struct FakeMover : GameFramework::IVelocitySensor {
   glm::vec3 v{0.0f};
   glm::vec3 Velocity() const override { return v; }
   float Speed() const override { return glm::length(v); }

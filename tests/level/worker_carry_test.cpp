@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "arcade/actor_stock_items_loader.h"
-#include "arcade/initializable_component.h"
 #include "arcade/items_spawner.h"
 #include "arcade/player_mover.h"
 #include "content/arcade_stations.h"
 #include "content/worker_prefab.h"
 #include "framework/game_systems.h"
 #include "framework/gameplay_joystick.h"
+#include "framework/initializable_component.h"
 #include "framework/input_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -60,8 +60,8 @@ struct Level {
     Content::BuildWorker(player);
     loader = player->GetComponent<ActorStockItemsLoader>();
     mover = player->GetComponent<Player::PlayerMover>();
-    std::vector<IInitializableComponent*> init;
-    player->GetComponents<IInitializableComponent>(init);
+    std::vector<GameFramework::IInitializableComponent*> init;
+    player->GetComponents<GameFramework::IInitializableComponent>(init);
     for (auto* c : init) c->Initialize();
   }
   void Step(double seconds) {

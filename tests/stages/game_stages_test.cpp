@@ -7,7 +7,6 @@
 
 #include "framework/events.h"
 #include "framework/game_events.h"
-#include "framework/game_settings.h"
 #include "framework/game_systems.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_restore.h"
@@ -36,18 +35,17 @@ class GameStagesTest : public ::testing::Test {
     s->Register<Events>(&bus);
     GameStageSettings bicycle{GameStagesType::bicycle, GameStagesType::motorcycle, "b", 10};
     GameStageSettings motorcycle{GameStagesType::motorcycle, GameStagesType::oldCar, "m", 0};
-    settings._stagesSettings.Stages = {bicycle, motorcycle};
-    s->Register<GameSettings>(&settings);
+    settings.Stages = {bicycle, motorcycle};
     db.Initialize(&store);
     s->Register<GameDataBase>(&db);
-    stages = std::make_unique<GameStages>();
+    stages = std::make_unique<GameStages>(&settings);
     bus.Subscribe<GameEvents::StageProgress>([this] { posts.push_back("progress"); });
     bus.Subscribe<GameEvents::StageProgressDone>([this] { posts.push_back("done"); });
     bus.Subscribe<GameEvents::NextStage>([this] { posts.push_back("next"); });
   }
   Engine::World world;
   Events bus;
-  GameSettings settings;
+  GameStagesSettings settings;
   MemoryStore store;
   GameDataBase db;
   std::unique_ptr<GameStages> stages;
@@ -60,6 +58,19 @@ TEST(GameStagesKeys, LineKeysMapToStagesExactly) {
       {"OldCar Assembly Line", GameStagesType::oldCar},       {"Motorcycle Assembly Line", GameStagesType::bicycle},
       {"oldcar assembly line", GameStagesType::bicycle},      {"", GameStagesType::bicycle}};
   for (auto [key, stage] : cases) EXPECT_EQ(GameStages::AssembleKeyName2StagesType(key), stage) << key;
+}
+
+TEST_F(GameStagesTest, BusRecordsOfABoughtLineAndAFinishedProductDriveTheStages) {
+  GameEvents::AssembleLineBuy bought;
+  bought.KeyName = "Motocycle Assembly Line";
+  bus.SetEvent(std::move(bought));
+  EXPECT_EQ(db.StagesData().CurStage, GameStagesType::motorcycle);
+  GameEvents::ProductBuild built;
+  built.Stage = GameStagesType::oldCar;
+  bus.SetEvent(std::move(built));
+  EXPECT_EQ(db.StagesData().GetStageData(GameStagesType::oldCar)->ProductCount, 1);
+  EXPECT_EQ(db.StagesData().GetStageData(GameStagesType::motorcycle)->ProductCount, 0);
+  EXPECT_EQ(posts, (std::vector<std::string>{"next", "progress"}));
 }
 
 TEST_F(GameStagesTest, TheProductThatReachesTheThresholdCompletesTheStageOnce) {

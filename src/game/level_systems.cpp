@@ -1,11 +1,11 @@
-#include "framework/level_systems.h"
+#include "game/level_systems.h"
 
 #include "framework/camera_controller.h"
-#include "framework/game_level.h"
 #include "framework/game_systems.h"
 #include "framework/initializable_player.h"
 #include "framework/input_system.h"
 #include "framework/velocity_sensor.h"
+#include "game/game_level.h"
 #include "platform/core/game_object.h"
 #include "ui/game_ui_presenter.h"
 

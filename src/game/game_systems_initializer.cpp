@@ -1,13 +1,13 @@
-#include "framework/game_systems_initializer.h"
+#include "game/game_systems_initializer.h"
 
 #include "balance/balance_service.h"
 #include "balance/game_balance.h"
 #include "feedback/game_haptic.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
-#include "framework/game_settings.h"
 #include "framework/game_systems.h"
 #include "framework/level_scene_loader.h"
+#include "game/game_settings.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_load.h"
 #include "persistence/serializer.h"
@@ -48,8 +48,9 @@ void GameSystemsInitializer::Awake() {
   services->Register<GameHaptic>(_gameHaptic.get());
   // 3. the settings asset
   if (_gameSettings) services->Register<GameSettings>(const_cast<GameSettings*>(_gameSettings));
-  // 4. the scene loader
-  _levelSceneLoader = std::make_unique<LevelSceneLoader>();
+  // 4. the scene loader. The subsystems below this folder cannot see the whole settings
+  // asset: each is handed the part it reads.
+  _levelSceneLoader = std::make_unique<LevelSceneLoader>(_gameSettings ? &_gameSettings->LevelsFlow() : nullptr);
   services->Register<LevelSceneLoader>(_levelSceneLoader.get());
   // 5. the store adapter, under its interface
   _saveRestore = std::make_unique<SaveLoad>();
@@ -69,8 +70,8 @@ void GameSystemsInitializer::Awake() {
   // 8. the balance asset and the player record
   if (balance) services->Register<Gameplay::Balance::GameBalance>(const_cast<Gameplay::Balance::GameBalance*>(balance));
   services->Register<PlayerData>(&_gameDataBase->PlayerData());
-  // 9. stage progress (resolves the database, the settings and the bus)
-  _gameStages = std::make_unique<GameStages>();
+  // 9. stage progress (resolves the database and the bus)
+  _gameStages = std::make_unique<GameStages>(_gameSettings ? &_gameSettings->StagesSettings() : nullptr);
   services->Register<GameStages>(_gameStages.get());
   // 10.
   if (!OnInitialize.Empty()) OnInitialize.Invoke();

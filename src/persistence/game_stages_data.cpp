@@ -1,4 +1,4 @@
-#include "stages/game_stages_data.h"
+#include "persistence/game_stages_data.h"
 
 GameStageData* GameStagesData::GetStageData(GameStagesType stageType) {
   for (auto& s : StagesData)
@@ -22,10 +22,4 @@ bool GameStagesData::EnsureAllStages() {
       added = true;
     }
   return added;
-}
-
-const GameStageSettings* GameStagesSettings::GetStageSettings(GameStagesType stageType) const {
-  for (const auto& s : Stages)
-    if (s.StageType == stageType) return &s;
-  return nullptr;
 }

@@ -1,36 +1,18 @@
 #pragma once
 // The game settings asset: the levels flow and the settings the level's parts read (stage
-// thresholds, production popup, upgrade lists, the lines' colour palettes).
+// thresholds, production popup, upgrade lists, the lines' colour palettes). It sits above the
+// subsystems, which never see the whole asset: the composition roots hand each the part it
+// reads (the scene loader its levels flow, the stage service its stage settings).
 #include <map>
 #include <string>
-#include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "balance/upgrade_list.h"
-#include "stages/game_stages_data.h"
+#include "factory/colors_palette.h"
+#include "framework/levels_flow.h"
+#include "stages/game_stages_settings.h"
 #include "stages/production_popup_settings.h"
 
-/// The colours a line's paint cans and paint tank draw from.
-class ColorsPalette {
- public:
-  std::vector<glm::vec4> _colors;  ///< linear RGBA, 0..1
-  const std::vector<glm::vec4>& Colors() const { return _colors; }
-  template <class V> void VisitFields(V& v) { v("_colors", _colors); }
-};
-
 namespace GameFramework {
-
-struct GameLevelDataModel {
-  std::string _scene;  ///< name of the level's scene
-  const std::string& Scene() const { return _scene; }
-  template <class V> void VisitFields(V& v) { v("_scene", _scene); }
-};
-
-struct LevelsFlow {
-  std::vector<GameLevelDataModel> LevelsList;  ///< indexed by level number
-  template <class V> void VisitFields(V& v) { v("LevelsList", LevelsList); }
-};
 
 class GameSettings {
  public:

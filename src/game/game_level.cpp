@@ -1,4 +1,4 @@
-#include "framework/game_level.h"
+#include "game/game_level.h"
 
 #include "balance/game_balance.h"
 #include "factory/factory.h"
@@ -16,7 +16,16 @@ void GameLevel::Initialize() {
     _gameDataBase = services->Resolve<GameDataBase>();
     _gameBalance = services->Resolve<Gameplay::Balance::GameBalance>();
   }
-  if (_factory) _factory->Initialize();
+  if (_factory) {
+    _factory->Initialize();
+    // A bought line is saved open before the bus hears of the purchase.
+    _factory->OnLineBought.RemoveKey(this);
+    _factory->OnLineBought.Add(
+        [level = Engine::ObjectRef<GameLevel>(this)](AssemblyLine&) {
+          if (auto* l = level.Get()) l->Save();
+        },
+        this);
+  }
   Restore();
   LevelBase::Initialize();
   // Every note the worker picks up credits the player's coins (which saves).

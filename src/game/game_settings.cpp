@@ -1,4 +1,4 @@
-#include "framework/game_settings.h"
+#include "game/game_settings.h"
 
 namespace GameFramework {
 

@@ -4,6 +4,7 @@
 // services are ready).
 #include <memory>
 
+#include "framework/sdk_initialize_receiver.h"
 #include "platform/core/component.h"
 #include "platform/core/signal.h"
 #include "platform/tasks/task.h"
@@ -27,7 +28,7 @@ class ISaveRestore;
 class JsonSerializer;
 class LevelSceneLoader;
 
-class GameSystemsInitializer : public Engine::Component {
+class GameSystemsInitializer : public Engine::Component, public ISDKInitializeReceiver {
  public:
   static constexpr const char* BootSceneName = "BootScene";
 
@@ -38,7 +39,7 @@ class GameSystemsInitializer : public Engine::Component {
   ~GameSystemsInitializer() override;
 
   bool SDKInitialized() const { return _sdkInitialized; }
-  void SetSDKInitialized(bool value) { _sdkInitialized = value; }
+  void SetSDKInitialized(bool value) override { _sdkInitialized = value; }
   bool WaitForSDKInitialize() const { return _waitForSDKInitialize; }
 
   /// Raised once at the end of the creation step.

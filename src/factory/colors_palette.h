@@ -1,0 +1,13 @@
+#pragma once
+// A line's paint colours, from the colour palette asset.
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+/// The colours a line's paint cans and paint tank draw from.
+class ColorsPalette {
+ public:
+  std::vector<glm::vec4> _colors;  ///< linear RGBA, 0..1
+  const std::vector<glm::vec4>& Colors() const { return _colors; }
+  template <class V> void VisitFields(V& v) { v("_colors", _colors); }
+};
