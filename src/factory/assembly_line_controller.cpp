@@ -88,7 +88,7 @@ void AssemblyLineController::OnMachineBuildFinish(AssemblyProduct* product) {
   OnProductBuilt.Invoke(product);
   if (_events) {
     GameFramework::GameEvents::ProductBuild record;
-    record.Product = product;
+    record.Stage = product ? product->StageProductType() : GameStagesType::unknown;
     _events->SetEvent(std::move(record));
   }
 }

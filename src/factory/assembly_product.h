@@ -3,7 +3,7 @@
 // and its part mounting live in a separate component on the same object (bicycle, motorcycle,
 // old car).
 #include "framework/pools.h"
-#include "stages/game_stages_type.h"
+#include "framework/game_stages_type.h"
 
 class AssemblyProduct : public GameFramework::PooledItem<AssemblyProduct> {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "factory/paint_receiver.h"
-#include "framework/game_settings.h"
+#include "factory/colors_palette.h"
 #include "platform/core/game_object.h"
 #include "platform/device/random.h"
 

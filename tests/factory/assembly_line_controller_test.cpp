@@ -122,11 +122,11 @@ TEST(AssemblyLineController, BuiltSubscribersHearTheProductBeforeTheBus) {
   Systems s;
   s.RegisterBus();
   std::vector<std::string> heard;
-  AssemblyProduct* onBus = nullptr;
+  GameStagesType onBus = GameStagesType::unknown;
   GameFramework::EventHandler onRecord;
   onRecord.call = [&](const GameFramework::EventPtr& e) {
     heard.push_back("bus");
-    onBus = static_cast<GameFramework::GameEvents::ProductBuild*>(e.get())->Product;
+    onBus = static_cast<GameFramework::GameEvents::ProductBuild*>(e.get())->Stage;
   };
   s.events.Subscribe<GameFramework::GameEvents::ProductBuild>(onRecord);
   ArcadeTest::ItemSource wheels(IdleArcadeFramework::GameItemsType::WheelBicycle);
@@ -150,7 +150,8 @@ TEST(AssemblyLineController, BuiltSubscribersHearTheProductBeforeTheBus) {
   ASSERT_TRUE(Until(s.world, [&] { return rig.mover->IsMoving(); }, 3));
   EXPECT_EQ(heard, (std::vector<std::string>{"line", "bus"}));
   EXPECT_EQ(built, rig.FirstOnBelt());
-  EXPECT_EQ(onBus, built);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(onBus, GameStagesType::bicycle);  // the record carries the product's stage
   EXPECT_EQ(rig.controller->BuiltCount(), 1);
   EXPECT_TRUE(last->IsReady());
 }

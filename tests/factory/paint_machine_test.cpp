@@ -7,7 +7,7 @@
 #include "factory/machine_paint_tube.h"
 #include "factory/paint_machine_animation.h"
 #include "factory/paint_receiver.h"
-#include "framework/game_settings.h"
+#include "factory/colors_palette.h"
 #include "platform/render/particles.h"
 #include "factory_test_support.h"
 
