@@ -1,5 +1,6 @@
 // One GameDataBase.Save(): three records serialised and written, then a durable commit.
-// It runs on every coin change, so it must stay far below a millisecond.
+// It runs on every coin change, so it must stay far below a millisecond, also in the rare
+// save that would otherwise pay for a WAL checkpoint: hence the tail (p99.9, maximum) counters.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -40,8 +41,11 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
     }
     std::sort(micros.begin(), micros.end());
     if (!micros.empty()) {
-      state.counters["median_us"] = micros[micros.size() / 2];
-      state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+      auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<std::size_t>(micros.size() * q))]; };
+      state.counters["median_us"] = at(0.5);
+      state.counters["p99_us"] = at(0.99);
+      state.counters["p999_us"] = at(0.999);
+      state.counters["max_us"] = micros.back();
     }
   }
   std::filesystem::remove_all(tmpl);
