@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <filesystem>
 #include <vector>
 
@@ -13,8 +16,15 @@
 #include "persistence/save_load.h"
 #include "platform/store/pref_store.h"
 
+// Argument: microseconds of idle time between two saves (not timed). 0 is a stress test:
+// saves back to back leave the background checkpoint no gap to catch up in. The game saves
+// every few seconds at most; 1000 µs is still hundreds of times as often.
+// FACTORY_BENCH_DIR sets where the store lives (default /tmp): the file system matters.
 static void BM_GameDataBaseSave(benchmark::State& state) {
-  char tmpl[] = "/tmp/bench-save-XXXXXX";
+  const char* base = std::getenv("FACTORY_BENCH_DIR");
+  std::string folder = std::string(base ? base : "/tmp") + "/bench-save-XXXXXX";
+  char* tmpl = folder.data();
+  const auto gap = std::chrono::microseconds(state.range(0));
   if (!mkdtemp(tmpl)) {
     state.SkipWithError("no temporary folder");
     return;
@@ -38,6 +48,7 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
       auto t0 = std::chrono::steady_clock::now();
       db.PlayerData().SetCoins(++coins);  // a coin change saves everything and flushes
       micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      if (gap.count() > 0) std::this_thread::sleep_for(gap);
     }
     std::sort(micros.begin(), micros.end());
     if (!micros.empty()) {
@@ -50,4 +61,4 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
   }
   std::filesystem::remove_all(tmpl);
 }
-BENCHMARK(BM_GameDataBaseSave)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameDataBaseSave)->Arg(0)->Arg(1000)->Iterations(20000)->Unit(benchmark::kMicrosecond);

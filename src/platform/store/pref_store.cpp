@@ -1,123 +1,203 @@
+// PrefStore: the data-folder lock, the checkpoint thread, opening (writable, read-only or in
+// memory), and the values kept in memory until a flush writes them.
 #include "platform/store/pref_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace Engine {
 
 namespace fs = std::filesystem;
 
-struct PrefStore::Impl {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* get = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_stmt* remove = nullptr;
-  sqlite3_stmt* removeAll = nullptr;
-  sqlite3_stmt* begin = nullptr;
-  sqlite3_stmt* commit = nullptr;
-  bool persistent = false;
+namespace {
 
-  ~Impl() { Close(); }
+// --- the data-folder lock ---------------------------------------------------------------
 
-  void Close() {
-    for (sqlite3_stmt** s : {&get, &upsert, &remove, &removeAll, &begin, &commit}) {
-      sqlite3_finalize(*s);
-      *s = nullptr;
+/// The flocks this process holds, one per data folder, shared by all its stores on that
+/// folder (an flock is per open file, so a second open in this process would refuse itself).
+class FolderLocks {
+ public:
+  enum class Result { Held, InUse, NotLocked };
+
+  static FolderLocks& Get() {
+    static FolderLocks locks;
+    return locks;
+  }
+
+  /// Locks `folder` for this process (or counts one more user). `key` names the entry to release.
+  Result Acquire(const std::string& folder, std::string* key) {
+    std::error_code ec;
+    *key = fs::weakly_canonical(fs::absolute(folder, ec), ec).string();
+    if (ec) *key = folder;
+    std::lock_guard lk(_m);
+    if (auto it = _held.find(*key); it != _held.end()) {
+      ++it->second.users;
+      return Result::Held;
     }
-    if (db) sqlite3_close_v2(db);
-    db = nullptr;
-  }
-
-  /// Result of trying to open one file as the store.
-  enum class Open { Ok, Damaged, Failed };
-
-  Open Try(const std::string& path, std::string* why) {
-    Close();
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-      *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-      Close();
-      return Open::Failed;
+    const std::string file = (fs::path(*key) / PrefStore::kLockFileName).string();
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only folder may still hold one
+    if (fd < 0) {
+      key->clear();
+      return Result::NotLocked;  // nothing can be written there by anyone either
     }
-    sqlite3_busy_timeout(db, 2000);
-    auto classify = [&](int code) {
-      *why = sqlite3_errmsg(db);
-      int primary = code & 0xff;
-      // Only a file that SQLite itself calls damaged (or a foreign schema) is moved aside; a
-      // locked or unreadable file is left alone so that nothing is lost by mistake.
-      return (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) ? Open::Damaged
-                                                                                                : Open::Failed;
-    };
-    // journal_mode reads the header first: a file that is not a database fails right here.
-    std::string mode;
-    if (!QueryText("PRAGMA journal_mode=WAL", &mode, &rc)) return classify(rc);
-    if (path != ":memory:" && mode != "wal") {
-      *why = "cannot switch the journal to WAL (mode " + mode + ")";
-      return Open::Failed;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      close(fd);
+      key->clear();
+      return err == EWOULDBLOCK ? Result::InUse : Result::NotLocked;
     }
-    if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-      return classify(rc);
-    std::string check;
-    if (!QueryText("PRAGMA quick_check", &check, &rc)) return classify(rc);
-    if (check != "ok") {
-      *why = "integrity check failed: " + check;
-      return Open::Damaged;
-    }
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr,
-                      nullptr, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&get, "SELECT value FROM prefs WHERE key = ?1"},
-        {&upsert, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&remove, "DELETE FROM prefs WHERE key = ?1"},
-        {&removeAll, "DELETE FROM prefs"},
-        {&begin, "BEGIN"},
-        {&commit, "COMMIT"},
-    };
-    for (auto& [stmt, sql] : statements)
-      if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
-        return classify(rc);
-    return Open::Ok;
+    _held.emplace(*key, Entry{fd, 1});
+    return Result::Held;
   }
 
-  bool QueryText(const char* sql, std::string* out, int* rc) {
-    sqlite3_stmt* s = nullptr;
-    *rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    if (*rc != SQLITE_OK) return false;
-    *rc = sqlite3_step(s);
-    bool ok = *rc == SQLITE_ROW || *rc == SQLITE_DONE;
-    if (*rc == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(s, 0);
-      *out = t ? reinterpret_cast<const char*>(t) : "";
-    }
-    if (ok) *rc = SQLITE_OK;
-    sqlite3_finalize(s);
-    return ok;
+  void Release(const std::string& key) {
+    if (key.empty()) return;
+    std::lock_guard lk(_m);
+    auto it = _held.find(key);
+    if (it == _held.end() || --it->second.users > 0) return;
+    close(it->second.fd);  // closing the last descriptor drops the flock
+    _held.erase(it);
   }
 
-  bool Run(sqlite3_stmt* s) {
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
-  }
-
-  bool EnsureTransaction() {
-    if (!sqlite3_get_autocommit(db)) return true;
-    return Run(begin);
-  }
-
-  void Report(const char* what) const {
-    std::fprintf(stderr, "prefs: %s failed: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
-  }
+ private:
+  struct Entry {
+    int fd;
+    int users;
+  };
+  std::mutex _m;
+  std::map<std::string, Entry> _held;
 };
 
-namespace {
+// --- the checkpoint thread --------------------------------------------------------------
+
+// A checkpoint copies the WAL into the file and syncs it: 8-11 ms every few hundred saves,
+// a visible hitch on the frame thread. A thread of its own with its own connection takes it
+// (rather than waiting for a quiet moment, which a game that saves every few seconds may not
+// have); passive checkpoints never block the frame thread's commits.
+class Checkpointer {
+ public:
+  explicit Checkpointer(std::string path) : _path(std::move(path)), _thread([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lk(_m);
+      _stop = true;
+    }
+    _cv.notify_one();
+    _thread.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  /// Called on the frame thread inside each commit with the WAL's length in pages. Asks for
+  /// a checkpoint each time the log has grown by kCheckpointPages; never waits for one.
+  void OnCommit(int pages) {
+    if (pages < _lastPages) _nextAt = PrefStore::kCheckpointPages;  // the log was restarted
+    _lastPages = pages;
+    if (pages < _nextAt) return;
+    _nextAt = pages + PrefStore::kCheckpointPages;
+    {
+      std::lock_guard lk(_m);
+      _wanted = true;
+    }
+    _cv.notify_one();
+  }
+
+  /// Checkpoints finished (tests wait on it).
+  int Rounds() const { return _rounds.load(); }
+
+ private:
+  void Run() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "prefs: the checkpoint connection to %s failed: %s\n", _path.c_str(),
+                   db ? sqlite3_errmsg(db) : "out of memory");
+      sqlite3_close_v2(db);
+      db = nullptr;
+    } else {
+      sqlite3_busy_timeout(db, 2000);
+      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+      // A connection learns that the file is in WAL mode at its first read; before that a
+      // checkpoint does nothing.
+      sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    std::unique_lock lk(_m);
+    for (;;) {
+      _cv.wait(lk, [&] { return _wanted || _stop; });
+      if (_stop) break;
+      _wanted = false;
+      lk.unlock();
+      if (db) Checkpoint(db);
+      ++_rounds;
+      lk.lock();
+    }
+    lk.unlock();
+    sqlite3_close_v2(db);
+  }
+
+  static void Checkpoint(sqlite3* db) {
+    int logPages = 0, copied = 0;
+    // Busy (a reader on an old snapshot) only means: later, with more.
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) != SQLITE_OK) return;
+    if (logPages <= 0 || copied < logPages) return;
+    // All of the log is in the file: the next writer starts the log over and syncs its new
+    // header. Be that writer here, with a write that changes nothing, so the frame thread's
+    // next commit only appends.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_stmt* s = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      version = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    const std::string same = "PRAGMA user_version=" + std::to_string(version);
+    if (sqlite3_exec(db, same.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  std::string _path;
+  std::mutex _m;
+  std::condition_variable _cv;
+  bool _wanted = false;
+  bool _stop = false;
+  int _lastPages = 0;                         ///< frame thread only
+  int _nextAt = PrefStore::kCheckpointPages;  ///< frame thread only
+  std::atomic<int> _rounds{0};
+  std::thread _thread;  ///< last: starts once the rest is built
+};
+
+int OnWalCommit(void* checkpointer, sqlite3*, const char*, int pages) {
+  static_cast<Checkpointer*>(checkpointer)->OnCommit(pages);
+  return SQLITE_OK;
+}
+
+/// Waits for a lock in short steps (the default waits a whole millisecond first), for up to
+/// two seconds: the other side holds it for a commit, which takes microseconds.
+int BusyWait(void*, int count) {
+  thread_local std::chrono::steady_clock::time_point since;
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) since = now;
+  if (now - since > std::chrono::seconds(2)) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(count < 10 ? 20 : 200));
+  return 1;
+}
+
+// --- files ------------------------------------------------------------------------------
 
 std::string Timestamp() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -143,41 +223,282 @@ std::string MoveAside(const std::string& path) {
   return target;
 }
 
+/// A file path as an SQLite URI with the given query.
+std::string Uri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
+/// Whether this process may write the folder and the store's files in it (EROFS included).
+bool Writable(const std::string& folder, const std::string& path, std::string* why) {
+  if (access(folder.c_str(), W_OK) != 0) {
+    *why = std::string("the folder: ") + std::strerror(errno);
+    return false;
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string f = path + suffix;
+    if (access(f.c_str(), F_OK) == 0 && access(f.c_str(), W_OK) != 0) {
+      *why = fs::path(f).filename().string() + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 std::unique_ptr<PrefStore> g_shared;
 
 }  // namespace
 
+// --- the connection -----------------------------------------------------------------------
+
+struct PrefStore::Impl {
+  enum class Mode { Writable, ReadOnly, Memory };
+
+  sqlite3* db = nullptr;
+  sqlite3_stmt* get = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* removeAll = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  std::unique_ptr<Checkpointer> checkpointer;
+  Mode mode = Mode::Memory;
+  bool inUse = false;
+  std::string lockKey;
+  /// Set since the last flush: a value, or nullopt for a deleted key.
+  std::map<std::string, std::optional<std::string>, std::less<>> pending;
+  bool clearAll = false;  ///< DeleteAll since the last flush: stored values no longer count
+
+  ~Impl() {
+    Close();
+    FolderLocks::Get().Release(lockKey);
+  }
+
+  void Close() {
+    for (sqlite3_stmt** s : {&get, &upsert, &remove, &removeAll, &begin, &commit, &rollback}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (db) sqlite3_wal_hook(db, nullptr, nullptr);
+    checkpointer.reset();  // joined before the last connection closes
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  /// Result of trying to open one file as the store.
+  enum class Open { Ok, Damaged, ReadOnly, Failed };
+
+  Open TryWritable(const std::string& path, std::string* why) {
+    Close();
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      Close();
+      return (rc & 0xff) == SQLITE_READONLY ? Open::ReadOnly : Open::Failed;
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {  // opened, but the file refused writing
+      *why = "the file is read-only";
+      Close();
+      return Open::ReadOnly;
+    }
+    sqlite3_busy_handler(db, BusyWait, nullptr);
+    auto classify = [&](int code) {
+      *why = sqlite3_errmsg(db);
+      int primary = code & 0xff;
+      if (primary == SQLITE_READONLY) return Open::ReadOnly;
+      // Only a file that SQLite itself calls damaged (or a foreign schema) is moved aside; a
+      // locked or unreadable file is left alone so that nothing is lost by mistake.
+      return (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) ? Open::Damaged
+                                                                                                : Open::Failed;
+    };
+    // journal_mode reads the header first: a file that is not a database fails right here.
+    std::string journal;
+    if (!QueryText("PRAGMA journal_mode=WAL", &journal, &rc)) return classify(rc);
+    if (journal != "wal") {
+      *why = "cannot switch the journal to WAL (mode " + journal + ")";
+      return Open::Failed;
+    }
+    if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return classify(rc);
+    std::string check;
+    if (!QueryText("PRAGMA quick_check", &check, &rc)) return classify(rc);
+    if (check != "ok") {
+      *why = "integrity check failed: " + check;
+      return Open::Damaged;
+    }
+    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr,
+                      nullptr, nullptr);
+    if (rc != SQLITE_OK) return classify(rc);
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&get, "SELECT value FROM prefs WHERE key = ?1"},
+        {&upsert, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&remove, "DELETE FROM prefs WHERE key = ?1"},
+        {&removeAll, "DELETE FROM prefs"},
+        {&begin, "BEGIN IMMEDIATE"},  // takes the write lock at once: a flush never fails half-way on it
+        {&commit, "COMMIT"},
+        {&rollback, "ROLLBACK"},
+    };
+    for (auto& [stmt, sql] : statements)
+      if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
+        return classify(rc);
+    // No automatic checkpoint on this connection (the hook replaces it): the thread does them.
+    checkpointer = std::make_unique<Checkpointer>(path);
+    sqlite3_wal_hook(db, OnWalCommit, checkpointer.get());
+    mode = Mode::Writable;
+    return Open::Ok;
+  }
+
+  /// Opens an existing file for reading only: first as it is (a WAL left by a crash is read
+  /// too), then, when the folder does not allow even that, as an unchanging file.
+  bool TryReadOnly(const std::string& path, std::string* why) {
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+      Close();
+      int rc = sqlite3_open_v2(Uri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get,
+                                nullptr);
+        if (rc == SQLITE_OK) {
+          std::string ignored;
+          if (QueryText("SELECT count(*) FROM prefs", &ignored, &rc)) {
+            mode = Mode::ReadOnly;
+            return true;
+          }
+        }
+      }
+      *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    }
+    Close();
+    return false;
+  }
+
+  bool QueryText(const char* sql, std::string* out, int* rc) {
+    sqlite3_stmt* s = nullptr;
+    *rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (*rc != SQLITE_OK) return false;
+    *rc = sqlite3_step(s);
+    bool ok = *rc == SQLITE_ROW || *rc == SQLITE_DONE;
+    if (*rc == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(s, 0);
+      *out = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    if (ok) *rc = SQLITE_OK;
+    sqlite3_finalize(s);
+    return ok;
+  }
+
+  bool Run(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+  }
+
+  static void Bind(sqlite3_stmt* s, int index, std::string_view text) {
+    // A zero-length view may carry a null pointer, which SQLite would store as NULL.
+    sqlite3_bind_text(s, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+
+  /// Writes the pending values in one transaction; false (nothing written) on failure.
+  bool WritePending() {
+    if (!Run(begin)) return false;
+    bool ok = !clearAll || Run(removeAll);
+    for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+      sqlite3_stmt* s = it->second ? upsert : remove;
+      Bind(s, 1, it->first);
+      if (it->second) Bind(s, 2, *it->second);
+      ok = Run(s);
+    }
+    if (ok && Run(commit)) return true;
+    Report(ok ? "commit" : "write");
+    if (!sqlite3_get_autocommit(db)) Run(rollback);
+    return false;
+  }
+
+  void Report(const char* what) const {
+    std::fprintf(stderr, "prefs: %s failed: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
+  }
+};
+
+// --- PrefStore ----------------------------------------------------------------------------
+
 PrefStore::PrefStore(const std::string& dataDir) : _impl(std::make_unique<Impl>()) {
-  _path = (fs::path(dataDir.empty() ? "." : dataDir) / kFileName).string();
+  _folder = dataDir.empty() ? "." : dataDir;
+  _path = (fs::path(_folder) / kFileName).string();
+  std::error_code ec;
+  if (!fs::is_directory(_folder, ec)) {
+    SayProblem("prefs: cannot use " + _path + " (the data folder " + _folder +
+               " is not a folder); progress of this run is kept in memory only");
+    return;
+  }
+  // The lock comes first: nothing of a folder another copy is using is touched.
+  if (FolderLocks::Get().Acquire(_folder, &_impl->lockKey) == FolderLocks::Result::InUse) {
+    _impl->inUse = true;
+    std::string why;
+    const bool read = fs::exists(_path, ec) && _impl->TryReadOnly(_path, &why);
+    SayProblem("prefs: the data folder " + _folder + " is in use by another running copy of the game; " +
+               (read ? "its store is opened read-only and nothing can be saved"
+                     : "nothing can be read or saved there"));
+    return;
+  }
   std::string why;
-  Impl::Open result = _impl->Try(_path, &why);
+  Impl::Open result = Impl::Open::ReadOnly;
+  if (Writable(_folder, _path, &why)) result = _impl->TryWritable(_path, &why);
   if (result == Impl::Open::Damaged) {
     _movedAside = MoveAside(_path);
     if (!_movedAside.empty()) {
-      std::fprintf(stderr, "prefs: %s was not a readable store (%s); moved it to %s and started a fresh one\n",
-                   _path.c_str(), why.c_str(), _movedAside.c_str());
-      result = _impl->Try(_path, &why);
+      SayProblem("prefs: " + _path + " was not a readable store (" + why + "); moved it to " + _movedAside +
+                 " and started a fresh one");
+      result = _impl->TryWritable(_path, &why);
     }
   }
-  if (result == Impl::Open::Ok) {
-    _impl->persistent = true;
-    return;
+  if (result == Impl::Open::Ok) return;
+  if (result == Impl::Open::ReadOnly) {
+    if (!fs::exists(_path, ec)) {
+      SayProblem("prefs: the data folder " + _folder + " cannot be written (" + why +
+                 "); nothing is stored there and progress of this run cannot be saved");
+      return;
+    }
+    std::string readWhy;
+    if (_impl->TryReadOnly(_path, &readWhy)) {
+      SayProblem("prefs: " + _path + " cannot be written (" + why +
+                 "); the stored progress is read, but progress of this run cannot be saved");
+      return;
+    }
+    why += "; reading: " + readWhy;
   }
-  std::fprintf(stderr, "prefs: cannot use %s (%s); progress of this run is kept in memory only\n", _path.c_str(),
-               why.c_str());
-  _impl->Try(":memory:", &why);
+  _impl->Close();
+  SayProblem("prefs: cannot use " + _path + " (" + why + "); progress of this run is kept in memory only");
 }
 
 PrefStore::~PrefStore() {
-  if (_impl && _impl->db) Flush();
+  if (_impl) Flush();
 }
 
-bool PrefStore::IsPersistent() const { return _impl->persistent; }
+void PrefStore::SayProblem(std::string line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  _problem = std::move(line);
+}
+
+bool PrefStore::CanSave() const { return _impl->mode == Impl::Mode::Writable; }
+
+bool PrefStore::InUse() const { return _impl->inUse; }
 
 std::optional<std::string> PrefStore::Get(std::string_view key) {
+  if (auto it = _impl->pending.find(key); it != _impl->pending.end()) return it->second;
   sqlite3_stmt* s = _impl->get;
-  if (!s) return std::nullopt;
-  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (_impl->clearAll || !s) return std::nullopt;
+  Impl::Bind(s, 1, key);
   std::optional<std::string> out;
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
@@ -195,32 +516,33 @@ std::optional<std::string> PrefStore::Get(std::string_view key) {
 bool PrefStore::HasKey(std::string_view key) { return Get(key).has_value(); }
 
 void PrefStore::Set(std::string_view key, std::string_view value) {
-  if (!_impl->upsert) return;
-  if (!_impl->EnsureTransaction()) return _impl->Report("begin");
-  sqlite3_stmt* s = _impl->upsert;
-  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  // A zero-length view may carry a null pointer, which SQLite would store as NULL.
-  sqlite3_bind_text(s, 2, value.empty() ? "" : value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  if (!_impl->Run(s)) _impl->Report("write");
+  auto it = _impl->pending.find(key);
+  if (it == _impl->pending.end()) {
+    _impl->pending.emplace(std::string(key), std::string(value));
+  } else if (it->second) {
+    it->second->assign(value);
+  } else {
+    it->second.emplace(value);
+  }
 }
 
 void PrefStore::DeleteKey(std::string_view key) {
-  if (!_impl->remove) return;
-  if (!_impl->EnsureTransaction()) return _impl->Report("begin");
-  sqlite3_bind_text(_impl->remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (!_impl->Run(_impl->remove)) _impl->Report("delete");
+  auto it = _impl->pending.find(key);
+  if (it == _impl->pending.end()) _impl->pending.emplace(std::string(key), std::nullopt);
+  else it->second.reset();
 }
 
 void PrefStore::DeleteAll() {
-  if (!_impl->removeAll) return;
-  if (!_impl->EnsureTransaction()) return _impl->Report("begin");
-  if (!_impl->Run(_impl->removeAll)) _impl->Report("delete");
+  _impl->pending.clear();
+  _impl->clearAll = true;
 }
 
 void PrefStore::Flush() {
-  if (!_impl->db || sqlite3_get_autocommit(_impl->db)) return;  // nothing pending
-  // On failure the transaction stays open, so the next flush tries again with everything.
-  if (!_impl->Run(_impl->commit)) _impl->Report("commit");
+  if (!CanSave() || (_impl->pending.empty() && !_impl->clearAll)) return;
+  // On failure everything stays pending, so the next flush tries again with all of it.
+  if (!_impl->WritePending()) return;
+  _impl->pending.clear();
+  _impl->clearAll = false;
 }
 
 PrefStore& PrefStore::OpenShared(const std::string& dataDir) {

@@ -1,8 +1,22 @@
 #pragma once
 // The preference store: one SQLite file `prefs.sqlite` in the data folder holding string
-// values by string key. A Set is an upsert inside an open transaction; Flush commits it.
-// The journal is WAL, so a process killed at any moment loses at most what was set since
-// the last flush and never leaves a damaged file behind.
+// values by string key.
+//
+// Writing. Set and DeleteKey are kept in memory (and read back at once) until Flush, which
+// writes them all in one short transaction. No write transaction stays open between flushes,
+// so a second handle on the same file (in this process) writes without waiting. The journal
+// is WAL, so a process killed at any moment loses at most what was set since the last flush
+// and never leaves a damaged file behind.
+//
+// Checkpoints. The main connection never copies the WAL back into the file itself; a
+// background thread with its own connection does, once the WAL has grown past
+// kCheckpointPages, so a flush costs only its commit.
+//
+// The data folder. While any store of this process is open on a folder, the process holds an
+// flock on `<folder>/prefs.lock`; a store opened on a folder that another running process holds
+// is read-only (InUse()). A store whose folder or file cannot be written reads what is stored
+// and keeps what is set in memory (CanSave() false). Each such case prints one line on stderr,
+// kept in Problem().
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,13 +27,16 @@ namespace Engine {
 class PrefStore {
  public:
   static constexpr const char* kFileName = "prefs.sqlite";
+  static constexpr const char* kLockFileName = "prefs.lock";
+  static constexpr int kCheckpointPages = 1000;  ///< WAL pages after a commit that ask for a checkpoint
 
-  /// Opens (or creates) `<dataDir>/prefs.sqlite`. A file that is not a readable store is
-  /// moved aside as `prefs.sqlite.damaged-<timestamp>` and a fresh one is created; one line
-  /// on stderr says so. When even a fresh file cannot be made, the store keeps its values in
-  /// memory for this run (IsPersistent() is false) and says so on stderr.
+  /// Opens (or creates) `<dataDir>/prefs.sqlite`. A writable file that is not a readable store
+  /// is moved aside as `prefs.sqlite.damaged-<timestamp>` and a fresh one is created. A folder
+  /// held by another process, or a folder or file that cannot be written, gives a store that
+  /// reads what is stored and cannot save. When nothing can be opened at all, the values are
+  /// kept in memory for this run. Each of these cases says so in one line on stderr.
   explicit PrefStore(const std::string& dataDir);
-  ~PrefStore();  ///< commits what was set and closes the file
+  ~PrefStore();  ///< commits what was set, stops the checkpoint thread and closes the file
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
@@ -28,11 +45,19 @@ class PrefStore {
   void Set(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
   void DeleteAll();
-  /// Commits everything set since the last flush; the next Set opens the next transaction.
+  /// Writes everything set since the last flush in one transaction. When the store cannot
+  /// save, or the write fails, the values stay in memory (a failed write is tried again with
+  /// everything at the next flush).
   void Flush();
 
   const std::string& Path() const { return _path; }
-  bool IsPersistent() const;
+  const std::string& Folder() const { return _folder; }
+  /// Whether a flush reaches the file.
+  bool CanSave() const;
+  /// Another running process holds the data folder; the store is read-only.
+  bool InUse() const;
+  /// What stood in the way of a writable store at open (the line printed then), or empty.
+  const std::string& Problem() const { return _problem; }
   /// Where a damaged file was moved at open, or empty.
   const std::string& MovedAsidePath() const { return _movedAside; }
 
@@ -45,9 +70,13 @@ class PrefStore {
 
  private:
   struct Impl;
+  void SayProblem(std::string line);
+
   std::unique_ptr<Impl> _impl;
+  std::string _folder;
   std::string _path;
   std::string _movedAside;
+  std::string _problem;
 };
 
 }  // namespace Engine

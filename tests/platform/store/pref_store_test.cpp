@@ -1,14 +1,21 @@
 #include "platform/store/pref_store.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -21,14 +28,68 @@ class PrefStoreTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
   std::string dir;
 };
+
+/// Runs `body` in a forked child; the child signals readiness on a pipe and is killed later.
+class Holder {
+ public:
+  explicit Holder(std::function<void()> body) {
+    int fd[2];
+    if (pipe(fd) != 0) return;
+    _pid = fork();
+    if (_pid == 0) {
+      close(fd[0]);
+      body();
+      char ok = 1;
+      if (write(fd[1], &ok, 1) != 1) _exit(3);
+      for (;;) pause();
+    }
+    close(fd[1]);
+    char ok = 0;
+    _ready = read(fd[0], &ok, 1) == 1;
+    close(fd[0]);
+  }
+  ~Holder() { Kill(); }
+  bool Ready() const { return _ready; }
+  void Kill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    waitpid(_pid, nullptr, 0);
+    _pid = -1;
+  }
+
+ private:
+  pid_t _pid = -1;
+  bool _ready = false;
+};
+
+/// Runs `body` where file permissions apply: as root (who may write anything) in a child
+/// that has become an unprivileged user. Failures in the child fail the test.
+void WithoutPrivileges(const std::function<void()>& body) {
+  if (geteuid() != 0) return body();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t nogroup = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(65534) != 0) _exit(4);
+    body();
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the failures the unprivileged child printed above";
+}
 
 TEST_F(PrefStoreTest, FlushedValuesSurviveReopening) {
   {
     Engine::PrefStore store(dir);
-    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(store.CanSave());
     EXPECT_FALSE(store.HasKey("a"));
     store.Set("a", "1");
     store.Set("a", "2");  // an upsert, not a second row
@@ -94,7 +155,7 @@ TEST_F(PrefStoreTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreStarts) {
   std::stringstream ss;
   ss << kept.rdbuf();
   EXPECT_EQ(ss.str(), "this is not a database, just some text that was left here");
-  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_TRUE(store.CanSave());
   store.Set("k", "v");
   store.Flush();
   EXPECT_EQ(store.Get("k"), "v");
@@ -106,7 +167,7 @@ TEST_F(PrefStoreTest, AnUnusableFolderKeepsValuesInMemoryForTheRun) {
   testing::internal::CaptureStderr();
   Engine::PrefStore store(notADir.string());
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(store.IsPersistent());
+  EXPECT_FALSE(store.CanSave());
   EXPECT_FALSE(err.empty());
   store.Set("k", "v");
   store.Flush();
@@ -144,6 +205,176 @@ TEST_F(PrefStoreTest, AProcessKilledAfterAFlushLosesNothingThatWasFlushed) {
   for (int i = 0; i < 50; ++i) EXPECT_EQ(store.Get("flushed" + std::to_string(i)), std::string(200, 'a' + i % 26));
   EXPECT_FALSE(store.HasKey("unflushed"));
   EXPECT_FALSE(store.HasKey("busy0"));
+}
+
+TEST_F(PrefStoreTest, TwoHandlesOnOneFileBothKeepTheirWrites) {
+  {
+    Engine::PrefStore first(dir);
+    Engine::PrefStore second(dir);
+    EXPECT_TRUE(first.CanSave());
+    EXPECT_TRUE(second.CanSave());
+    first.Set("first", "1");  // set and not yet flushed: holds nothing the second one waits for
+    second.Set("second", "2");
+    second.Flush();
+    first.Set("first", "one");
+    first.Flush();
+    EXPECT_EQ(second.Get("first"), "one");
+    EXPECT_EQ(first.Get("second"), "2");
+    second.Set("late", "3");  // committed when the second handle closes
+  }
+  Engine::PrefStore store(dir);
+  EXPECT_EQ(store.Get("first"), "one");
+  EXPECT_EQ(store.Get("second"), "2");
+  EXPECT_EQ(store.Get("late"), "3");
+}
+
+TEST_F(PrefStoreTest, SetAndDeletedValuesReadBackBeforeTheFlush) {
+  {
+    Engine::PrefStore store(dir);
+    store.Set("kept", "1");
+    store.Set("gone", "2");
+    store.Flush();
+    store.DeleteKey("gone");
+    store.Set("new", "3");
+    EXPECT_FALSE(store.HasKey("gone"));
+    EXPECT_EQ(store.Get("kept"), "1");
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("kept"));
+    store.Set("after", "4");
+    EXPECT_EQ(store.Get("after"), "4");
+    store.Flush();
+  }
+  Engine::PrefStore store(dir);
+  EXPECT_FALSE(store.HasKey("kept"));
+  EXPECT_FALSE(store.HasKey("new"));
+  EXPECT_EQ(store.Get("after"), "4");
+}
+
+TEST_F(PrefStoreTest, ManyFlushesAreStillCopiedIntoTheFileByCheckpoints) {
+  const fs::path file = fs::path(dir) / "prefs.sqlite";
+  Engine::PrefStore store(dir);
+  // Each flush of a new 4 KB value adds a few WAL pages; without checkpoints the file stays small.
+  const int flushes = 2 * Engine::PrefStore::kCheckpointPages;
+  for (int i = 0; i < flushes; ++i) {
+    store.Set("k" + std::to_string(i), std::string(4000, 'a' + i % 26));
+    store.Flush();
+  }
+  bool copied = false;
+  for (int tries = 0; tries < 500 && !copied; ++tries) {
+    copied = fs::file_size(file) > 4u * 1000 * static_cast<unsigned>(Engine::PrefStore::kCheckpointPages) / 2;
+    if (!copied) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(copied) << fs::file_size(file) << " bytes in the file";
+  EXPECT_EQ(store.Get("k0"), std::string(4000, 'a'));
+}
+
+TEST_F(PrefStoreTest, AFolderHeldByAnotherRunningProcessIsReadOnlyAndNamed) {
+  Holder other([&] {
+    auto* store = new Engine::PrefStore(dir);  // never closed: the holder is killed
+    store->Set("k", "stored by the other copy");
+    store->Flush();
+  });
+  ASSERT_TRUE(other.Ready());
+  {
+    testing::internal::CaptureStderr();
+    Engine::PrefStore store(dir);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.InUse());
+    EXPECT_FALSE(store.CanSave());
+    EXPECT_NE(err.find(dir), std::string::npos) << err;
+    EXPECT_NE(err.find("in use by another running copy"), std::string::npos) << err;
+    EXPECT_EQ(store.Problem() + "\n", err);
+    EXPECT_EQ(store.Get("k"), "stored by the other copy");
+    store.Set("k", "lost");  // kept in memory only
+    store.Flush();
+    EXPECT_EQ(store.Get("k"), "lost");
+  }
+  other.Kill();  // a killed holder leaves the folder free
+  Engine::PrefStore store(dir);
+  EXPECT_FALSE(store.InUse());
+  EXPECT_TRUE(store.CanSave());
+  EXPECT_EQ(store.Get("k"), "stored by the other copy");
+}
+
+TEST_F(PrefStoreTest, StoresOfThisProcessShareTheFolderLockUntilTheLastCloses) {
+  auto first = std::make_unique<Engine::PrefStore>(dir);
+  auto second = std::make_unique<Engine::PrefStore>(dir);
+  EXPECT_FALSE(second->InUse());
+  first.reset();
+  // What another process sees: a lock on a descriptor of its own.
+  auto probe = [&] {
+    const std::string lock = (fs::path(dir) / Engine::PrefStore::kLockFileName).string();
+    int fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return locked;
+  };
+  EXPECT_TRUE(probe()) << "the folder was free while the second store was open";
+  second.reset();
+  EXPECT_FALSE(probe()) << "the folder stayed locked after every store was closed";
+}
+
+TEST_F(PrefStoreTest, AReadOnlyFolderOrFileIsReadAndNotSaved) {
+  struct Case {
+    const char* what;
+    bool stored;       ///< a store was written before
+    bool walOnly;      ///< its last values are still in the WAL (the writer was killed)
+    bool folderWritable;
+  };
+  const Case cases[] = {
+      {"read-only folder and file", true, false, false},
+      {"read-only file in a writable folder", true, false, true},
+      {"read-only folder, values in the WAL of a killed writer", true, true, false},
+      {"read-only folder, nothing stored", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    const fs::path file = fs::path(dir) / "prefs.sqlite";
+    if (c.stored) {
+      Holder writer([&] {
+        auto* store = new Engine::PrefStore(dir);
+        store->Set("k", "stored");
+        store->Flush();
+        if (!c.walOnly) {
+          delete store;
+          fs::remove(fs::path(dir) / "prefs.lock");
+        }
+      });
+      ASSERT_TRUE(writer.Ready());
+      writer.Kill();
+      ASSERT_EQ(fs::exists(fs::path(dir) / "prefs.sqlite-wal"), c.walOnly);
+      for (const char* suffix : {"", "-wal", "-shm"})
+        if (fs::exists(file.string() + suffix)) chmod((file.string() + suffix).c_str(), 0444);
+    }
+    chmod(dir.c_str(), c.folderWritable ? 0777 : 0555);
+    WithoutPrivileges([&] {
+      testing::internal::CaptureStderr();
+      {
+        Engine::PrefStore store(dir);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(store.CanSave());
+        EXPECT_FALSE(store.InUse());
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("cannot be saved"), std::string::npos) << err;
+        EXPECT_NE(err.find(dir), std::string::npos) << err;
+        EXPECT_EQ(store.Get("k"), c.stored ? std::optional<std::string>("stored") : std::nullopt);
+        store.Set("k", "played on");  // the run goes on in memory
+        store.Flush();
+        EXPECT_EQ(store.Get("k"), "played on");
+      }
+    });
+    chmod(dir.c_str(), 0700);
+    for (const char* suffix : {"", "-wal", "-shm"})
+      if (fs::exists(file.string() + suffix)) chmod((file.string() + suffix).c_str(), 0644);
+    if (c.stored) {
+      Engine::PrefStore store(dir);  // nothing written, nothing moved aside
+      EXPECT_TRUE(store.MovedAsidePath().empty());
+      EXPECT_EQ(store.Get("k"), "stored");
+    }
+  }
 }
 
 TEST_F(PrefStoreTest, TheSharedStoreIsOpenedClosedAndFlushedOnClose) {
