@@ -6,7 +6,7 @@
 
 #include "../factory_test_support.h"
 #include "factory/assemble_part_machine.h"
-#include "framework/game_settings.h"
+#include "factory/colors_palette.h"
 #include "factory/machine_paint_tube.h"
 #include "factory/paint_machine.h"
 #include "factory/paint_receiver.h"
