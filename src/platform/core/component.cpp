@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 
 namespace Engine {
@@ -27,8 +28,19 @@ void Component::SetEnabled(bool enabled) {
   else if (!enabled && _callbacksEnabled) DisableCallbacks();
 }
 
+void Component::RecountForUpdate() {
+  // Takes part in the update pass while enabled and until it turns out not to override Update.
+  const bool counted = _wantsUpdate && _callbacksEnabled && _gameObject;
+  if (counted == _countedForUpdate) return;
+  _countedForUpdate = counted;
+  const int delta = counted ? 1 : -1;
+  _gameObject->_ownUpdaters += delta;
+  for (Transform* t = &_gameObject->GetTransform(); t; t = t->Parent()) t->GetGameObject()->_treeUpdaters += delta;
+}
+
 void Component::EnableCallbacks() {
   _callbacksEnabled = true;
+  RecountForUpdate();
   OnEnable();
   if (!_started && _gameObject) _gameObject->_world->QueueStart(this);
   if (!_heldRoutines.empty()) BeginHeldRoutines();
@@ -36,6 +48,7 @@ void Component::EnableCallbacks() {
 
 void Component::DisableCallbacks() {
   _callbacksEnabled = false;
+  RecountForUpdate();
   OnDisable();
   StopAllRoutines();
 }

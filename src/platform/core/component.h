@@ -67,6 +67,7 @@ class Component : public Object {
   void EnableCallbacks();
   void DisableCallbacks();
   bool AboutToBeEnabled() const;
+  void RecountForUpdate();
   void BeginHeldRoutines();
 
   GameObject* _gameObject = nullptr;
@@ -76,6 +77,7 @@ class Component : public Object {
   bool _callbacksEnabled = false;  ///< OnEnable was called without a matching OnDisable
   bool _destroyed = false;
   bool _wantsUpdate = true;
+  bool _countedForUpdate = false;  ///< counted in its object's update counts (see World)
   std::vector<RoutineHandle> _routines;
   std::vector<RoutineHandle> _heldRoutines;  ///< started before OnEnable; begin after it
 };

@@ -105,6 +105,11 @@ class GameObject final : public Object {
   bool _activeInHierarchy = true;
   bool _destroyed = false;
   bool _tearingDown = false;  ///< its destruction is running the teardown hooks
+  // Components that take part in the update pass (enabled, overriding Update): on this object,
+  // and on it and its descendants. The pass skips a subtree whose count is zero, so inert
+  // objects cost nothing per frame while the order stays the hierarchy's.
+  int _ownUpdaters = 0;
+  int _treeUpdaters = 0;
   int _layer = 0;
   int _scene = 0;
   std::size_t _ownerIndex = 0;  ///< index in the world's ownership list

@@ -91,6 +91,8 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& up) {
 
 void Transform::DetachFromParent() {
   if (!_parent) return;
+  if (int n = _owner->_treeUpdaters)
+    for (Transform* p = _parent; p; p = p->_parent) p->_owner->_treeUpdaters -= n;
   auto& siblings = _parent->_children;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   _parent = nullptr;
@@ -98,7 +100,10 @@ void Transform::DetachFromParent() {
 
 void Transform::AttachToParent(Transform* p) {
   _parent = p;
-  if (p) p->_children.push_back(this);
+  if (!p) return;
+  p->_children.push_back(this);
+  if (int n = _owner->_treeUpdaters)
+    for (Transform* a = p; a; a = a->_parent) a->_owner->_treeUpdaters += n;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

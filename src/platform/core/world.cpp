@@ -273,13 +273,21 @@ void World::RunStartPass() {
 
 void World::UpdateTree(GameObject* o) {
   if (o->_destroyed || !o->_activeInHierarchy) return;
-  auto& comps = o->_components;
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i].get();
-    if (c->_wantsUpdate && c->_started && c->_callbacksEnabled && !c->_destroyed) c->Update();
+  if (o->_ownUpdaters) {
+    auto& comps = o->_components;
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      Component* c = comps[i].get();
+      if (!c->_wantsUpdate || !c->_started || !c->_callbacksEnabled || c->_destroyed) continue;
+      c->Update();
+      if (!c->_wantsUpdate) c->RecountForUpdate();  // the base Update: it has none of its own
+    }
   }
+  // Only subtrees that hold something to update are walked.
   auto& children = o->_transform.Children();
-  for (std::size_t i = 0; i < children.size(); ++i) UpdateTree(children[i]->GetGameObject());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    GameObject* child = children[i]->GetGameObject();
+    if (child->_treeUpdaters) UpdateTree(child);
+  }
 }
 
 void World::Step(double dtSeconds) {
@@ -294,8 +302,10 @@ void World::Step(double dtSeconds) {
   RunModules(FramePhase::Input, dt);
   RunModules(FramePhase::Physics, dt);
   RunStartPass();
-  for (std::size_t i = 0; i < _persistentRoots.size(); ++i) UpdateTree(_persistentRoots[i]);
-  for (std::size_t i = 0; i < _sceneRoots.size(); ++i) UpdateTree(_sceneRoots[i]);
+  for (std::size_t i = 0; i < _persistentRoots.size(); ++i)
+    if (_persistentRoots[i]->_treeUpdaters) UpdateTree(_persistentRoots[i]);
+  for (std::size_t i = 0; i < _sceneRoots.size(); ++i)
+    if (_sceneRoots[i]->_treeUpdaters) UpdateTree(_sceneRoots[i]);
   RunModules(FramePhase::Simulation, dt);
   _scheduler->RunPass(_frameCount, _time);
   _tweens->Update(dt);

@@ -319,3 +319,52 @@ TEST_F(CoreTest, TeardownHooksFindTheirSiblingsAsInADeactivation) {
     }
   }
 }
+
+TEST_F(CoreTest, UpdatesFollowTheHierarchyThroughMovesEnablesAndDestruction) {
+  // The update pass skips subtrees with nothing to update; every change of the hierarchy must
+  // keep what it skips exact.
+  struct Inert : Component {};
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  auto* bInner = GameObject::Create("bInner", &b->GetTransform());
+  a->AddComponent<Inert>();
+  b->AddComponent<Inert>();
+  bInner->AddComponent<Inert>();
+  auto* mover = GameObject::Create("m");
+  Probe* m = mover->AddComponent<Probe>("m");
+  Probe* z = GameObject::Create("z")->AddComponent<Probe>("z");
+  auto frame = [&] {
+    g_log.clear();
+    world.Step(0.1f);
+    std::vector<std::string> updates;
+    for (auto& e : g_log)
+      if (e.ends_with(".Update")) updates.push_back(e.substr(0, e.find('.')));
+    return updates;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(frame(), (V{"m", "z"}));
+  EXPECT_EQ(frame(), (V{"m", "z"}));  // the inert ones drop out after their first frame
+  mover->GetTransform().SetParent(&bInner->GetTransform());
+  EXPECT_EQ(frame(), (V{"m", "z"}));
+  mover->GetTransform().SetParent(&a->GetTransform());
+  b->GetTransform().SetAsFirstSibling();
+  z->GetTransform().SetParent(&b->GetTransform());
+  EXPECT_EQ(frame(), (V{"z", "m"}));
+  m->SetEnabled(false);
+  EXPECT_EQ(frame(), (V{"z"}));
+  m->SetEnabled(true);
+  a->SetActive(false);
+  EXPECT_EQ(frame(), (V{"z"}));
+  a->SetActive(true);
+  EXPECT_EQ(frame(), (V{"z", "m"}));
+  auto* late = GameObject::Create("late", &bInner->GetTransform())->AddComponent<Probe>("late");
+  EXPECT_EQ(frame(), (V{"late", "z", "m"}));
+  GameObject::Destroy(late->GetGameObject());
+  GameObject::Destroy(z);
+  EXPECT_EQ(frame(), (V{"m"}));  // destroyed this frame: no update, gone at its end
+  EXPECT_EQ(frame(), (V{"m"}));
+  mover->GetTransform().SetParent(nullptr);
+  GameObject::Destroy(a);
+  EXPECT_EQ(frame(), (V{"m"}));
+  EXPECT_EQ(b->GetComponent<Inert>()->GetGameObject(), b);
+}
