@@ -12,6 +12,21 @@
 //   7. LateSimulation phase (animators, particles)
 //   8. end-of-frame destruction, then a requested scene load
 //   9. Render phase (windowed only; the app calls Render())
+//
+// Rules the game relies on (docs/runtime.md lists them with their reasons):
+//   - Step 3 costs nothing for objects whose components do not override Update: the pass
+//     walks only subtrees that hold an enabled component with an Update of its own.
+//   - A routine's first step runs inside StartRoutine; started from Awake (or on a component
+//     of an object still being built) it is held and begins right after OnEnable.
+//   - A routine is stopped when its component is disabled or destroyed, also from inside its
+//     own first step.
+//   - During a build (BeginBuild/EndBuild, prefabs, scene builders) Awake and OnEnable wait for
+//     the end of the outermost build, for new components and for already-built objects that
+//     the build activates (a pooled object taken, a re-parent under an active parent).
+//   - OnDisable and OnDestroy of a destruction see the object's components as a deactivation
+//     does: GetComponent finds the siblings, though their references already read as gone.
+//   - A component destroyed from any hook is checked by id at the end of the frame: it may
+//     have gone with its object meanwhile (a scene unload).
 #include <functional>
 #include <memory>
 #include <string>
