@@ -41,20 +41,21 @@ void BalanceService::Load() {
     // readable ones keep the player's upgrades.
     auto fields = j->find("Fields");
     if (fields != j->end() && fields->is_array()) {
-      std::vector<std::string> dropped;
+      std::string firstDropped;  // one quoted, the rest counted: a damaged store may hold millions
+      std::size_t dropped = 0;
       for (std::size_t i = 0; i < fields->size(); ++i) {
         BalanceFieldSaveModel entry;
         Engine::Json::ReadReport report;
         Engine::Json::FromJson((*fields)[i], entry, report, "Fields[" + std::to_string(i) + "]");
         if (!report.Ok() || entry.FieldName.empty() || _balanceSaveFields.IsFieldPresent(entry.Prefix, entry.FieldName)) {
-          if (!report.Ok()) dropped.push_back(report.Text());
+          if (!report.Ok() && dropped++ == 0) firstDropped = report.Text();
           continue;
         }
         _balanceSaveFields.Fields.push_back(std::move(entry));
       }
-      if (!dropped.empty())
-        Engine::Json::ReportUnreadable(BalanceSaveKey, "reset unreadable entries: " + dropped.front() +
-                                                           (dropped.size() > 1 ? " (and more)" : ""));
+      if (dropped > 0)
+        Engine::Json::ReportUnreadable(BalanceSaveKey, "reset unreadable entries: " + firstDropped +
+                                                           (dropped > 1 ? " (and " + std::to_string(dropped - 1) + " more)" : ""));
     } else if (fields != j->end()) {
       Engine::Json::ReportUnreadable(BalanceSaveKey, "Fields: expected an array, seeded afresh");
     }

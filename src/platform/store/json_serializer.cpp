@@ -6,12 +6,26 @@
 
 namespace Engine::Json {
 
+std::string Quote(std::string_view text, std::size_t maxChars) {
+  if (text.size() <= maxChars) return std::string(text);
+  return std::string(text.substr(0, maxChars)) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
+void ReadReport::Add(std::string_view path, std::string_view what) {
+  if (problems.size() >= kMaxListed) {
+    ++unlisted;
+    return;
+  }
+  problems.push_back(Quote(path, kMaxPathChars) + ": " + std::string(what));
+}
+
 std::string ReadReport::Text() const {
   std::string s;
   for (std::size_t i = 0; i < problems.size(); ++i) {
     if (i) s += "; ";
     s += problems[i];
   }
+  if (unlisted > 0) s += "; and " + std::to_string(unlisted) + " more";
   return s;
 }
 
@@ -28,8 +42,8 @@ Value FloatValue(float f) {
 }
 
 void ReportUnreadable(std::string_view what, std::string_view problem) {
-  std::fprintf(stderr, "save: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
-               static_cast<int>(problem.size()), problem.data());
+  const std::string line = Quote(std::string(what) + ": " + std::string(problem), kMaxReportChars);
+  std::fprintf(stderr, "save: %s\n", line.c_str());
 }
 
 }  // namespace Engine::Json

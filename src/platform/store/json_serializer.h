@@ -38,14 +38,25 @@ using Value = nlohmann::ordered_json;
 /// an enumeration be read from its names as well as from numbers.
 template <class E> struct EnumNames;
 
-/// What a read found wrong: one entry per member that kept its default, with its path.
+/// What a read found wrong: one entry per member that kept its default, with its path. A
+/// damaged store can hold millions of wrong members (a 4 MB array of numbers where names are
+/// expected), so only the first kMaxListed are kept, each path cut to kMaxPathChars; the rest
+/// are only counted.
 struct ReadReport {
-  std::vector<std::string> problems;
-  bool Ok() const { return problems.empty(); }
-  void Add(const std::string& path, std::string_view what) { problems.push_back(path + ": " + std::string(what)); }
-  /// "a: expected a number; b: ..." for messages.
+  static constexpr std::size_t kMaxListed = 8;       ///< problems kept word for word
+  static constexpr std::size_t kMaxPathChars = 120;  ///< characters of a path quoted (a map key may be huge)
+
+  std::vector<std::string> problems;  ///< the first kMaxListed problems
+  std::size_t unlisted = 0;           ///< problems beyond those
+  bool Ok() const { return problems.empty() && unlisted == 0; }
+  std::size_t Count() const { return problems.size() + unlisted; }
+  void Add(std::string_view path, std::string_view what);
+  /// "a: expected a number; b: ...; and 12 more" for messages.
   std::string Text() const;
 };
+
+/// At most `maxChars` of `text`, with "..." and the full length when cut.
+std::string Quote(std::string_view text, std::size_t maxChars);
 
 namespace Detail {
 struct Probe {
@@ -58,7 +69,9 @@ template <class T> concept Record = std::is_class_v<T> && requires(T& t, Detail:
 
 /// JSON number for a float: the shortest decimal that reads back to exactly this float.
 Value FloatValue(float f);
-/// Reports one line on stderr about unreadable stored text (`what` names the record).
+/// Reports one line on stderr about unreadable stored text (`what` names the record); the
+/// line is cut to kMaxReportChars whatever it is given.
+inline constexpr std::size_t kMaxReportChars = 2000;
 void ReportUnreadable(std::string_view what, std::string_view problem);
 
 // --- writing ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -134,6 +135,43 @@ TEST(JsonSerializer, NumbersOutOfRangeAreWrongTypes) {
   EXPECT_EQ(s.i, 1);
   EXPECT_EQ(s.f, 2.0f);
   EXPECT_EQ(report.problems.size(), 2u);
+}
+
+TEST(JsonSerializer, AHugeValueOfTheWrongTypeGivesAShortWarning) {
+  const std::size_t big = 4u << 20;  // 4 MB of stored text
+  std::string numbers = "[";
+  while (numbers.size() < big) numbers += "1,";
+  numbers += "1]";
+  const std::string hugeKey(big, 'k');
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* named;  ///< the start of the first problem's path
+  };
+  const Case cases[] = {
+      {"numbers where names are expected", R"({"_names":)" + numbers + "}", "_names[0]"},
+      {"a huge key with a value of the wrong type", R"({"_byName":{")" + hugeKey + R"(":"x"}})", "_byName.kkk"},
+      {"a huge text where a number is expected", R"({"_count":")" + hugeKey + R"("})", "_count"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    std::optional<Sample> s = Engine::Json::Deserialize<Sample>(c.text, "Sample");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->_count, 7);
+    EXPECT_TRUE(s->_names.empty());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_LE(err.size(), Engine::Json::kMaxReportChars + 16) << err.substr(0, 300);
+    EXPECT_NE(err.find(c.named), std::string::npos) << err.substr(0, 300);
+  }
+  // The report itself keeps a handful of problems and counts the rest.
+  Sample s;
+  Engine::Json::ReadReport report;
+  Engine::Json::FromJson(Engine::Json::Value::parse(R"({"_names":)" + numbers + "}"), s, report, "");
+  EXPECT_EQ(report.problems.size(), Engine::Json::ReadReport::kMaxListed);
+  EXPECT_EQ(report.Count(), big / 2 + 1);
+  EXPECT_NE(report.Text().find("more"), std::string::npos);
 }
 
 TEST(JsonSerializer, StrictReadingNamesEveryProblem) {
