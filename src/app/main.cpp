@@ -52,8 +52,6 @@ int main(int argc, char** argv) {
   game.dataDir = o.dataDir.empty() ? Engine::Device::DefaultDataDir() : o.dataDir;
   game.assetsDir = o.assetsDir;
   game.reset = o.reset;
-  game.headless = o.headless;
-  game.seed = o.seed.value_or(1);
   if (game.dataDir.empty()) {
     std::cerr << "factory-game: no data folder: pass --data-dir DIR\n";
     return 1;

@@ -124,20 +124,20 @@ PortableItem* PileReceiver::GetItem(bool isDeleteItem) {
 
 std::int32_t PileReceiver::ItemsCount() { return _pile ? _pile->CountReadyItems() : 0; }
 
-DropZoneStation BuildDropZone(Engine::Transform* parent, glm::vec3 position, GameItemsType type, glm::vec4 theme,
-                              int capacity,
-                              std::function<IPortableItemsReceiver<PortableItem>*(Engine::GameObject*)> addReceiver) {
+DropZoneStation BuildDropZone(Engine::Transform* parent, glm::vec3 position, const DropZoneSettings& settings) {
+  const GameItemsType type = settings.type;
+  const int capacity = std::max(0, settings.capacity);
   DropZoneStation out;
   BuildScope scope;
   out.root = Engine::GameObject::Create(std::string("DropZone ") + std::string(GameItemsTypeName(type)), parent);
   out.root->GetTransform().SetPosition(position);
-  Models::GroundPad(&out.root->GetTransform(), theme);
+  Models::GroundPad(&out.root->GetTransform(), settings.theme);
   auto* box = out.root->AddComponent<Engine::BoxCollider>();
   box->SetSize({2.0f, 1.0f, 2.0f});
   box->SetCenter({0, 0.5f, 0});
   box->SetTrigger(true);
-  if (addReceiver) {
-    out.receiver = addReceiver(out.root);
+  if (settings.addReceiver) {
+    out.receiver = settings.addReceiver(out.root);
   } else {
     auto* anchor = Engine::GameObject::Create("LoadAnchor", &out.root->GetTransform());
     anchor->GetTransform().SetLocalPosition({0, 0.6f, 1.6f});

@@ -67,13 +67,18 @@ struct DropZoneStation {
   IdleArcadeFramework::IPortableItemsReceiver<IdleArcadeFramework::PortableItem>* receiver = nullptr;
 };
 
-/// A drop zone on the floor; `addReceiver` puts the receiver on the zone's object (a PileReceiver
-/// of `capacity` when not given) before the zone looks for it.
-DropZoneStation BuildDropZone(
-    Engine::Transform* parent, glm::vec3 position, IdleArcadeFramework::GameItemsType type, glm::vec4 theme,
-    int capacity = 10,
-    std::function<IdleArcadeFramework::IPortableItemsReceiver<IdleArcadeFramework::PortableItem>*(Engine::GameObject*)>
-        addReceiver = {});
+struct DropZoneSettings {
+  IdleArcadeFramework::GameItemsType type = IdleArcadeFramework::GameItemsType::PaintBicycle;  ///< the kind it takes
+  glm::vec4 theme{1, 1, 1, 1};  ///< colour of its pad, linear RGBA 0..1
+  int capacity = 10;            ///< items the default pile holds [Limit: >= 0]
+  /// Puts the receiver on the zone's object before the zone looks for it; empty: a
+  /// PileReceiver of `capacity`.
+  std::function<IdleArcadeFramework::IPortableItemsReceiver<IdleArcadeFramework::PortableItem>*(Engine::GameObject*)>
+      addReceiver;
+};
+
+/// A drop zone on the floor at `position` with its receiver.
+DropZoneStation BuildDropZone(Engine::Transform* parent, glm::vec3 position, const DropZoneSettings& settings);
 
 struct ToolsStation {
   Engine::GameObject* root = nullptr;

@@ -3,6 +3,7 @@
 #include "arcade/collectable_item.h"
 #include "arcade/portable_item.h"
 #include "content/models/models.h"
+#include "lines/assembly_line_definition.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 
@@ -27,9 +28,13 @@ float ItemHeight(GameItemsType type) {
 namespace {
 Engine::GameObject* Model(GameItemsType type, Engine::Transform* parent) {
   switch (type) {
-    case GameItemsType::PaintBicycle: return Models::PaintCan(parent, Models::kBicycleTheme);
-    case GameItemsType::PaintMotorcycle: return Models::PaintCan(parent, Models::kMotorcycleTheme);
-    case GameItemsType::PaintOldCar: return Models::PaintCan(parent, Models::kOldCarTheme);
+    case GameItemsType::PaintBicycle:
+    case GameItemsType::PaintMotorcycle:
+    case GameItemsType::PaintOldCar: {
+      // A paint can wears the theme of the line it feeds.
+      const Gameplay::AssemblyLineDefinition* line = Gameplay::FindAssemblyLineDefinition(type);
+      return Models::PaintCan(parent, line ? line->theme : Models::kUnpainted);
+    }
     case GameItemsType::WheelBicycle:
     case GameItemsType::WheelMotorcycle:
     case GameItemsType::WheelOldCar: return Models::Wheel(parent);

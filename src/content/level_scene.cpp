@@ -16,6 +16,7 @@
 #include "framework/initializable_player.h"
 #include "game/game_level.h"
 #include "game/level_systems.h"
+#include "lines/assembly_line_definition.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
@@ -30,8 +31,7 @@ using Engine::GameObject;
 // Hall of about 44 × 64 m: the shop street along the front (low z), the lines running back
 // along z from about z = -12 to z = +28.
 constexpr glm::vec3 kHallSize{44.0f, 0.2f, 64.0f};
-constexpr float kLineCentreZ = 8.0f;
-constexpr glm::vec3 kPlayerStart{LineX[0], 0.0f, -18.0f};  // in front of the bicycle area
+constexpr float kPlayerStartZ = -18.0f;  // in front of the first (bicycle) line area
 
 void BuildBootStarter(LevelParts&) {
   // First in the scene: a level entered without the boot scene redirects before anything runs.
@@ -55,21 +55,23 @@ void BuildFloor(LevelParts& parts) {
 }
 
 void BuildFactory(LevelParts& parts) {
-  static constexpr const char* kKeys[3] = {AssemblyLine::BicycleKey, AssemblyLine::MotocycleKey, AssemblyLine::OldCarKey};
-  static constexpr const char* kZoneNames[3] = {"Bicycle Green Zone", "Motocycle Green Zone", "OldCar Green Zone"};
   GameObject* factoryObject = GameObject::Create("Factory", &parts.level->GetTransform());
   AssemblyLineActivationModel models[3];
-  for (int i = 0; i < 3; ++i) {
+  const auto lines = Gameplay::AssemblyLineDefinitions();
+  for (std::size_t i = 0; i < lines.size() && i < 3; ++i) {
+    const Gameplay::AssemblyLineDefinition& def = lines[i];
+    const Gameplay::LinePlacement& at = def.placement;
+    const std::string key(def.key);
     // The green zone is the line's sibling: it stays visible while the line is hidden.
-    GameObject* zone = GameObject::Create(kZoneNames[i], &factoryObject->GetTransform());
-    zone->GetTransform().SetLocalPosition(glm::vec3(LineX[i], 0.01f, kLineCentreZ));
-    zone->GetTransform().SetLocalScale(glm::vec3(10.0f, 1.0f, 30.0f));
+    GameObject* zone = GameObject::Create(std::string(def.greenZoneName), &factoryObject->GetTransform());
+    zone->GetTransform().SetLocalPosition(glm::vec3(at.x, 0.01f, at.z));
+    zone->GetTransform().SetLocalScale(glm::vec3(at.width, 1.0f, at.length));
     // A flat translucent green area marks where the line will stand.
     Engine::AddMeshChild(&zone->GetTransform(), Engine::Meshes::Quad(), glm::vec3(0.0f), glm::vec3(1.0f),
                          glm::vec4(0.35f, 0.82f, 0.42f, 0.35f), glm::quat(1, 0, 0, 0), "Area");
-    GameObject* lineObject = GameObject::Create(kKeys[i], &factoryObject->GetTransform());
-    lineObject->GetTransform().SetLocalPosition(glm::vec3(LineX[i], 0.0f, kLineCentreZ));
-    parts.lines[i] = lineObject->AddComponent<AssemblyLine>(kKeys[i], zone);
+    GameObject* lineObject = GameObject::Create(key, &factoryObject->GetTransform());
+    lineObject->GetTransform().SetLocalPosition(glm::vec3(at.x, 0.0f, at.z));
+    parts.lines[i] = lineObject->AddComponent<AssemblyLine>(key, zone);
     parts.greenZones[i] = zone;
     models[i]._assembleLine = parts.lines[i];
   }
@@ -79,54 +81,38 @@ void BuildFactory(LevelParts& parts) {
 
 void BuildPlayer(LevelParts& parts) {
   parts.player = GameObject::Create("Player", &parts.level->GetTransform());
-  parts.player->GetTransform().SetLocalPosition(kPlayerStart);
+  parts.player->GetTransform().SetLocalPosition(
+      glm::vec3(Gameplay::AssemblyLineDefinitions().front().placement.x, 0.0f, kPlayerStartZ));
   parts.gameLevel->SetPlayer(parts.player->AddComponent<GameFramework::Player>());
 }
 
 void BuildWorkerOnPlayer(LevelParts& parts) { BuildWorker(parts.player); }
 
-// The parts each line is fed with, in the order their stocks stand along the line.
-struct LineFeed {
-  IdleArcadeFramework::GameItemsType type;
-  Gameplay::Balance::BalanceFieldPrefix prefix;
-};
-using IdleArcadeFramework::GameItemsType;
-using Gameplay::Balance::BalanceFieldPrefix;
-const std::vector<LineFeed> kLineFeeds[3] = {
-    {{GameItemsType::PaintBicycle, BalanceFieldPrefix::BicyclePaint},
-     {GameItemsType::WheelBicycle, BalanceFieldPrefix::BicycleWheels}},
-    {{GameItemsType::PaintMotorcycle, BalanceFieldPrefix::MotorcyclePaint},
-     {GameItemsType::WheelMotorcycle, BalanceFieldPrefix::MotorcycleWheels},
-     {GameItemsType::GlassMotorcycle, BalanceFieldPrefix::MotorcycleGlass}},
-    {{GameItemsType::PaintOldCar, BalanceFieldPrefix::none},
-     {GameItemsType::WheelOldCar, BalanceFieldPrefix::none},
-     {GameItemsType::GlassOldCar, BalanceFieldPrefix::none},
-     {GameItemsType::DoorsOldCar, BalanceFieldPrefix::none}},
-};
-const glm::vec4 kThemes[3] = {Models::kBicycleTheme, Models::kMotorcycleTheme, Models::kOldCarTheme};
-
-// Each line gets its stocks along its right side, pads toward the middle, and across the
-// walkway the bunkers its stations take the parts from. The stocks start filling when the
-// line has opened.
+// Each line gets one stock per feed along its right side, pads toward the middle, and across
+// the walkway the bunker its station takes the part from, in the line's feed order. A stock is
+// bound to its feed's balance prefix. The stocks start filling when the line has opened.
 void BuildLineStations(LevelParts& parts) {
   constexpr float kStockX = 3.4f, kBunkerX = -1.6f, kFirstZ = -9.0f, kStepZ = 5.0f;
-  for (int i = 0; i < 3; ++i) {
-    AssemblyLine* line = parts.lines[i];
-    if (!line) continue;
+  for (AssemblyLine* line : parts.lines) {
+    const Gameplay::AssemblyLineDefinition* def = line ? Gameplay::FindAssemblyLineDefinition(line->KeyName()) : nullptr;
+    if (!def) continue;
     Engine::Transform* lineT = &line->GetTransform();
     std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
-    for (std::size_t k = 0; k < kLineFeeds[i].size(); ++k) {
-      const LineFeed& feed = kLineFeeds[i][k];
+    for (std::size_t k = 0; k < def->feeds.size(); ++k) {
+      const Gameplay::LineFeed& feed = def->feeds[k];
       float z = kFirstZ + kStepZ * static_cast<float>(k);
-      StockSettings settings;
-      settings.type = feed.type;
-      settings.prefix = feed.prefix;
-      settings.theme = kThemes[i];
+      StockSettings stockSettings;
+      stockSettings.type = feed.item;
+      stockSettings.prefix = feed.prefix;
+      stockSettings.theme = def->theme;
       // The station builders place in world space.
       StockStation stock = BuildStock(lineT, lineT->TransformPoint(glm::vec3(kStockX, 0.0f, z)),
-                                      -glm::half_pi<float>(), settings);
+                                      -glm::half_pi<float>(), stockSettings);
       if (stock.spawner) spawners.push_back(stock.spawner);
-      BuildDropZone(lineT, lineT->TransformPoint(glm::vec3(kBunkerX, 0.0f, z)), feed.type, kThemes[i], 10);
+      DropZoneSettings zoneSettings;
+      zoneSettings.type = feed.item;
+      zoneSettings.theme = def->theme;
+      BuildDropZone(lineT, lineT->TransformPoint(glm::vec3(kBunkerX, 0.0f, z)), zoneSettings);
     }
     line->OnOpened.Add([spawners](AssemblyLine&) {
       for (auto* spawner : spawners)

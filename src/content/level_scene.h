@@ -35,7 +35,4 @@ std::span<const LevelBuilder> FactoryLevelBuilders();
 /// Builds the factory level into the active scene.
 void BuildFactoryLevel();
 
-/// Centres of the three line areas along x (bicycle, motorcycle, old car).
-inline constexpr float LineX[3] = {-14.0f, 0.0f, 14.0f};
-
 }  // namespace Content

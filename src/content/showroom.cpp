@@ -1,6 +1,7 @@
 #include "content/showroom.h"
 
 #include "content/models/models.h"
+#include "lines/assembly_line_definition.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -30,6 +31,10 @@ void StackItems(GameObject* crate, int rows, int cols, int layers, float spacing
              (static_cast<float>(r) - (rows - 1) * 0.5f) * spacing});
       }
 }
+glm::vec4 LineTheme(GameStagesType stage) {
+  const Gameplay::AssemblyLineDefinition* line = Gameplay::FindAssemblyLineDefinition(stage);
+  return line ? line->theme : M::kUnpainted;
+}
 }  // namespace
 
 void BuildShowroom() {
@@ -44,7 +49,7 @@ void BuildShowroom() {
 
   // The bicycle line: the belt runs toward the camera with the machines on its right (+x)
   // and the stocks and pads beyond them.
-  const glm::vec4 teal = M::kBicycleTheme;
+  const glm::vec4 teal = LineTheme(GameStagesType::bicycle);
   Place(M::Conveyor(nullptr, 12), {-3, 0, -1});
   GameObject* product = Place(M::Bicycle(nullptr), {-3, 0.55f, 6.5f}, 180);
   product->GetTransform().Find("Body")->GetGameObject()->GetComponent<MeshRenderer>()->SetColor({0.95f, 0.35f, 0.45f, 1});
@@ -74,14 +79,14 @@ void BuildShowroom() {
   for (int i = 0; i < 8; ++i)
     Place(M::MoneyNote(nullptr), {1.2f + (i % 2) * 0.7f, 0.065f * static_cast<float>(i / 2), -4.2f});
   Place(M::Motorcycle(nullptr), {-2.6f, 0, -4.6f}, 20)
-      ->GetTransform().Find("Body")->GetGameObject()->GetComponent<MeshRenderer>()->SetColor(M::kMotorcycleTheme);
+      ->GetTransform().Find("Body")->GetGameObject()->GetComponent<MeshRenderer>()->SetColor(LineTheme(GameStagesType::motorcycle));
   GameObject* car = Place(M::OldCar(nullptr), {3.4f, 0, -6.6f}, -15);
   for (MeshRenderer* r : [&] {
          std::vector<MeshRenderer*> v;
          car->GetComponentsInChildren(v);
          return v;
        }())
-    if (r->GetMaterial(0).name == M::kPaintMaterial) r->SetColor(M::kOldCarTheme);
+    if (r->GetMaterial(0).name == M::kPaintMaterial) r->SetColor(LineTheme(GameStagesType::oldCar));
   Place(M::Client(nullptr, 0), {-1.6f, 0, -6.2f}, 160);
   Place(M::Client(nullptr, 3), {-0.6f, 0, -7.0f}, 150);
   Place(M::Helper(nullptr), {1.4f, 0, 4.5f}, -90);

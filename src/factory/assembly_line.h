@@ -1,6 +1,7 @@
 #pragma once
 // One production line: closed (hidden, its green zone shown) until bought, then it rises with
-// a short grow animation and its systems start. Its snapshot key ties it to a stage.
+// a short grow animation and its systems start. Its snapshot key is the key of its definition
+// in the line table (lines/), which ties it to a stage, a buy button and its feeds.
 #include <string>
 
 #include "persistence/restorable.h"
@@ -15,9 +16,6 @@ class PlayerData;
 
 class AssemblyLine : public GameFramework::Restorable {
  public:
-  static constexpr const char* BicycleKey = "Bicycle Assembly Line";
-  static constexpr const char* MotocycleKey = "Motocycle Assembly Line";
-  static constexpr const char* OldCarKey = "OldCar Assembly Line";
   static constexpr float GrowSeconds = 1.0f;  ///< the rise of a line that opens
 
   explicit AssemblyLine(std::string keyName, Engine::GameObject* greenZone = nullptr);

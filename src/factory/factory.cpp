@@ -5,6 +5,7 @@
 #include "framework/events.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
+#include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 #include "persistence/serializer.h"
 #include "platform/core/game_object.h"
@@ -24,10 +25,10 @@ void Factory::Initialize() {
     _events = services->Resolve<GameFramework::Events>();
   }
   if (!_gameBalance) return;
-  const int perProduct[3] = {_gameBalance->BicycleBalance().BicycleCost(), _gameBalance->MotorcycleBalance().MotorcycleCost(),
-                             _gameBalance->OldCarBalance().OldCarCost()};
   for (int i = 0; i < 3; ++i)
-    if (AssemblyLine* line = Line(i)) line->SetProductionCost(perProduct[i]);
+    if (AssemblyLine* line = Line(i))
+      if (const Gameplay::AssemblyLineDefinition* def = Gameplay::FindAssemblyLineDefinition(line->KeyName()))
+        line->SetProductionCost(def->productCost(*_gameBalance));
   // The buy buttons take their start prices (AssembleLineCost) from the balance themselves.
 }
 

@@ -22,10 +22,10 @@ constexpr LineFeed kMotorcycleFeeds[] = {
     {LinePart::Glass, GameItemsType::GlassMotorcycle, BalanceFieldPrefix::MotorcycleGlass},
 };
 constexpr LineFeed kOldCarFeeds[] = {
-    {LinePart::Doors, GameItemsType::DoorsOldCar, BalanceFieldPrefix::OldCarDoors},
     {LinePart::Paint, GameItemsType::PaintOldCar, BalanceFieldPrefix::OldCarPaint},
     {LinePart::Wheels, GameItemsType::WheelOldCar, BalanceFieldPrefix::OldCarWheels},
     {LinePart::Glass, GameItemsType::GlassOldCar, BalanceFieldPrefix::OldCarGlass},
+    {LinePart::Doors, GameItemsType::DoorsOldCar, BalanceFieldPrefix::OldCarDoors},
 };
 
 // Bicycle on the left, motorcycle in the middle, old car on the right; teal, orange, violet.

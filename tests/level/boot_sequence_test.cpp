@@ -210,7 +210,7 @@ TEST_F(BootTest, BuyingALineSnapshotsItOpenBeforeAnnouncingIt) {
   RestorableDataModels models = *JsonSerializer().Deserialize<RestorableDataModels>(snapshotWhenAnnounced);
   ASSERT_EQ(models.Models.size(), 2u);
   EXPECT_EQ(models.Models[0].KeyName, Factory::DefaultKey);
-  EXPECT_EQ(models.Models[1].KeyName, AssemblyLine::MotocycleKey);
+  EXPECT_EQ(models.Models[1].KeyName, "Motocycle Assembly Line");
   EXPECT_EQ(DataBase().StagesData().CurStage, GameStagesType::motorcycle);
 
   // The next start reopens only that line and plays its rise.

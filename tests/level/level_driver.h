@@ -43,7 +43,6 @@ struct Game {
     Content::GameOptions options;
     options.dataDir = (fs::path(root) / "data").string();
     options.assetsDir = FACTORY_SOURCE_DIR "/assets";
-    options.seed = seed;
     if (!Content::PrepareGame(options, &error)) return;
     prepared = true;
     world = std::make_unique<Engine::World>();

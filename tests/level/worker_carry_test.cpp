@@ -53,8 +53,10 @@ struct Level {
     paint.type = GameItemsType::PaintBicycle;
     paint.startNow = true;
     stock = Content::BuildStock(&level->GetTransform(), {0, 0, 14}, glm::pi<float>(), paint);
-    bunker = Content::BuildDropZone(&level->GetTransform(), {6, 0, 12}, GameItemsType::PaintBicycle,
-                                    glm::vec4(0.2f, 0.7f, 0.7f, 1), 10);
+    Content::DropZoneSettings zone;
+    zone.type = GameItemsType::PaintBicycle;
+    zone.theme = glm::vec4(0.2f, 0.7f, 0.7f, 1);
+    bunker = Content::BuildDropZone(&level->GetTransform(), {6, 0, 12}, zone);
 
     player = Engine::GameObject::Create("Player", &level->GetTransform());
     Content::BuildWorker(player);

@@ -70,10 +70,10 @@ TEST(AssemblyLineDefinitions, EachLineIsFedWithItsOwnPartsInStationOrder) {
       {{LinePart::Paint, GameItemsType::PaintMotorcycle},
        {LinePart::Wheels, GameItemsType::WheelMotorcycle},
        {LinePart::Glass, GameItemsType::GlassMotorcycle}},
-      {{LinePart::Doors, GameItemsType::DoorsOldCar},
-       {LinePart::Paint, GameItemsType::PaintOldCar},
+      {{LinePart::Paint, GameItemsType::PaintOldCar},
        {LinePart::Wheels, GameItemsType::WheelOldCar},
-       {LinePart::Glass, GameItemsType::GlassOldCar}},
+       {LinePart::Glass, GameItemsType::GlassOldCar},
+       {LinePart::Doors, GameItemsType::DoorsOldCar}},
   };
   for (std::size_t i = 0; i < 3; ++i) {
     const AssemblyLineDefinition& line = AssemblyLineDefinitions()[i];

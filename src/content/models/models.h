@@ -8,12 +8,7 @@
 
 namespace Content::Models {
 
-// Line colour themes: machines, pads and stock crates of each line wear them.
-inline constexpr glm::vec4 kBicycleTheme{0.16f, 0.70f, 0.68f, 1};
-inline constexpr glm::vec4 kMotorcycleTheme{1.00f, 0.56f, 0.18f, 1};
-inline constexpr glm::vec4 kOldCarTheme{0.56f, 0.42f, 0.86f, 1};
-
-// Shared palette.
+// Shared palette. Each line's own colour theme is in its definition (lines/).
 inline constexpr glm::vec4 kOverallsBlue{0.20f, 0.42f, 0.85f, 1};
 inline constexpr glm::vec4 kHardHatYellow{1.00f, 0.83f, 0.16f, 1};
 inline constexpr glm::vec4 kVestOrange{1.00f, 0.50f, 0.12f, 1};

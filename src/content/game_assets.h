@@ -1,0 +1,23 @@
+#pragma once
+// The designer assets of the game: loaded from the assets folder and checked before the game
+// may start.
+#include <string>
+
+#include "balance/game_balance.h"
+#include "game/game_settings.h"
+#include "persistence/presets.h"
+
+namespace Content {
+
+/// Every designer asset of the game, loaded and checked by LoadAssets.
+struct GameAssets {
+  GameFramework::GameSettings settings;
+  Gameplay::Balance::GameBalance balance;
+  GameFramework::PresetsFile presets;
+};
+
+/// Loads and checks every asset from the current assets folder into `out`. On failure returns
+/// false with "<file>: <problem>" in `error`.
+bool LoadAssets(GameAssets& out, std::string* error);
+
+}  // namespace Content

@@ -1,0 +1,31 @@
+#include "content/game_scenes.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "content/boot_scene.h"
+#include "content/level_scene.h"
+#include "game/game_systems_initializer.h"
+#include "platform/core/world.h"
+
+namespace Content {
+
+namespace {
+/// The level scenes this build knows, by the names the levels flow uses.
+const std::map<std::string, std::function<void()>>& LevelScenes() {
+  static const std::map<std::string, std::function<void()>> scenes{{FactoryLevelScene, BuildFactoryLevel}};
+  return scenes;
+}
+}  // namespace
+
+bool IsLevelScene(const std::string& name) { return LevelScenes().count(name) != 0; }
+
+void RegisterScenes(Engine::World& world) {
+  world.RegisterScene(GameFramework::GameSystemsInitializer::BootSceneName, BuildBootScene);
+  for (const auto& [name, build] : LevelScenes()) world.RegisterScene(name, build);
+}
+
+void StartGame(Engine::World& world) { world.LoadScene(GameFramework::GameSystemsInitializer::BootSceneName); }
+
+}  // namespace Content

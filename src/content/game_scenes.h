@@ -1,0 +1,18 @@
+#pragma once
+// The scenes of the game, registered by name.
+#include <string>
+
+namespace Engine {
+class World;
+}
+
+namespace Content {
+
+/// Whether `name` is a level scene this build can load.
+bool IsLevelScene(const std::string& name);
+/// Registers "BootScene" and the level scenes of the levels flow.
+void RegisterScenes(Engine::World& world);
+/// Loads "BootScene" (at once before the first frame).
+void StartGame(Engine::World& world);
+
+}  // namespace Content

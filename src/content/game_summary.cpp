@@ -1,0 +1,88 @@
+#include "content/game_summary.h"
+
+#include <memory>
+#include <string>
+
+#include "factory/assembly_line.h"
+#include "factory/factory.h"
+#include "framework/game_systems.h"
+#include "lines/assembly_line_definition.h"
+#include "persistence/game_data_base.h"
+#include "persistence/restorable.h"
+#include "persistence/save_restore.h"
+#include "platform/core/world.h"
+#include "platform/store/json_serializer.h"
+#include "platform/store/pref_store.h"
+
+namespace Content {
+
+namespace {
+
+/// The level's factory, when a level is running.
+Factory* RunningFactory() {
+  Engine::World* world = Engine::World::CurrentOrNull();
+  return world ? world->FindObjectOfType<Factory>(true) : nullptr;
+}
+
+}  // namespace
+
+nlohmann::ordered_json SummaryFields() {
+  nlohmann::ordered_json j;
+  GameFramework::ServiceLocator* services = GameFramework::GameSystems::Services();
+  GameFramework::GameDataBase* db = services ? services->Resolve<GameFramework::GameDataBase>() : nullptr;
+  // Without a running game, read the stored records the same way the game would.
+  std::unique_ptr<GameFramework::GameDataBase> offline;
+  std::unique_ptr<GameFramework::ISaveRestore> offlineStore;
+  if (!db && Engine::PrefStore::Shared()) {
+    struct ReadOnly final : GameFramework::ISaveRestore {
+      void Save(const std::string&, const std::string&) override {}
+      std::string Load(const std::string& key) override {
+        return Engine::PrefStore::Shared()->Get(key).value_or(std::string());
+      }
+      bool HasKey(const std::string& key) override { return Engine::PrefStore::Shared()->HasKey(key); }
+      void SaveForce() override {}
+    };
+    offlineStore = std::make_unique<ReadOnly>();
+    offline = std::make_unique<GameFramework::GameDataBase>();
+    offline->Initialize(offlineStore.get());
+    db = offline.get();
+  }
+  j["coins"] = db ? db->PlayerData().Coins() : 0;
+  GameStagesType cur = db ? db->StagesData().CurStage : GameStagesType::unknown;
+  auto stageName = [](GameStagesType t) {
+    return std::string(Engine::Json::EnumNames<GameStagesType>::Names()[static_cast<std::size_t>(t) & 3u]);
+  };
+  j["cur_stage"] = stageName(cur);
+
+  nlohmann::ordered_json lines = nlohmann::ordered_json::object();
+  for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions())
+    lines[std::string(line.key)] = false;
+  if (Factory* factory = RunningFactory()) {
+    for (int i = 0; i < 3; ++i)
+      if (AssemblyLine* line = factory->Line(i)) lines[line->KeyName()] = line->IsActive();
+  } else if (db) {
+    GameFramework::RestorableDataModels snapshot;
+    GameFramework::JsonSerializer serializer;
+    serializer.DeserializeInto(db->FactoryData().SerializedData(), snapshot, "summary");
+    for (const auto& model : snapshot.Models) {
+      FactorySerializeModel factory;
+      if (serializer.DeserializeInto(model.Data, factory, "summary") == GameFramework::ISerializer::ReadResult::Missing ||
+          factory.AssembleLines.empty())
+        continue;
+      for (const auto& l : factory.AssembleLines)
+        if (lines.contains(l.KeyName)) lines[l.KeyName] = l.IsOpen;
+      break;
+    }
+  }
+  j["lines_open"] = lines;
+
+  nlohmann::ordered_json products = nlohmann::ordered_json::object();
+  for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions()) {
+    const GameStageData* d = db ? db->StagesData().GetStageData(line.stage) : nullptr;
+    products[std::string(line.summaryName)] = d ? d->ProductCount : 0;
+  }
+  j["stage_products"] = products;
+  return j;
+}
+
+}  // namespace Content
