@@ -95,9 +95,9 @@ bool CheckStages(const GameStagesSettings& s, std::string* error) {
     if (st.ProductCountNextStage <= 0)
       return Fail(error, kStagesAsset, at + ".ProductCountNextStage must be above 0 (the stage could never complete)");
   }
-  for (GameStagesType t : {GameStagesType::bicycle, GameStagesType::motorcycle, GameStagesType::oldCar})
-    if (!s.GetStageSettings(t))
-      return Fail(error, kStagesAsset, "no entry for stage " + std::to_string(static_cast<int>(t)));
+  for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions())
+    if (!s.GetStageSettings(line.stage))
+      return Fail(error, kStagesAsset, "no entry for stage " + std::to_string(static_cast<int>(line.stage)));
   return true;
 }
 
