@@ -19,6 +19,7 @@ void BuildBootScene() {
   systems->AddComponent<PublisherStartup>();
   auto dataBase = std::make_unique<GameFramework::GameDataBase>(assets ? &assets->balance : nullptr,
                                                                 GameStagesData::Default());
+  if (assets) dataBase->SetStartCoins(assets->balance.PlayerStartCoins());
   systems->AddComponent<GameFramework::GameSystemsInitializer>(assets ? &assets->settings : nullptr,
                                                                std::move(dataBase), /*waitForSDKInitialize=*/true);
 }

@@ -3,6 +3,8 @@
 #include "framework/game_systems.h"
 #include "persistence/save_restore.h"
 
+#include <optional>
+
 namespace GameFramework {
 
 namespace {
@@ -10,6 +12,19 @@ namespace {
 /// save is never simply overwritten and can still be looked at.
 void KeepUnreadable(ISaveRestore* store, const std::string& key, const std::string& text) {
   if (store) store->Save(key + ".unreadable", text);
+}
+
+/// The coin count a stored "_coins" member that is not a whole number still says: a number
+/// written as text ("150"). Anything else (text, null, an array, a number no coin count can
+/// be, such as 1e308) says nothing.
+std::optional<int> CoinsFromDamagedValue(const Engine::Json::Value& value) {
+  if (!value.is_string()) return std::nullopt;
+  const std::string& text = value.get_ref<const std::string&>();
+  Engine::Json::Value number = Engine::Json::Value::parse(text, nullptr, false);
+  int coins = 0;
+  if (number.is_discarded() || !number.is_number() || !Engine::Json::Detail::ReadInteger(number, coins))
+    return std::nullopt;
+  return coins;
 }
 }  // namespace
 
@@ -45,12 +60,26 @@ void GameDataBase::Read() {
     if (result != ISerializer::ReadResult::Read) {
       KeepUnreadable(_saveRestore, PlayerDataKey, player);
       writeBack = true;  // store the repaired record; the original is kept aside
+      // Coins that cannot be read must not leave the player with nothing: what the damaged
+      // value still says, otherwise the start coins.
+      Engine::Json::Value j = Engine::Json::Value::parse(player, nullptr, false);
+      const bool whole = !j.is_object();  // nothing of the record could be read
+      auto member = whole ? j.end() : j.find("_coins");
+      int coins = 0;
+      if (whole || (member != j.end() && !Engine::Json::Detail::ReadInteger(*member, coins))) {
+        std::optional<int> said = whole ? std::nullopt : CoinsFromDamagedValue(*member);
+        coins = said.value_or(_startCoins);
+        read.SetCoins(coins);
+        Engine::Json::ReportUnreadable(PlayerDataKey, "coins set to " + std::to_string(coins) +
+                                                          (said ? ", the number the stored text says"
+                                                                : ", the start coins") +
+                                                          "; the stored record is kept as " + PlayerDataKey +
+                                                          ".unreadable");
+      }
     }
-    if (result != ISerializer::ReadResult::Missing) {
-      // Copy the stored fields into the one record the process keeps (its notifications stay).
-      Engine::Json::ReadReport ignored;
-      Engine::Json::FromJson(Engine::Json::ToJson(read), _playerData, ignored, "");
-    }
+    // Copy the stored fields into the one record the process keeps (its notifications stay).
+    Engine::Json::ReadReport ignored;
+    Engine::Json::FromJson(Engine::Json::ToJson(read), _playerData, ignored, "");
   }
 
   std::string stages = _saveRestore ? _saveRestore->Load(StagesDataKey) : std::string();

@@ -30,6 +30,12 @@ class GameDataBase {
   GameDataBase(const GameDataBase&) = delete;
   GameDataBase& operator=(const GameDataBase&) = delete;
 
+  /// Coins the player gets when the stored coin value cannot be read as a number (the
+  /// balance's start coins; the game sets it before Initialize), so that a damaged save never
+  /// leaves the player without money to play with.
+  void SetStartCoins(int coins) { _startCoins = coins; }
+  int StartCoins() const { return _startCoins; }
+
   /// Reads or creates the stored records over the ISaveRestore of the global registry.
   void Initialize();
   /// The same over the given store (tests, benchmarks).
@@ -48,6 +54,7 @@ class GameDataBase {
   PresetsData _presetsData;
   ISaveRestore* _saveRestore = nullptr;
   JsonSerializer _serializer;
+  int _startCoins = 0;
   bool _initialized = false;
 
  public:

@@ -120,7 +120,7 @@ TEST_F(GameAppTest, UnreadableDataStartsWithDefaultsForWhatWasUnreadableOnly) {
   testing::internal::CaptureStderr();
   Store(GameDataBase::PlayerDataKey, "\x01garbage{{");
   nlohmann::ordered_json garbage = Run();
-  EXPECT_EQ(garbage["coins"], 0);  // the record was unreadable: default coins, not a first start
+  EXPECT_EQ(garbage["coins"], StartCoins());  // coins that cannot be read: the start coins, never none
   EXPECT_EQ(garbage["cur_stage"], "bicycle");
   EXPECT_EQ(Stored(GameDataBase::FactoryDataKey), goodSnapshot);
   EXPECT_EQ(Stored("PlayerDataKey.unreadable"), "\x01garbage{{");
@@ -128,8 +128,9 @@ TEST_F(GameAppTest, UnreadableDataStartsWithDefaultsForWhatWasUnreadableOnly) {
   Store(GameDataBase::PlayerDataKey, R"({"_coins":"many","CurLevel":0,"PurchasedHelpers":["Bob"]})");
   Run();
   auto player = nlohmann::json::parse(Stored(GameDataBase::PlayerDataKey));
-  EXPECT_EQ(player["_coins"], 0);
+  EXPECT_EQ(player["_coins"], StartCoins());
   EXPECT_EQ(player["PurchasedHelpers"][0], "Bob");
+  EXPECT_EQ(Stored("PlayerDataKey.unreadable"), R"({"_coins":"many","CurLevel":0,"PurchasedHelpers":["Bob"]})");
 
   Store(GameDataBase::FactoryDataKey, "[not a snapshot");
   Store(GameDataBase::PlayerDataKey, R"({"_coins":42})");

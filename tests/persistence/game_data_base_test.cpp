@@ -136,6 +136,65 @@ TEST(GameDataBase, UnreadableRecordsStartFromDefaultsAndKeepWhatWasReadable) {
   }
 }
 
+TEST(GameDataBase, ADamagedPlayerRecordIsKeptAsideAndItsCoinsStayPlayable) {
+  constexpr int kStart = 250;
+  struct Case {
+    const char* player;
+    int coins;           ///< coins after the read
+    int curLevel;        ///< a readable member next to the damaged one survives
+    bool keptAside;      ///< the stored text is kept under PlayerDataKey.unreadable
+    const char* warned;  ///< a text the warning holds, or "" for no warning
+  };
+  const Case cases[] = {
+      {R"({"_coins":"abc","CurLevel":2})", kStart, 2, true, "the start coins"},
+      {R"({"_coins":1e308,"CurLevel":2})", kStart, 2, true, "the start coins"},
+      {R"({"_coins":null,"CurLevel":2})", kStart, 2, true, "the start coins"},
+      {R"({"_coins":[1,2],"CurLevel":2})", kStart, 2, true, "the start coins"},
+      {R"({"_coins":{"x":1},"CurLevel":2})", kStart, 2, true, "the start coins"},
+      {R"({"_coins":"150","CurLevel":2})", 150, 2, true, "the number the stored text says"},
+      {R"({"_coins":" 1.5e2 ","CurLevel":2})", 150, 2, true, "the number the stored text says"},
+      {R"({"_coins":"99999999999","CurLevel":2})", kStart, 2, true, "the start coins"},
+      {R"({"_coins":40,"CurLevel":"two"})", 40, 0, true, "CurLevel"},  // a bad field other than the coins
+      {R"({"CurLevel":"two"})", 0, 0, true, "CurLevel"},               // no coins stored: none are made up
+      {"}}not json at all", kStart, 0, true, "the start coins"},
+      {R"(["a record in an array"])", kStart, 0, true, "the start coins"},
+      {R"({"_coins":40.0,"CurLevel":2})", 40, 2, false, ""},           // a whole number is still one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    CountingStore store;
+    store.values[GameDataBase::PlayerDataKey] = c.player;
+    GameDataBase db;
+    db.SetStartCoins(kStart);
+    testing::internal::CaptureStderr();
+    db.Initialize(&store);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(db.PlayerData().Coins(), c.coins);
+    EXPECT_EQ(db.PlayerData().CurLevel, c.curLevel);
+    const std::string aside = std::string(GameDataBase::PlayerDataKey) + ".unreadable";
+    if (c.keptAside) {
+      EXPECT_EQ(store.values[aside], c.player);  // the original text, byte for byte
+    } else {
+      EXPECT_FALSE(store.HasKey(aside));
+    }
+    // The repaired record is what is stored now, with the coins the player plays with.
+    auto stored = Engine::Json::Value::parse(store.values[GameDataBase::PlayerDataKey]);
+    EXPECT_EQ(stored["_coins"], c.coins);
+    if (*c.warned) {
+      EXPECT_NE(err.find(c.warned), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+    // Reading the repaired store again changes nothing and warns no more.
+    GameDataBase again;
+    again.SetStartCoins(kStart);
+    testing::internal::CaptureStderr();
+    again.Initialize(&store);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(again.PlayerData().Coins(), c.coins);
+  }
+}
+
 TEST(RestorableDataModels, KeysMatchExactlyAndTheFirstDuplicateWins) {
   GameFramework::RestorableDataModels models;
   models.Models = {{"Factory", "first"}, {"factory", "lower"}, {"Factory", "second"}};
