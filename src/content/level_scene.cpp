@@ -7,6 +7,7 @@
 
 #include "arcade/items_spawner.h"
 #include "content/arcade_stations.h"
+#include "content/hall_walls.h"
 #include "content/level_view.h"
 #include "content/models/models.h"
 #include "content/worker_prefab.h"
@@ -52,6 +53,12 @@ void BuildFloor(LevelParts& parts) {
   auto* walkable = floor->AddComponent<Engine::NavMeshSurface>();
   walkable->SetSize(kHallSize);
   walkable->SetCenter(glm::vec3(0.0f, -kHallSize.y * 0.5f, 0.0f));
+}
+
+void BuildWalls(LevelParts& parts) {
+  HallWallsSettings walls;
+  walls.hallSize = glm::vec2(kHallSize.x, kHallSize.z);
+  BuildHallWalls(&parts.level->GetTransform(), walls);
 }
 
 void BuildFactory(LevelParts& parts) {
@@ -132,7 +139,7 @@ void BuildLevelSystems(LevelParts& parts) {
 }
 
 constexpr LevelBuilder kBuilders[] = {
-    BuildBootStarter,   BuildLevelRoot,   BuildFloor,      BuildFactory,    BuildLineStations, BuildToolsInHall,
+    BuildBootStarter,   BuildLevelRoot,   BuildFloor,      BuildWalls,      BuildFactory,    BuildLineStations, BuildToolsInHall,
     BuildPlayer,        BuildWorkerOnPlayer, BuildLevelSystems, BuildLevelLight, BuildLevelCamera, BuildLevelHud,
 };
 
