@@ -31,6 +31,14 @@ bool PrepareGame(const GameOptions& options, std::string* error) {
   // A world of an earlier run may still point at the old assets: replace them only now.
   g_assets = std::move(assets);
   Engine::PrefStore& store = Engine::PrefStore::OpenShared(dataDir);
+  if (store.InUse()) {
+    // Two copies on one save would each overwrite the other's progress.
+    *error = "the data folder " + dataDir + " is in use by another running copy of the game; close that one first";
+    Engine::PrefStore::CloseShared();
+    return false;
+  }
+  // A store that cannot save (read-only folder or file) has said so once; the game plays on
+  // what it holds.
   if (options.reset) {
     store.DeleteAll();
     store.Flush();

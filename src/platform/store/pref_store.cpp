@@ -446,9 +446,9 @@ PrefStore::PrefStore(const std::string& dataDir) : _impl(std::make_unique<Impl>(
     _impl->inUse = true;
     std::string why;
     const bool read = fs::exists(_path, ec) && _impl->TryReadOnly(_path, &why);
-    SayProblem("prefs: the data folder " + _folder + " is in use by another running copy of the game; " +
-               (read ? "its store is opened read-only and nothing can be saved"
-                     : "nothing can be read or saved there"));
+    // Not printed: the caller decides whether to go on (the game refuses to start).
+    _problem = "the data folder " + _folder + " is in use by another running copy of the game; " +
+               (read ? "its store is open read-only and nothing can be saved" : "nothing can be read or saved there");
     return;
   }
   std::string why;

@@ -14,9 +14,9 @@
 //
 // The data folder. While any store of this process is open on a folder, the process holds an
 // flock on `<folder>/prefs.lock`; a store opened on a folder that another running process holds
-// is read-only (InUse()). A store whose folder or file cannot be written reads what is stored
-// and keeps what is set in memory (CanSave() false). Each such case prints one line on stderr,
-// kept in Problem().
+// is read-only (InUse(); nothing is printed, the caller decides whether to go on). A store
+// whose folder or file cannot be written reads what is stored and keeps what is set in memory
+// (CanSave() false). Each such case prints one line on stderr, kept in Problem().
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +56,8 @@ class PrefStore {
   bool CanSave() const;
   /// Another running process holds the data folder; the store is read-only.
   bool InUse() const;
-  /// What stood in the way of a writable store at open (the line printed then), or empty.
+  /// What stood in the way of a writable store at open (the line printed then, except for
+  /// InUse), or empty.
   const std::string& Problem() const { return _problem; }
   /// Where a damaged file was moved at open, or empty.
   const std::string& MovedAsidePath() const { return _movedAside; }

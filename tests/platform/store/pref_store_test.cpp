@@ -281,9 +281,9 @@ TEST_F(PrefStoreTest, AFolderHeldByAnotherRunningProcessIsReadOnlyAndNamed) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(store.InUse());
     EXPECT_FALSE(store.CanSave());
-    EXPECT_NE(err.find(dir), std::string::npos) << err;
-    EXPECT_NE(err.find("in use by another running copy"), std::string::npos) << err;
-    EXPECT_EQ(store.Problem() + "\n", err);
+    EXPECT_EQ(err, "");  // the caller says what it does about it
+    EXPECT_NE(store.Problem().find(dir), std::string::npos) << store.Problem();
+    EXPECT_NE(store.Problem().find("in use by another running copy"), std::string::npos) << store.Problem();
     EXPECT_EQ(store.Get("k"), "stored by the other copy");
     store.Set("k", "lost");  // kept in memory only
     store.Flush();

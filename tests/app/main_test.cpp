@@ -1,0 +1,188 @@
+// The program and its data folder: one running copy per folder; a read-only save is played on.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/pref_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPlayerKey = "PlayerDataKey";
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+/// factory-game started with `args`, its output going to files in `outDir`.
+class Game {
+ public:
+  /// `unprivileged`: as root, run as an ordinary user so that file permissions apply.
+  Game(const std::vector<std::string>& args, const fs::path& outDir, bool unprivileged = false)
+      : _out(outDir / "stdout"), _err(outDir / "stderr") {
+    fs::remove(_out);
+    fs::remove(_err);
+    _pid = fork();
+    if (_pid != 0) return;
+    int out = open(_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(125);
+    std::vector<char*> argv{const_cast<char*>(FACTORY_GAME_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(FACTORY_GAME_EXE, argv.data());
+    _exit(127);
+  }
+  ~Game() {
+    if (_pid > 0 && !_done) {
+      kill(_pid, SIGKILL);
+      waitpid(_pid, nullptr, 0);
+    }
+  }
+  /// Waits for the end; the exit code, or -1 when it did not exit normally.
+  int Wait() {
+    if (!_done) {
+      waitpid(_pid, &_status, 0);
+      _done = true;
+    }
+    return WIFEXITED(_status) ? WEXITSTATUS(_status) : -1;
+  }
+  void Terminate() { kill(_pid, SIGTERM); }
+  std::string Out() const { return ReadAll(_out); }
+  std::string Err() const { return ReadAll(_err); }
+
+ private:
+  fs::path _out, _err;
+  pid_t _pid = -1;
+  int _status = 0;
+  bool _done = false;
+};
+
+class FactoryGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/factory-game-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    chmod(root.c_str(), 0755);  // an unprivileged run must reach the data folder
+    data = (root / "data").string();
+  }
+  void TearDown() override {
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(root);
+  }
+  std::vector<std::string> Args(const char* seconds) const {
+    return {"--headless", "--seconds", seconds, "--summary", "--data-dir", data, "--assets-dir",
+            FACTORY_SOURCE_DIR "/assets"};
+  }
+  /// Whether some process holds the data folder, as another process would see it.
+  bool FolderHeld() const {
+    int fd = open((fs::path(data) / Engine::PrefStore::kLockFileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+  }
+  fs::path root;
+  std::string data;
+};
+
+TEST_F(FactoryGame, ASecondCopyOnTheSameDataFolderRefusesToStartAndNamesTheFolder) {
+  fs::create_directories(root / "first");
+  fs::create_directories(root / "second");
+  Game first(Args("1000000"), root / "first");  // runs until told to stop
+  bool held = false;
+  for (int i = 0; i < 600 && !held; ++i) {
+    held = FolderHeld();
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(held) << "the first copy never took the folder: " << first.Err();
+
+  Game second(Args("1"), root / "second");
+  EXPECT_NE(second.Wait(), 0);
+  const std::string err = second.Err();
+  EXPECT_NE(err.find(data), std::string::npos) << err;
+  EXPECT_NE(err.find("another running copy"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(second.Out(), "");  // it never played
+
+  first.Terminate();
+  EXPECT_EQ(first.Wait(), 0) << first.Err();
+  // Once the first copy has gone, the folder is free again.
+  Game third(Args("1"), root / "second");
+  EXPECT_EQ(third.Wait(), 0) << third.Err();
+}
+
+TEST_F(FactoryGame, AReadOnlySaveIsPlayedOnAndSaidOnceToBeUnsaved) {
+  struct Case {
+    const char* what;
+    bool folderReadOnly;
+  };
+  const Case cases[] = {
+      {"read-only folder and file", true},
+      {"read-only file in a writable folder", false},
+  };
+  fs::create_directories(root / "out");
+  chmod((root / "out").c_str(), 0777);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data);
+    {
+      Game setup(Args("1"), root / "out");
+      ASSERT_EQ(setup.Wait(), 0) << setup.Err();
+    }
+    std::string stored;
+    {
+      Engine::PrefStore store(data);
+      auto player = nlohmann::ordered_json::parse(store.Get(kPlayerKey).value_or("{}"));
+      player["_coins"] = 4321;
+      store.Set(kPlayerKey, player.dump());
+      store.Flush();
+      stored = player.dump();
+    }
+    const fs::path file = fs::path(data) / Engine::PrefStore::kFileName;
+    ASSERT_FALSE(fs::exists(file.string() + "-wal"));  // a clean close leaves one file
+    chmod(file.c_str(), 0444);
+    chmod(data.c_str(), c.folderReadOnly ? 0555 : 0777);
+
+    Game game(Args("2"), root / "out", /*unprivileged=*/true);
+    ASSERT_EQ(game.Wait(), 0) << game.Err();
+    const std::string err = game.Err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot be saved"), std::string::npos) << err;
+    auto summary = nlohmann::json::parse(game.Out(), nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << game.Out();
+    EXPECT_EQ(summary["coins"], 4321);  // the stored progress, not a fresh game
+
+    chmod(data.c_str(), 0755);
+    chmod(file.c_str(), 0644);
+    Engine::PrefStore store(data);
+    EXPECT_EQ(store.Get(kPlayerKey), stored);  // untouched
+  }
+}
+
+}  // namespace
