@@ -40,5 +40,6 @@ Engine::Task PaintMachine::PaintStep() {
   if (AssemblyProduct* p = _productOnBuild.Get())
     if (ICanPaint* target = p->GetGameObject()->GetComponent<ICanPaint>()) target->SetColor(color, _buildTime);
   co_await Engine::WaitMilliseconds(static_cast<int>(_buildTime * 1000.0f));
+  if (_machineAnimation) _machineAnimation->PaintDone();
   _isReady = true;
 }

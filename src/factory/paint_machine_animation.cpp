@@ -7,6 +7,11 @@ void PaintMachineAnimation::StartPaint(glm::vec4 color) {
   for (Engine::ParticleSystem* fx : _paintFx)
     if (fx) fx->SetStartColor(glm::vec4(color.r, color.g, color.b, fx->StartColor().a));
   if (_animator) _animator->SetTrigger(_startHash);
+  else EnablePaint();
+}
+
+void PaintMachineAnimation::PaintDone() {
+  if (!_animator) DisablePaint();
 }
 
 void PaintMachineAnimation::EnablePaint() {

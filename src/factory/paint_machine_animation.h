@@ -21,8 +21,11 @@ class PaintMachineAnimation : public Engine::Component, public Engine::IAnimatio
   Engine::Animator* _animator = nullptr;         ///< designer data; optional
   std::vector<Engine::ParticleSystem*> _paintFx; ///< the spray effects (designer data)
 
-  /// Sprays take the colour's red, green and blue, keeping their own alpha; the animation starts.
+  /// Sprays take the colour's red, green and blue, keeping their own alpha; the animation
+  /// starts (without an animation the spray starts at once).
   void StartPaint(glm::vec4 color);
+  /// The station has finished a product: without an animation to say so, the spray stops here.
+  void PaintDone();
   void EnablePaint();
   void DisablePaint();
   void OnAnimationEvent(const Engine::AnimationEvent& e) override;

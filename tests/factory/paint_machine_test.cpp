@@ -91,8 +91,11 @@ TEST(PaintMachine, AStepUsesOneUnitAndTakesTheBuildTime) {
   EXPECT_EQ(s.tube->GetPaint(), kRed);
   // The spray takes the colour and keeps its own alpha.
   EXPECT_EQ(s.animation->_paintFx[0]->StartColor(), glm::vec4(0, 1, 0, 0.6f));
+  // Without an animation to time it, the spray runs for the whole painting.
+  EXPECT_TRUE(s.animation->_paintFx[0]->IsEmitting());
   ASSERT_TRUE(Until(s.systems.world, [&] { return s.machine->IsReady(); }, 5));
   EXPECT_NEAR(s.systems.world.TimeSinceStart() - t0, 2.0, kFrame * 1.01);
+  EXPECT_FALSE(s.animation->_paintFx[0]->IsEmitting());
   EXPECT_EQ(s.ProductColor(), kGreen);
 }
 
