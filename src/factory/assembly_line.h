@@ -1,24 +1,59 @@
 #pragma once
 // One production line: closed (hidden, its green zone shown) until bought, then it rises with
-// a short grow animation and its systems start. Its snapshot key is the key of its definition
-// in the line table (lines/), which ties it to a stage, a buy button and its feeds.
+// a short grow animation and its systems start: its stocks, its controller and conveyor, and
+// its clients. Finished products go to the warehouse (or are sold on the spot when it does not
+// take them). Its snapshot key is the key of its definition in the line table (lines/), which
+// ties it to a stage, a buy button and its feeds.
 #include <string>
+#include <vector>
 
+#include "factory/help_camera_model.h"
+#include "factory/signal_links.h"
+#include "framework/events.h"
 #include "persistence/restorable.h"
+#include "platform/core/object.h"
 #include "platform/core/signal.h"
 
 namespace Engine {
 class GameObject;
-}
+class SplinePath;
+}  // namespace Engine
 namespace GameFramework {
+class IInitializableComponent;
 class PlayerData;
+}  // namespace GameFramework
+namespace IdleArcadeFramework {
+class ItemsSpawner;
 }
+class AssemblyLineController;
+class AssemblyProduct;
+class IFinishedGoodsWarehouse;
+
+/// Started on a line bought in this launch once its first production popup is closed (the
+/// tutorial of the line implements it).
+class ILineTutorial {
+ public:
+  virtual ~ILineTutorial() = default;
+  virtual void StartTutorial() = 0;
+};
 
 class AssemblyLine : public GameFramework::Restorable {
  public:
   static constexpr float GrowSeconds = 1.0f;  ///< the rise of a line that opens
 
   explicit AssemblyLine(std::string keyName, Engine::GameObject* greenZone = nullptr);
+
+  // Designer data.
+  std::vector<IdleArcadeFramework::ItemsSpawner*> _itemsSpawners;  ///< the line's part and paint stocks
+  AssemblyLineController* _assemblyLineController = nullptr;
+  GameFramework::IInitializableComponent* _npcController = nullptr;  ///< the line's clients; optional
+  IFinishedGoodsWarehouse* _finishedGoodsWarehouse = nullptr;        ///< where finished products go; optional
+  Engine::SplinePath* _productMoveSpline = nullptr;                  ///< path of finished products to the warehouse
+  HelpCameraModel _stockHelpCamera, _shopHelpCamera, _lineButtonHelpCamera;
+  Engine::GameObject* _firstActivationFX = nullptr;                  ///< celebration shown when bought; optional
+  /// Product name of the first entry of the production popup settings: closing that popup
+  /// starts the stock camera and the tutorial of a line bought in this launch.
+  std::string _firstProductionName;
 
   bool IsActive() const { return _isActive; }
   /// Opening shows the line (and plays its rise); the green zone follows the flag. Setting
@@ -33,10 +68,24 @@ class AssemblyLine : public GameFramework::Restorable {
   void SetGreenZone(Engine::GameObject* zone) { _greenZone = zone; }
   /// Whether the rise has finished and the line's systems were started.
   bool IsOpened() const { return _opened; }
+  AssemblyLineController* LineController() const { return _assemblyLineController; }
+  HelpCameraModel& StockHelpCamera() { return _stockHelpCamera; }
+  HelpCameraModel& ShopHelpCamera() { return _shopHelpCamera; }
+  HelpCameraModel& LineButtonHelpCamera() { return _lineButtonHelpCamera; }
+  /// Runs a help camera of this line (as a routine of the line), then `onTarget`.
+  void ShowHelpCamera(HelpCameraModel& camera, HelpCameraTarget onTarget = {});
+  /// Products sold on the spot because the warehouse did not take them, since launch.
+  int SoldOnTheSpot() const { return _soldOnTheSpot; }
+
+  /// A finished product leaves the last machine: to the warehouse, else sold for ProductionCost.
+  void OnProductBuilt(AssemblyProduct* product);
+  /// A product of this line has reached the warehouse.
+  void ItemInShop(AssemblyProduct* product);
+  void FirstActivationActions(const GameFramework::EventPtr& record);
 
   /// Each time the line's object becomes active.
   Engine::Signal<AssemblyLine&> Activated;
-  /// When the rise has finished: the line's stocks, controller and clients start here.
+  /// When the rise has finished and the line's own systems have started.
   Engine::Signal<AssemblyLine&> OnOpened;
   /// Each time a product of a line bought since launch reaches the warehouse.
   Engine::Signal<> OnShopFirstActivation;
@@ -45,12 +94,19 @@ class AssemblyLine : public GameFramework::Restorable {
   void Awake() override;
   void Start() override;
   void OnEnable() override;
+  void OnDestroy() override;
 
  private:
+  void StartSystems();
+
   Engine::GameObject* _greenZone;
   bool _isActive = false;
   int _productionCost = 0;
   bool _fistActivation = false;
   bool _opened = false;
+  bool _builtSubscribed = false;
+  int _soldOnTheSpot = 0;
   GameFramework::PlayerData* _playerData = nullptr;
+  GameFramework::Events* _events = nullptr;
+  SignalLinks _links;
 };

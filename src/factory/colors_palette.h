@@ -9,5 +9,7 @@ class ColorsPalette {
  public:
   std::vector<glm::vec4> _colors;  ///< linear RGBA, 0..1
   const std::vector<glm::vec4>& Colors() const { return _colors; }
+  /// One of the colours, uniformly at random (the game's generator); white from an empty palette.
+  glm::vec4 RandomColor() const;
   template <class V> void VisitFields(V& v) { v("_colors", _colors); }
 };

@@ -7,15 +7,6 @@
 #include "platform/core/game_object.h"
 #include "platform/device/random.h"
 
-namespace {
-// One of the palette's colours, uniformly; white from an empty palette.
-glm::vec4 RandomColor(const ColorsPalette& palette) {
-  const auto& colors = palette.Colors();
-  if (colors.empty()) return glm::vec4(1.0f);
-  return colors[static_cast<std::size_t>(Engine::Random::Global().Range(0, static_cast<int>(colors.size())))];
-}
-}  // namespace
-
 void MachinePaintTube::Awake() {
   if (_paintReceiver) {
     _links.Add(_paintReceiver->OnReceiveItem, [this](IdleArcadeFramework::PortableItem*) { ReceiveItem(); }, this);
@@ -31,7 +22,7 @@ void MachinePaintTube::Awake() {
 void MachinePaintTube::OnDestroy() { _links.RemoveAll(); }
 
 void MachinePaintTube::ReceiveItem() {
-  _tubeColors.push_back(colorPalette ? RandomColor(*colorPalette) : glm::vec4(1.0f));
+  _tubeColors.push_back(colorPalette ? colorPalette->RandomColor() : glm::vec4(1.0f));
   IncreasePaintBlock(_paintBlockStep);
 }
 

@@ -34,8 +34,8 @@ struct Systems {
     Engine::GameObject::Create("Systems")->AddComponent<GameFramework::GameSystems>();
   }
   void RegisterBus() { GameFramework::GameSystems::Services()->Register<GameFramework::Events>(&events); }
+  GameFramework::Events events;  // a global service: it outlives the scene
   Engine::World world;
-  GameFramework::Events events;
 };
 
 /// A bicycle: painted frame, two hidden wheels.
