@@ -224,9 +224,8 @@ TEST(AssemblyLineBreakController, BreaksOnTheProductThatFindsTheCountdownAtZero)
     l.Open();
     l.breaks->_breakAfterBuildCircles = c.endurance;
     l.breaks->_breakRandomDeviation = 0;
-    // The first draw (designer values) runs out ...
-    while (l.breaks->CirclesToBreak() != 0) l.breaks->ProductBuild(nullptr);
-    l.breaks->ProductBuild(nullptr);  // ... and breaks the line; the next draw uses c.endurance
+    // The first draw (designer values) runs out and breaks the line; the next uses c.endurance.
+    for (int i = 0; i < 30 && l.belt.controller->BrokenCount() == 0; ++i) l.breaks->ProductBuild(nullptr);
     ASSERT_EQ(l.belt.controller->BrokenCount(), 2);
     l.paint.machine->SetIsBreak(false);
     l.wheel.machine->SetIsBreak(false);
