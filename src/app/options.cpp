@@ -35,6 +35,8 @@ std::string Usage() {
          "  --screenshot FILE  write a PNG of the last frame at exit (needs a window or --offscreen)\n"
          "  --summary          print one JSON line with the game's state at exit\n"
          "  --reset            delete the saved progress before starting (asks nothing)\n"
+         "  --preset NAME      start the level from a named preset of assets/GamePresets/presets.json\n"
+         "  --autopilot        a bot plays through the joystick (watch it in the window)\n"
          "  --help             show this text\n";
 }
 
@@ -56,6 +58,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--offscreen") o.offscreen = true;
     else if (a == "--summary") o.summary = true;
     else if (a == "--reset") o.reset = true;
+    else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!need(i, a, v)) return r;
@@ -83,6 +86,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!need(i, a, v)) return r;
       if (v.empty()) { r.error = "--assets-dir needs a folder"; return r; }
       o.assetsDir = v;
+    } else if (a == "--preset") {
+      if (!need(i, a, v)) return r;
+      if (v.empty()) { r.error = "--preset needs a preset name"; return r; }
+      o.preset = v;
     } else if (a == "--screenshot") {
       if (!need(i, a, v)) return r;
       if (v.empty()) { r.error = "--screenshot needs a file name"; return r; }

@@ -19,6 +19,8 @@ struct Options {
   int width = 540, height = 960;     ///< window or offscreen size
   bool summary = false;              ///< print one JSON line with the state at exit
   bool reset = false;                ///< delete the save before starting
+  std::string preset;                ///< named preset applied to the level before it restores
+  bool autopilot = false;            ///< the bot plays through the joystick
   bool help = false;
 };
 

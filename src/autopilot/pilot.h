@@ -1,0 +1,121 @@
+#pragma once
+// The autopilot: plays the factory as a person would, with one thumb on the on-screen joystick
+// and a tap on the HUD's buttons. It reads the game only to decide where to go; every effect on
+// the game goes through injected pointer input.
+//
+//   Autopilot::Pilot pilot(world);
+//   while (running) { pilot.Tick(); world.Step(dt); }
+//
+// Each decision (a few times a second) picks one goal, in this order:
+//   1. a tool is carried and a machine is broken: bring it there;
+//   2. parts are carried that a bunker or tank takes now: bring them to the emptiest such one;
+//   3. a machine is broken and there is room on the stack: fetch a tool;
+//   4. a bunker or tank has room: fetch its parts from a stock, the emptiest one first;
+//   5. what is carried is of no use to any station for a while: drop it.
+// Walking follows the navigation mesh when the level has one, with a side-step when stuck.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "autopilot/scene_view.h"
+#include "platform/device/random.h"
+
+namespace Engine {
+class World;
+}
+
+namespace Autopilot {
+
+/// What the pilot did, for reports and tests.
+struct PilotStats {
+  int loads = 0;       ///< stops at a stock pad that gave items
+  int deliveries = 0;  ///< stops at a drop zone that took items
+  int repairs = 0;     ///< tools handed to broken machines
+  int drops = 0;       ///< presses of the drop button
+};
+
+struct PilotSettings {
+  float decisionPeriod = 0.2f;     ///< seconds between two decisions
+  float refreshPeriod = 1.0f;      ///< seconds between two walks of the scene
+  float arriveRadius = 0.3f;       ///< metres from a place's centre that count as on it
+  float cornerRadius = 0.45f;      ///< metres from a path corner at which the next one is taken
+  float stuckSeconds = 1.2f;       ///< seconds of little progress before a side-step
+  float sideStepSeconds = 0.5f;    ///< seconds of a side-step
+  float loadPatience = 3.0f;       ///< seconds on a pad without a new item before leaving it
+  float unloadPatience = 2.0f;     ///< seconds on a zone without handing an item over
+  float uselessSeconds = 8.0f;     ///< seconds a carried kind has nowhere to go before a drop
+  float thumbY = 0.75f;            ///< where the thumb goes down, fraction of the screen height
+};
+
+class Pilot {
+ public:
+  explicit Pilot(Engine::World& world, std::uint64_t seed = 1, const PilotSettings& settings = {});
+  /// Looks at the game and moves the thumb for the coming frame. Call once before each step.
+  void Tick();
+
+  const PilotStats& Stats() const { return _stats; }
+
+ private:
+  enum class Goal { None, LoadAt, UnloadAt, RepairAt, Drop };
+
+  void Decide();
+  bool ChooseRepairDelivery();
+  bool ChooseDelivery();
+  bool ChooseToolFetch();
+  bool ChooseFetch();
+  bool ChooseDrop();
+  void Work();
+  void WorkOnPlace();
+  void Steer(glm::vec3 target);
+  void ReleaseThumb();
+  void TapDropButton();
+  void PlanPath(glm::vec3 target);
+  glm::vec2 ScreenDirection(glm::vec3 worldDir) const;
+
+  int Carried(GameItemsType type) const;
+  int CarriedTotal() const;
+  int Capacity() const;
+  bool AnyBroken() const;
+  float PathLength(glm::vec3 from, glm::vec3 to) const;
+
+  Engine::World& _world;
+  PilotSettings _settings;
+  Engine::Random _random;
+  SceneView _view;
+  PilotStats _stats;
+
+  Goal _goal = Goal::None;
+  glm::vec3 _target{0.0f};
+  GameItemsType _goalType = GameItemsType::PaintBicycle;
+  int _goalIndex = -1;  ///< index into the view's pads, zones or repairs
+
+  // Steering.
+  std::vector<glm::vec3> _path;
+  std::size_t _corner = 0;
+  glm::vec3 _pathTarget{1e9f};
+  double _pathTime = -1e9;
+  bool _thumbDown = false;
+  glm::vec2 _thumb{0.0f};
+  glm::vec3 _progressFrom{0.0f};
+  double _progressTime = 0;
+  double _sideStepUntil = -1;
+  glm::vec2 _sideStep{0.0f};
+  int _tapFrames = 0;
+  glm::vec2 _tapAt{0.0f};
+
+  // On a place.
+  bool _onPlace = false;
+  double _lastChange = 0;
+  int _lastCount = 0;
+  int _arrivalCount = 0;
+  bool _lastHadTool = false;
+
+  double _nextDecision = 0;
+  double _nextRefresh = 0;
+  std::string _sceneName;
+  double _uselessSince[16] = {};
+};
+
+}  // namespace Autopilot

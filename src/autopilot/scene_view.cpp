@@ -1,0 +1,100 @@
+#include "autopilot/scene_view.h"
+
+#include "arcade/actor_stock_items_loader.h"
+#include "arcade/ground_button.h"
+#include "arcade/items_spawner.h"
+#include "arcade/items_stock.h"
+#include "arcade/portable_item_unloaded_zone.h"
+#include "factory/machine_interfaces.h"
+#include "factory/repair_tool_receiver.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/joystick.h"
+
+namespace Autopilot {
+
+using namespace IdleArcadeFramework;
+
+namespace {
+constexpr const char* kDropButtonName = "Drop Button";
+constexpr std::size_t kExpectedPlaces = 64;  // three lines' stations with room to spare
+}  // namespace
+
+int PadPlace::Ready() const {
+  auto* p = pad.Get();
+  ItemsStock* stock = p ? p->Controller() : nullptr;
+  ItemsSpawner* spawner = stock ? stock->Spawner() : nullptr;
+  if (!spawner || !spawner->_placement) return 0;
+  return spawner->_placement->CountReadyItems();
+}
+
+int ZonePlace::Free() const {
+  auto* z = zone.Get();
+  auto* receiver = z ? z->Receiver() : nullptr;
+  return receiver ? receiver->Capacity() : 0;
+}
+
+int ZonePlace::Loaded() const {
+  auto* z = zone.Get();
+  if (!z) return 0;
+  // A machine's counter says what it has left; a plain pile counts what it keeps.
+  if (auto* bunker = z->GetComponent<IMachineBunker>()) return bunker->LoadedCount();
+  if (auto* pile = dynamic_cast<PortableItemsReceiver*>(z->Receiver())) return pile->ItemsCount();
+  return 0;
+}
+
+bool RepairPlace::Broken() const {
+  auto* r = receiver.Get();
+  return r && r->GetGameObject()->ActiveInHierarchy() && r->Capacity() > 0;
+}
+
+SceneView::SceneView() {
+  _pads.reserve(kExpectedPlaces);
+  _zones.reserve(kExpectedPlaces);
+  _repairs.reserve(kExpectedPlaces);
+  _padScratch.reserve(kExpectedPlaces);
+  _zoneScratch.reserve(kExpectedPlaces);
+  _repairScratch.reserve(kExpectedPlaces);
+  _buttonScratch.reserve(kExpectedPlaces);
+}
+
+ActorStockItemsLoader* SceneView::Worker() const { return _worker.Get(); }
+Engine::Joystick* SceneView::Stick() const { return _stick.Get(); }
+
+Engine::Button* SceneView::DropButton() const {
+  Engine::GameObject* o = _dropObject.Get();
+  if (!o || !o->ActiveInHierarchy()) return nullptr;
+  return o->GetComponent<Engine::Button>();
+}
+
+void SceneView::Refresh(Engine::World& world) {
+  _worker = world.FindObjectOfType<ActorStockItemsLoader>();
+  _stick = world.FindObjectOfType<Engine::Joystick>();
+
+  _buttonScratch.clear();
+  world.FindObjectsOfType(_buttonScratch, true);
+  _dropObject = nullptr;
+  for (Engine::Button* b : _buttonScratch)
+    if (b->GetGameObject()->Name() == kDropButtonName) _dropObject = b->GetGameObject();
+
+  // Only what is active: a closed line's stations are hidden and not worth a walk.
+  _pads.clear();
+  _padScratch.clear();
+  world.FindObjectsOfType(_padScratch);
+  for (auto* pad : _padScratch) {
+    ItemsStock* stock = pad->Controller();
+    if (!stock) continue;
+    _pads.push_back({pad, stock->ItemsType(), pad->GetTransform().Position()});
+  }
+  _zones.clear();
+  _zoneScratch.clear();
+  world.FindObjectsOfType(_zoneScratch);
+  for (auto* zone : _zoneScratch) _zones.push_back({zone, zone->ItemType(), zone->GetTransform().Position()});
+  _repairs.clear();
+  _repairScratch.clear();
+  world.FindObjectsOfType(_repairScratch);
+  for (auto* r : _repairScratch) _repairs.push_back({r, r->GetTransform().Position()});
+}
+
+}  // namespace Autopilot
