@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build/release
 BUILD_TYPE ?= Release
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run demo test bench clean
 
 all: build
 
@@ -16,6 +16,9 @@ build: deps
 
 run: build
 	./$(BUILD_DIR)/factory-game $(ARGS)
+
+demo: build
+	./$(BUILD_DIR)/factory-game --autopilot $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -14,7 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "autopilot/pilot.h"
 #include "content/game_app.h"
+#include "content/game_presets.h"
 #include "content/worker_prefab.h"
 #include "platform/core/world.h"
 #include "platform/device/data_dir.h"
@@ -61,6 +63,11 @@ int main(int argc, char** argv) {
     std::cerr << "factory-game: " << error << "\n";
     return 1;
   }
+  if (!o.preset.empty() && !Content::ApplyPreset(o.preset)) {
+    std::cerr << "factory-game: no preset named '" << o.preset << "'; the presets are: " << Content::PresetNames() << "\n";
+    Content::ShutdownGame();
+    return 2;
+  }
 
   Engine::World world;
   std::unique_ptr<Engine::Display> display;
@@ -84,6 +91,8 @@ int main(int argc, char** argv) {
 
   Content::RegisterScenes(world);
   Content::StartGame(world);
+  std::unique_ptr<Autopilot::Pilot> pilot;
+  if (o.autopilot) pilot = std::make_unique<Autopilot::Pilot>(world, o.seed.value_or(1));
 
   const bool realTime = display && !display->Offscreen();
   using Clock = std::chrono::steady_clock;
@@ -98,6 +107,7 @@ int main(int argc, char** argv) {
       frameStart = now;
       dt = std::clamp(dt, 1e-4, kMaxStep);
     }
+    if (pilot) pilot->Tick();
     world.Step(dt);
     if (display) {
       world.Render();
@@ -121,6 +131,10 @@ int main(int argc, char** argv) {
     const nlohmann::ordered_json fields = Content::SummaryFields();
     for (auto& [k, v] : fields.items()) j[k] = v;
     j["player"] = Content::PlayerSummary();
+    if (pilot) {
+      const Autopilot::PilotStats& st = pilot->Stats();
+      j["autopilot"] = {{"loads", st.loads}, {"deliveries", st.deliveries}, {"repairs", st.repairs}, {"drops", st.drops}};
+    }
     std::cout << j.dump() << std::endl;
   }
   Content::ShutdownGame();

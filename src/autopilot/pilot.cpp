@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
 
 namespace Autopilot {
 
@@ -371,8 +372,9 @@ void Pilot::ReleaseThumb() {
 
 void Pilot::TapDropButton() {
   Engine::Button* button = _view.DropButton();
-  if (!button) return;
-  const Engine::Rect r = button->ScreenRect();
+  Engine::Widget* widget = button ? button->GetGameObject()->GetComponent<Engine::Widget>() : nullptr;
+  if (!widget) return;
+  const Engine::Rect r = widget->ScreenRect();
   _tapAt = r.Center();
   _world.Module<Engine::Input>().InjectPointerDown(_tapAt);
   _tapFrames = 1;
