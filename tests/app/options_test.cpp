@@ -22,6 +22,10 @@ TEST(Options, ReadsEveryFlagWithItsValue) {
   EXPECT_EQ(*r.options.seed, 42u);
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
   EXPECT_TRUE(r.options.summary && r.options.reset);
+  auto p = ParseOptions({"--headless", "--preset", "All lines open", "--autopilot"});
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  EXPECT_EQ(p.options.preset, "All lines open");
+  EXPECT_TRUE(p.options.autopilot);
   auto s = ParseOptions({"--offscreen", "--size", "720x1280", "--screenshot", "shot.png"});
   ASSERT_TRUE(s.error.empty()) << s.error;
   EXPECT_EQ(s.options.width, 720);
@@ -32,6 +36,6 @@ TEST(Options, BadFlagsAndValuesAreReported) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--seconds", "1e400"}, {"--seconds", "abc"},
       {"--seed", "-1"}, {"--size", "100"}, {"--size", "10x10"}, {"--bogus"}, {"--headless", "--offscreen"},
-      {"--headless", "--screenshot", "x.png"}, {"--data-dir", ""}};
+      {"--headless", "--screenshot", "x.png"}, {"--data-dir", ""}, {"--preset"}, {"--preset", ""}};
   for (auto& args : bad) EXPECT_FALSE(ParseOptions(args).error.empty()) << args[0];
 }
