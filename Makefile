@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build/release
 BUILD_TYPE ?= Release
 
-.PHONY: all deps build run demo test bench clean
+.PHONY: all deps build run demo test test-asan bench clean
 
 all: build
 
@@ -22,6 +22,19 @@ demo: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite under the address and undefined-behaviour sanitizers (the asan preset).
+# Leaks inside the system's GL and D-Bus libraries are suppressed; any report from our own
+# code, and any undefined behaviour, fails the run.
+ASAN_DIR ?= build/asan
+LSAN_SUPP := $(abspath tests/sanitizer/lsan.supp)
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && LSAN_OPTIONS=suppressions=$(LSAN_SUPP):print_suppressions=0 \
+	  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

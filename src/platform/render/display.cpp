@@ -7,12 +7,37 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace Engine {
 namespace {
 void SetError(std::string* error, std::string message) {
   if (error) *error = std::move(message);
   else std::fprintf(stderr, "Display: %s\n", message.c_str());
+}
+
+// Under the leak checker the libraries the GL stack has loaded stay loaded until exit. SDL and
+// the driver unload them when a display closes, and their one-time allocations would then be
+// reported from a module that is gone, which no suppression can name (see
+// tests/sanitizer/lsan.supp). Pinning changes nothing but when they unload.
+void KeepGlStackLoadedUnderLeakChecker() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        if (info->dlpi_name && info->dlpi_name[0])
+          static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+        return 0;
+      },
+      &loaded);
+  for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 }  // namespace
 
@@ -72,6 +97,7 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& options, std::str
     return nullptr;
   }
   SDL_GL_SetSwapInterval(o.offscreen ? 0 : 1);
+  KeepGlStackLoadedUnderLeakChecker();
   std::unique_ptr<Display> d(new Display());
   d->_window = window;
   d->_context = context;

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/image.h"
@@ -9,10 +12,12 @@ using namespace Engine;
 
 namespace {
 struct Field {
+  // The recorders come first so they outlive the world: tearing it down ends the edit and
+  // still calls them.
+  std::vector<std::string> ended, changed;
   UiTest::Screen s{1080, 1920};
   InputField* f;
   Text* text;
-  std::vector<std::string> ended, changed;
   explicit Field(ContentType type = ContentType::Standard) {
     auto* img = s.Add<Image>("Field");
     img->Place({0.5f, 0.5f}, {0, 0}, {600, 120});
