@@ -1,3 +1,4 @@
+#include <random>
 #include <string>
 #include <vector>
 
@@ -367,4 +368,63 @@ TEST_F(CoreTest, UpdatesFollowTheHierarchyThroughMovesEnablesAndDestruction) {
   GameObject::Destroy(a);
   EXPECT_EQ(frame(), (V{"m"}));
   EXPECT_EQ(b->GetComponent<Inert>()->GetGameObject(), b);
+}
+
+namespace {
+void ExpectedUpdates(GameObject* o, std::vector<std::string>& out) {
+  if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
+  for (auto& c : o->Components())
+    if (auto* p = dynamic_cast<Probe*>(c.get()); p && p->IsActiveAndEnabled()) out.push_back(o->Name());
+  for (Transform* child : o->GetTransform().Children()) ExpectedUpdates(child->GetGameObject(), out);
+}
+}  // namespace
+
+TEST_F(CoreTest, RandomHierarchyEditsNeverChangeWhoUpdatesOrInWhatOrder) {
+  // Seeded edits between frames; each frame's updates must be exactly a full walk's.
+  std::mt19937 rng(7);
+  std::vector<ObjectRef<GameObject>> objects;
+  int made = 0;
+  auto make = [&] {
+    auto* go = GameObject::Create("o" + std::to_string(made++));
+    if (rng() % 3) go->AddComponent<Probe>(go->Name());
+    else go->AddComponent<Component>();
+    objects.push_back(go);
+  };
+  for (int i = 0; i < 30; ++i) make();
+  auto pick = [&]() -> GameObject* {
+    std::erase_if(objects, [](auto& r) { return !r; });  // destroyed ones read as gone at once
+    if (objects.empty()) make();
+    return objects[rng() % objects.size()].Get();
+  };
+  for (int frame = 0; frame < 400; ++frame) {
+    for (int edit = 0; edit < 3; ++edit) {
+      GameObject* go = pick();
+      switch (rng() % 8) {
+        case 0: go->GetTransform().SetParent(rng() % 4 ? &pick()->GetTransform() : nullptr); break;
+        case 1: go->SetActive(!go->ActiveSelf()); break;
+        case 2:
+          if (auto* p = go->GetComponent<Probe>()) p->SetEnabled(!p->Enabled());
+          break;
+        case 3: go->GetTransform().SetSiblingIndex(static_cast<int>(rng() % 5)); break;
+        case 4: go->AddComponent<Probe>(go->Name()); break;
+        case 5:
+          if (rng() % 4 == 0) GameObject::Destroy(go);
+          break;
+        case 6: make(); break;
+        case 7:
+          if (auto* p = go->GetComponent<Probe>(); p && rng() % 3 == 0) GameObject::Destroy(p);
+          break;
+      }
+    }
+    std::vector<GameObject*> roots;
+    world.CollectRoots(roots);
+    std::vector<std::string> expected;
+    for (GameObject* r : roots) ExpectedUpdates(r, expected);
+    g_log.clear();
+    world.Step(0.1f);
+    std::vector<std::string> updates;
+    for (auto& e : g_log)
+      if (e.ends_with(".Update")) updates.push_back(e.substr(0, e.size() - 7));
+    ASSERT_EQ(updates, expected) << "frame " << frame;
+  }
 }
