@@ -4,6 +4,8 @@
 #include <string>
 
 #include "factory/assembly_line.h"
+#include "factory/assembly_line_buld_machine.h"
+#include "factory/assembly_line_controller.h"
 #include "factory/factory.h"
 #include "framework/game_systems.h"
 #include "lines/assembly_line_definition.h"
@@ -75,6 +77,32 @@ nlohmann::ordered_json SummaryFields() {
     }
   }
   j["lines_open"] = lines;
+
+  // Each line's run: open, products that left its last machine, machines broken now, repairs,
+  // and each station's bunker or tank load by the station's name. Closed or not running: zeros.
+  nlohmann::ordered_json runs = nlohmann::ordered_json::object();
+  Factory* factory = RunningFactory();
+  for (int i = 0; i < static_cast<int>(Gameplay::AssemblyLineDefinitions().size()); ++i) {
+    const Gameplay::AssemblyLineDefinition& def = Gameplay::AssemblyLineDefinitions()[static_cast<std::size_t>(i)];
+    nlohmann::ordered_json run;
+    run["open"] = lines[std::string(def.key)];
+    run["built"] = 0;
+    run["broken"] = 0;
+    run["repairs"] = 0;
+    nlohmann::ordered_json bunkers = nlohmann::ordered_json::object();
+    AssemblyLine* line = factory ? factory->Line(i) : nullptr;
+    if (const AssemblyLineController* controller = line ? line->LineController() : nullptr) {
+      run["built"] = controller->BuiltCount();
+      run["broken"] = controller->BrokenCount();
+      run["repairs"] = controller->RepairsCount();
+      for (AssemblyLineBuldMachine* machine : controller->_buildMachines)
+        if (IMachineBunker* bunker = machine ? machine->Bunker() : nullptr)
+          bunkers[machine->GetGameObject()->Name()] = bunker->LoadedCount();
+    }
+    run["bunkers"] = bunkers;
+    runs[std::string(def.key)] = run;
+  }
+  j["lines"] = runs;
 
   nlohmann::ordered_json products = nlohmann::ordered_json::object();
   for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions()) {

@@ -74,3 +74,12 @@ void Factory::BuyLine(int index) {
     _events->SetEvent(std::move(record));
   }
 }
+
+void Factory::AssemblyLineButtonOpen(AssemblyLine* assemblyLine, HelpCameraTarget activateButton) {
+  if (!assemblyLine) {
+    if (activateButton) activateButton();
+    return;
+  }
+  if (IsActiveAndEnabled()) StartRoutine(assemblyLine->LineButtonHelpCamera().Show(std::move(activateButton)));
+  else if (activateButton) activateButton();
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "factory/help_camera_model.h"
 #include "persistence/restorable.h"
 #include "platform/core/signal.h"
 
@@ -62,6 +63,9 @@ class Factory : public GameFramework::Restorable {
   /// OnLineBought (the level takes its snapshot there), then posts AssembleLineBuy (the HUD
   /// shows the new-production popup on it). The buy buttons call it when paid.
   void BuyLine(int index);
+  /// The next line's buy button is due: the line's button camera shows it (once per launch,
+  /// run by the factory since that line is still hidden), then `activateButton` shows the button.
+  void AssemblyLineButtonOpen(AssemblyLine* assemblyLine, HelpCameraTarget activateButton);
 
   /// Raised when a bought line has opened, before AssembleLineBuy is posted: the snapshot
   /// shows the line open before anyone on the bus hears of it.

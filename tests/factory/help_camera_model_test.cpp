@@ -1,5 +1,8 @@
 #include "factory/help_camera_model.h"
 
+#include "factory/assembly_line.h"
+#include "factory/factory.h"
+
 #include <gtest/gtest.h>
 
 #include "factory_test_support.h"
@@ -46,4 +49,32 @@ TEST(HelpCameraModel, WithoutACameraTheActionRunsAtOnce) {
   owner->StartRoutine(model.Show([&] { ++acted; }));
   EXPECT_EQ(acted, 1);
   EXPECT_FALSE(model.IsShow);
+}
+
+TEST(Factory, ButtonCameraOfAHiddenLineRunsOnTheFactoryThenShowsTheButton) {
+  Systems s;
+  Engine::GameObject* root = Engine::GameObject::Create("Factory");
+  AssemblyLine* line;
+  Factory* factory;
+  {
+    Build b(s.world);
+    line = Engine::GameObject::Create("Motocycle Assembly Line", &root->GetTransform())
+               ->AddComponent<AssemblyLine>("Motocycle Assembly Line");
+    factory = root->AddComponent<Factory>("Factory", AssemblyLineActivationModel{}, AssemblyLineActivationModel{line},
+                                          AssemblyLineActivationModel{});
+  }
+  ASSERT_FALSE(line->GetGameObject()->ActiveSelf());
+  Engine::GameObject* camera = Engine::GameObject::Create("ButtonCamera");
+  camera->SetActive(false);
+  line->LineButtonHelpCamera().Camera = camera;
+  int shown = 0;
+  factory->AssemblyLineButtonOpen(line, [&] { ++shown; });
+  Seconds(s.world, 2.1);
+  EXPECT_TRUE(camera->ActiveSelf());
+  EXPECT_EQ(shown, 0);
+  Seconds(s.world, 2.0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(camera->ActiveSelf());
+  factory->AssemblyLineButtonOpen(line, [&] { ++shown; });  // shown once per launch
+  EXPECT_EQ(shown, 2);
 }
