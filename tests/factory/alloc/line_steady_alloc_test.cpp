@@ -1,83 +1,77 @@
 // A running line must not allocate in steady play: products spawned from the pool ride the
-// belt through real trigger volumes, are painted and get their wheels, are sold and come back.
+// belt through real trigger volumes, are painted (spray and all) and get their wheels, are sold
+// and come back; the line breaks down now and then and tools repair it.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "support/allocation_counter.h"
 
 #include "../factory_test_support.h"
-#include "factory/assemble_part_machine.h"
+#include "factory/assembly_line.h"
+#include "factory/assembly_line_break_controller.h"
 #include "factory/colors_palette.h"
-#include "factory/machine_paint_tube.h"
-#include "factory/paint_machine.h"
+#include "factory/line_stations.h"
 #include "factory/paint_receiver.h"
+#include "factory/repair_tool_receiver.h"
 #include "factory/simple_parts_receiver.h"
 #include "factory/wheels_rotator.h"
+#include "persistence/player_data.h"
 #include "platform/physics/physics.h"
 
 using namespace FactoryTest;
+using Gameplay::LinePart;
 using IdleArcadeFramework::GameItemsType;
 
 namespace {
 Engine::Prefab SolidBicycle() {
   return {"Bicycle", [](Engine::Transform* parent) {
             Engine::GameObject* go = BicyclePrefab().build(parent);
-            go->AddComponent<Engine::BoxCollider>()->SetSize({0.6f, 0.6f, 0.6f});
+            go->AddComponent<Engine::BoxCollider>()->SetSize({0.6f, 0.6f, 0.8f});
             go->AddComponent<WheelsRotator>()->_wheels = {go->GetTransform().Find("ForwardWheel")->GetGameObject()};
             return go;
           }};
 }
-
-AssemblyLineSensor* Sensor(Engine::GameObject* parent, const char* name, float z) {
-  auto* go = Engine::GameObject::Create(name, &parent->GetTransform());
-  go->GetTransform().SetLocalPosition({0, 0.5f, z});
-  auto* box = go->AddComponent<Engine::BoxCollider>();
-  box->SetSize({1.0f, 1.0f, 0.2f});
-  box->SetTrigger(true);
-  return go->AddComponent<AssemblyLineSensor>();
-}
 }  // namespace
 
-TEST(LineSteadyPlay, ProductsGoRoundWithoutAllocating) {
+TEST(LineSteadyPlay, ProductsGoRoundAndTheLineBreaksAndIsRepairedWithoutAllocating) {
   Systems s;
-  ArcadeTest::ItemSource wheels(GameItemsType::WheelBicycle), cans(GameItemsType::PaintBicycle);
+  GameFramework::PlayerData player;
+  GameFramework::GameSystems::Services()->Register<GameFramework::PlayerData>(&player);
+  ArcadeTest::ItemSource wheels(GameItemsType::WheelBicycle), cans(GameItemsType::PaintBicycle),
+      tools(GameItemsType::FixTools);
   ColorsPalette palette;
   palette._colors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
-  LineRig rig(SolidBicycle(), 6);
-  rig.mover->_moveSpeed = 2.0f;
+  Engine::GameObject* root;
+  AssemblyLine* line;
+  AssemblyLineBreakController* breaks;
+  ConveyorParts belt;
+  PaintReceiver* tank;
+  SimplePartsReceiver* bunker;
+  std::vector<RepairToolReceiver*> repairs;
   {
     Build b(s.world);
-    // Products 2 m apart; the paint station 4 m down the belt, the wheels (last) at the build position.
-    rig.spawnSensor = Sensor(rig.line, "SpawnSensor2", 2.0f);
-    rig.buildSensor = Sensor(rig.line, "BuildSensor2", 6.0f);
-    rig.controller->_newProductSpawnSensor = rig.spawnSensor;
-    rig.controller->_startBuildSensor = rig.buildSensor;
+    root = Engine::GameObject::Create("Bicycle Assembly Line");
+    line = root->AddComponent<AssemblyLine>("Bicycle Assembly Line");
+    line->SetProductionCost(5);
+    breaks = root->AddComponent<AssemblyLineBreakController>();
+    breaks->_breakAfterBuildCircles = 6;
+    ConveyorSettings cs;
+    cs.start = {0, 0, 0};
+    cs.moveSpeed = 3.0f;
+    cs.buildPosition = 9.0f;
+    cs.product = SolidBicycle();
+    belt = BuildConveyor(&root->GetTransform(), cs);
+    line->_assemblyLineController = belt.controller;
+    StationParts paint = BuildStation(belt, {.part = LinePart::Paint, .alongBelt = 6.0f, .buildTime = 0.5f, .palette = &palette});
+    StationParts wheel = BuildStation(belt, {.part = LinePart::Wheels, .alongBelt = 9.0f, .last = true});
+    tank = dynamic_cast<PaintReceiver*>(AddStationReceivers(Engine::GameObject::Create("PaintZone", &root->GetTransform()), paint, {}));
+    bunker = dynamic_cast<SimplePartsReceiver*>(
+        AddStationReceivers(Engine::GameObject::Create("WheelsZone", &root->GetTransform()), wheel, {}));
   }
-  AssemblyLineSensor* paintSensor;
-  {
-    Build b(s.world);
-    paintSensor = Sensor(rig.line, "PaintSensor", 4.0f);
-  }
-  PaintReceiver* tank = nullptr;
-  rig.AddMachine<PaintMachine>([&](PaintMachine* m) {
-    m->_productSensor = paintSensor;
-    m->_buildTime = 0.5f;
-    tank = m->GetGameObject()->AddComponent<PaintReceiver>();
-    auto* tube = m->GetGameObject()->AddComponent<MachinePaintTube>();
-    tube->_paintReceiver = tank;
-    tube->colorPalette = &palette;
-    m->_paintStorage = tank;
-    m->_paintTube = tube;
-  });
-  SimplePartsReceiver* bunker = nullptr;
-  rig.AddMachine<WheelsMachine>([&](WheelsMachine* m) {
-    m->_isLastOnConveyor = true;
-    m->_productSensor = rig.buildSensor;
-    m->_partAnhor = Engine::GameObject::Create("Anchor", &m->GetTransform());
-    bunker = m->GetGameObject()->AddComponent<SimplePartsReceiver>();
-    m->_itemsStorage = bunker;
-  });
-  rig.controller->OnProductBuilt.Add([](AssemblyProduct* p) { p->ReturnToPool(); });  // sold at once
-  rig.controller->Initialize(nullptr);
+  line->SetIsActive(true);
+  root->GetComponentsInChildren<RepairToolReceiver>(repairs);
+  ASSERT_EQ(repairs.size(), 2u);
 
   auto feedAndRun = [&](double seconds) {
     const double end = s.world.TimeSinceStart() + seconds;
@@ -87,16 +81,21 @@ TEST(LineSteadyPlay, ProductsGoRoundWithoutAllocating) {
         bunker->Loaded(wheels.Take());
       }
       if (tank->ItemsCount() == 0) tank->Loaded(cans.Take());
+      for (RepairToolReceiver* r : repairs)
+        if (r->Capacity() > 0) r->Load(tools.Take());  // taken right away: repairs overlap a little
       s.world.Step(kFrame);
     }
   };
-  feedAndRun(30);  // pools, coroutine frames and tween slots reach their working size
-  const int builtBefore = rig.controller->BuiltCount();
+  feedAndRun(60);  // pools, coroutine frames, tween slots and particles reach their working size
+  const int builtBefore = belt.controller->BuiltCount();
+  const int repairsBefore = belt.controller->RepairsCount();
   ASSERT_GE(builtBefore, 5) << "the line did not run";
   AllocationCounter::count = 0;
   AllocationCounter::counting = true;
   feedAndRun(400);  // long enough for every pool to cycle its idle list many times
   AllocationCounter::counting = false;
-  EXPECT_GE(rig.controller->BuiltCount() - builtBefore, 100);
+  EXPECT_GE(belt.controller->BuiltCount() - builtBefore, 60);
+  EXPECT_GE(belt.controller->RepairsCount() - repairsBefore, 10);
+  EXPECT_EQ(player.Coins(), 5 * belt.controller->BuiltCount());
   EXPECT_EQ(AllocationCounter::count.load(), 0);
 }
