@@ -4,6 +4,7 @@
 
 #include "factory/assemble_animation.h"
 #include "factory/simple_parts_receiver.h"
+#include "factory/stock_button.h"
 #include "factory_test_support.h"
 
 using namespace FactoryTest;
@@ -197,4 +198,16 @@ TEST(AssemblyLineBuldMachine, BreakAndFixSwitchTheEffectsAndNotify) {
   EXPECT_TRUE(m->IsReady());
   EXPECT_EQ(breaks, 1);
   EXPECT_EQ(fixes, 1);
+}
+
+TEST(StockButton, MarkerGrowsWhileAnActorStandsOnThePadAndSettlesAfter) {
+  Systems s;
+  Engine::GameObject* pad = Engine::GameObject::Create("StockPad");
+  Engine::GameObject* marker = Engine::GameObject::Create("Marker", &pad->GetTransform());
+  auto* button = pad->AddComponent<StockButton>();
+  button->_sensor = &marker->GetTransform();
+  button->ObstacleTouch(nullptr);
+  EXPECT_NEAR(marker->GetTransform().LocalScale().x, 1.2f, 1e-6f);
+  button->ObstacleExit(nullptr);
+  EXPECT_EQ(marker->GetTransform().LocalScale(), glm::vec3(1.0f));
 }
