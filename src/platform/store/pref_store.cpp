@@ -130,7 +130,9 @@ class Checkpointer {
       sqlite3_close_v2(db);
       db = nullptr;
     } else {
-      sqlite3_busy_timeout(db, 2000);
+      // Never waits for the frame thread's write lock: a log restart it cannot do at once is
+      // done by the next writer.
+      sqlite3_busy_timeout(db, 0);
       sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
       // A connection learns that the file is in WAL mode at its first read; before that a
       // checkpoint does nothing.
