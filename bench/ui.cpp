@@ -21,11 +21,12 @@ using namespace Engine;
 struct Hud {
   World world;
   UiSystem& ui = world.Module<UiSystem>();
+  Image* list = nullptr;  ///< the scrolling list of upgrade rows
   explicit Hud(int w, int h) {
     ui.SetScreenSize(w, h);
     GameObject* hud = Content::BuildShowroomHud();
     hud->GetTransform().Find("Upgrade Dialog")->GetGameObject()->SetActive(true);
-    auto* list = GameObject::Create("Rows", &hud->GetTransform())->AddComponent<Image>();
+    list = GameObject::Create("Rows", &hud->GetTransform())->AddComponent<Image>();
     list->Place({0, 0.5f}, {20, 0}, {520, 1300});
     list->Shape = Sprite::RoundedRectangle;
     list->Shadow = true;
@@ -54,6 +55,7 @@ struct Hud {
   }
 };
 
+// Nothing changed since the last pass: the pass only compares.
 void BM_HudLayout(benchmark::State& state) {
   Hud hud(540, 960);
   for (auto _ : state) {
@@ -61,14 +63,42 @@ void BM_HudLayout(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["widgets"] = double(hud.ui.LaidOutWidgetCount());
+  state.counters["placed"] = double(hud.ui.WidgetsPlacedByLastLayout());
 }
 BENCHMARK(BM_HudLayout);
+
+// One upgrade row grows and shrinks each pass: the list and its rows are placed again.
+void BM_HudLayoutOneRowChanging(benchmark::State& state) {
+  Hud hud(540, 960);
+  auto* row = hud.list->GetTransform().GetChild(3)->GetGameObject()->GetComponent<Image>();
+  float h = row->SizeDelta.y;
+  for (auto _ : state) {
+    h = h == 56 ? 64 : 56;
+    row->SizeDelta.y = h;
+    hud.ui.Layout();
+    benchmark::ClobberMemory();
+  }
+  state.counters["placed"] = double(hud.ui.WidgetsPlacedByLastLayout());
+}
+BENCHMARK(BM_HudLayoutOneRowChanging);
+
+// Everything placed from scratch, as after a widget appears or the screen turns.
+void BM_HudLayoutFromScratch(benchmark::State& state) {
+  Hud hud(540, 960);
+  for (auto _ : state) {
+    hud.ui.Invalidate();
+    hud.ui.Layout();
+    benchmark::ClobberMemory();
+  }
+  state.counters["placed"] = double(hud.ui.WidgetsPlacedByLastLayout());
+}
+BENCHMARK(BM_HudLayoutFromScratch);
 
 void BM_HudLayoutAndDrawList(benchmark::State& state) {
   Hud hud(int(state.range(0)), int(state.range(1)));
   int vertices = 0;
   for (auto _ : state) {
-    ImDrawData* d = hud.ui.BuildDrawData();  // includes a fresh layout
+    ImDrawData* d = hud.ui.BuildDrawData();  // includes a layout pass
     benchmark::DoNotOptimize(d);
     vertices = d->TotalVtxCount;
   }
