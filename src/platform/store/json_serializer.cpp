@@ -3,8 +3,105 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace Engine::Json {
+
+namespace {
+
+// Follows the path of members and elements while the parser walks the text, so that the
+// problem that stops it can be named by the member it lies in.
+class PathTracker {
+ public:
+  bool null() { return ValueDone(); }
+  bool boolean(bool) { return ValueDone(); }
+  bool number_integer(Value::number_integer_t) { return ValueDone(); }
+  bool number_unsigned(Value::number_unsigned_t) { return ValueDone(); }
+  bool number_float(Value::number_float_t, const Value::string_t&) { return ValueDone(); }
+  bool string(Value::string_t&) { return ValueDone(); }
+  bool binary(Value::binary_t&) { return ValueDone(); }
+  bool start_object(std::size_t) {
+    _levels.push_back({});
+    return true;
+  }
+  bool key(Value::string_t& name) {
+    _levels.back().key = name;
+    return true;
+  }
+  bool end_object() {
+    _levels.pop_back();
+    return ValueDone();
+  }
+  bool start_array(std::size_t) {
+    _levels.push_back({true});
+    return true;
+  }
+  bool end_array() {
+    _levels.pop_back();
+    return ValueDone();
+  }
+  bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) {
+    _problem = e.id == 406 ? "number " + token + " is out of range" : WithoutPrefix(e.what());
+    _outOfRange = e.id == 406;
+    _path = Quote(Path(), ReadReport::kMaxPathChars);
+    return false;
+  }
+
+  /// The problem found, naming its member; empty when the text parsed.
+  std::string Problem() const {
+    if (_problem.empty()) return {};
+    if (_outOfRange) return (_path.empty() ? std::string("(top level)") : _path) + ": " + _problem;
+    return "not valid JSON" + (_path.empty() ? std::string() : " (in " + _path + ")") + ": " + _problem;
+  }
+
+ private:
+  struct Level {
+    bool array = false;
+    std::size_t index = 0;  ///< elements of an array read so far: the one being read
+    std::string key;        ///< the member of an object being read
+  };
+  bool ValueDone() {
+    if (_levels.empty()) return true;
+    if (_levels.back().array) ++_levels.back().index;
+    else _levels.back().key.clear();  // between members, the problem is in the object itself
+    return true;
+  }
+  std::string Path() const {
+    std::string p;
+    for (const Level& l : _levels) {
+      if (l.array) {
+        p += '[';
+        p += std::to_string(l.index);
+        p += ']';
+      } else if (!l.key.empty()) {
+        if (!p.empty()) p += '.';
+        p += l.key;
+      }
+    }
+    return p;
+  }
+  // "[json.exception.parse_error.101] parse error at ..." reads better without the tag.
+  static std::string WithoutPrefix(const char* what) {
+    std::string s = what;
+    if (!s.empty() && s[0] == '[') {
+      auto close = s.find("] ");
+      if (close != std::string::npos) s.erase(0, close + 2);
+    }
+    return s;
+  }
+
+  std::vector<Level> _levels;
+  std::string _problem, _path;
+  bool _outOfRange = false;
+};
+
+}  // namespace
+
+std::string SyntaxProblem(std::string_view text) {
+  PathTracker tracker;
+  Value::sax_parse(text.begin(), text.end(), &tracker);
+  return tracker.Problem();
+}
 
 std::string Quote(std::string_view text, std::size_t maxChars) {
   if (text.size() <= maxChars) return std::string(text);

@@ -11,10 +11,11 @@
 // Members are named exactly as the fields and written in field order; integers and
 // enumerations as numbers, floats as the shortest decimal that reads back to the same float,
 // glm::vec3 as {"x","y","z"}; nested records, vectors and string-keyed maps as objects and
-// arrays. Reading keeps the default of a missing member, ignores unknown members, and keeps
-// the default of a member of the wrong JSON type while the rest of the record is read; each
-// such member is noted in the ReadReport. Enumerations may also be read from their names
-// when the enumeration declares them (EnumNames), which keeps designer assets readable.
+// arrays. Reading keeps the default of a missing member (strict reading refuses it), ignores
+// unknown members, and keeps the default of a member of the wrong JSON type while the rest of
+// the record is read; each such member is noted in the ReadReport. Enumerations may also be
+// read from their names when the enumeration declares them (EnumNames), which keeps designer
+// assets readable.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -48,6 +49,7 @@ struct ReadReport {
 
   std::vector<std::string> problems;  ///< the first kMaxListed problems
   std::size_t unlisted = 0;           ///< problems beyond those
+  bool requireEveryMember = false;    ///< strict reading: a missing member is a problem too
   bool Ok() const { return problems.empty() && unlisted == 0; }
   std::size_t Count() const { return problems.size() + unlisted; }
   void Add(std::string_view path, std::string_view what);
@@ -147,7 +149,10 @@ struct Reader {
   const std::string* path;
   template <class F> void operator()(const char* name, F& field) {
     auto it = in->find(name);
-    if (it == in->end()) return;  // missing: keeps its default
+    if (it == in->end()) {  // missing: keeps its default
+      if (report->requireEveryMember) report->Add(path->empty() ? std::string(name) : *path + "." + name, "missing");
+      return;
+    }
     FromJson(*it, field, *report, path->empty() ? std::string(name) : *path + "." + name);
   }
 };
@@ -243,7 +248,10 @@ template <class T> bool FromJson(const Value& j, T& out, ReadReport& report, con
     const auto& use = names[n == 3 ? 0 : 1];
     for (int i = 0; i < n; ++i) {
       auto it = j.find(use[i]);
-      if (it == j.end()) continue;
+      if (it == j.end()) {
+        if (report.requireEveryMember) report.Add(path + "." + use[i], "missing");
+        continue;
+      }
       float f = out[i];
       if (Detail::ReadFloat(*it, f)) out[i] = f;
       else report.Add(path + "." + use[i], "expected a number");
@@ -295,20 +303,18 @@ template <Record T> std::optional<T> Deserialize(std::string_view text, std::str
   return record;
 }
 
-/// Strict reading for designer data: any missing form or wrong type is an error.
-/// Returns false with `error` describing the first problems; `out` is then unspecified.
+/// Why `text` is not valid JSON, with the member the problem lies in when there is one
+/// ("not valid JSON at line 3, column 5 (in _list[1]): ...", "_count: number 1e999 is out of
+/// range"). For text that parses, an empty string.
+std::string SyntaxProblem(std::string_view text);
+
+/// Strict reading for designer data: a missing member, a wrong type, a number out of range or
+/// broken syntax is an error. Returns false with `error` naming the members at fault; `out`
+/// is then unspecified. Nothing is thrown.
 template <Record T> bool ReadStrict(std::string_view text, T& out, std::string* error) {
   Value j = Value::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) {
-    // Parse again with exceptions to get the position of the syntax error.
-    try {
-      Value ignored = Value::parse(text.begin(), text.end());
-      (void)ignored;
-    } catch (const nlohmann::json::parse_error& e) {
-      if (error) *error = std::string("not valid JSON: ") + e.what();
-      return false;
-    }
-    if (error) *error = "not valid JSON";
+    if (error) *error = SyntaxProblem(text);
     return false;
   }
   if (!j.is_object()) {
@@ -316,6 +322,7 @@ template <Record T> bool ReadStrict(std::string_view text, T& out, std::string* 
     return false;
   }
   ReadReport report;
+  report.requireEveryMember = true;
   FromJson(j, out, report, "");
   if (!report.Ok()) {
     if (error) *error = report.Text();

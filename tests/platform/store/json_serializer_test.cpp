@@ -181,7 +181,43 @@ TEST(JsonSerializer, StrictReadingNamesEveryProblem) {
   EXPECT_NE(error.find("_count"), std::string::npos);
   EXPECT_FALSE(Engine::Json::ReadStrict("{oops", s, &error));
   EXPECT_NE(error.find("not valid JSON"), std::string::npos);
-  EXPECT_TRUE(Engine::Json::ReadStrict(R"({"_count":3})", s, &error));
+  Engine::Json::Value complete = Engine::Json::ToJson(Sample{});
+  complete["_count"] = 3;
+  EXPECT_TRUE(Engine::Json::ReadStrict(complete.dump(), s, &error)) << error;
+  EXPECT_EQ(s._count, 3);
+}
+
+// Designer data must say everything: each case damages a complete record in one place, and
+// the error names the member. Nothing is thrown, whatever the text.
+TEST(JsonSerializer, StrictReadingRefusesMissingMembersAndNumbersOutOfRangeNamingTheMember) {
+  Sample full;
+  full._list = {Inner{"a", 1}, Inner{"b", 2}};
+  const std::string text = Engine::Json::ToJson(full).dump();
+  struct Case {
+    const char* from;  ///< replaced once in the complete text
+    const char* to;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"("_count":7,)", "", "_count: missing"},
+      {R"("Weight":0.0)", R"("Wait":0.0)", "_inner.Weight: missing"},
+      {R"(,"z":0.0)", "", "_position.z: missing"},
+      {R"("_count":7)", R"("_count":1e999)", "_count: number 1e999 is out of range"},
+      {R"("Weight":2.0)", R"("Weight":-1e400)", "_list[1].Weight: number -1e400 is out of range"},
+      {R"("_count":7)", R"("_count":70000000000)", "_count: expected a whole number in range"},
+      {R"("Name":"b")", R"("Name":"b",})", "not valid JSON (in _list[1])"},
+  };
+  for (const Case& c : cases) {
+    std::string damaged = text;
+    const auto at = damaged.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from << " in " << text;
+    damaged.replace(at, std::strlen(c.from), c.to);
+    Sample s;
+    std::string error;
+    EXPECT_FALSE(Engine::Json::ReadStrict(damaged, s, &error)) << damaged;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "expected '" << c.expected << "' in: " << error;
+  }
+  EXPECT_EQ(Engine::Json::SyntaxProblem(text), "");
 }
 
 }  // namespace
