@@ -1,7 +1,8 @@
 // factory-game: the window, offscreen or headless front of the game.
 //
 // Window: real frame time, clamped, paced to the target frame rate. Offscreen and headless:
-// fixed frame time of 1/60 s, so a seeded run replays exactly.
+// fixed frame time of 1/60 s, so a seeded run replays exactly. The boot scene and the level
+// start before the first frame the limits count.
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "app/run_limit.h"
 #include "autopilot/pilot.h"
 #include "content/game_app.h"
 #include "content/game_presets.h"
@@ -32,6 +34,7 @@ void OnSignal(int) { g_stop = 1; }
 
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kMaxStep = 1.0 / 15.0;  // a stalled window must not throw the game a huge step
+constexpr int kMaxStartFrames = 600;     // a level that never starts leaves the game in the boot scene
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +83,9 @@ int main(int argc, char** argv) {
     display = Engine::Display::Create(d, &error);
     if (!display) {
       std::cerr << "factory-game: " << error << "\n";
+      if (!o.offscreen)
+        std::cerr << "factory-game: the window needs a display; without one, run with --headless (no rendering)"
+                     " or --offscreen (rendering without a window)\n";
       Content::ShutdownGame();
       return 1;
     }
@@ -91,15 +97,21 @@ int main(int argc, char** argv) {
 
   Content::RegisterScenes(world);
   Content::StartGame(world);
+  // Boot and level start take a few frames; the limits and the summary count play only.
+  for (int i = 0; i < kMaxStartFrames && !Content::LevelStarted() && !g_stop; ++i) world.Step(kFixedStep);
+  const long startFrame = world.FrameCount();
+  const double startTime = world.TimeSinceStart();
+  auto framesPlayed = [&] { return world.FrameCount() - startFrame; };
+  auto secondsPlayed = [&] { return world.TimeSinceStart() - startTime; };
   std::unique_ptr<Autopilot::Pilot> pilot;
   if (o.autopilot) pilot = std::make_unique<Autopilot::Pilot>(world, o.seed.value_or(1));
 
   const bool realTime = display && !display->Offscreen();
+  const App::RunLimit limit(o.frames, o.seconds, realTime ? 0.0 : kFixedStep);
   using Clock = std::chrono::steady_clock;
   auto frameStart = Clock::now();
   while (!g_stop && !input.QuitRequested()) {
-    if (o.frames && world.FrameCount() >= *o.frames) break;
-    if (o.seconds && world.TimeSinceStart() + 1e-9 >= *o.seconds) break;
+    if (limit.Reached(framesPlayed(), secondsPlayed())) break;
     double dt = kFixedStep;
     if (realTime) {
       auto now = Clock::now();
@@ -111,8 +123,7 @@ int main(int argc, char** argv) {
     world.Step(dt);
     if (display) {
       world.Render();
-      const bool finalFrame = (o.frames && world.FrameCount() >= *o.frames) ||
-                              (o.seconds && world.TimeSinceStart() + 1e-9 >= *o.seconds);
+      const bool finalFrame = limit.Reached(framesPlayed(), secondsPlayed());
       if (!(finalFrame && !o.screenshot.empty())) display->Present();  // keep the final frame readable
     }
     if (realTime) {
@@ -126,8 +137,8 @@ int main(int argc, char** argv) {
   if (!o.screenshot.empty() && display && !display->SaveScreenshot(o.screenshot)) status = 1;
   if (o.summary) {
     nlohmann::ordered_json j;
-    j["frames"] = world.FrameCount();
-    j["game_seconds"] = std::round(world.TimeSinceStart() * 1e6) / 1e6;
+    j["frames"] = framesPlayed();
+    j["game_seconds"] = std::round(secondsPlayed() * 1e6) / 1e6;
     const nlohmann::ordered_json fields = Content::SummaryFields();
     for (auto& [k, v] : fields.items()) j[k] = v;
     j["player"] = Content::PlayerSummary();

@@ -10,10 +10,10 @@ namespace App {
 struct Options {
   bool headless = false;             ///< no window and no GL; fixed frame time
   bool offscreen = false;            ///< real rendering through SDL's offscreen driver, no window
-  std::optional<long> frames;        ///< quit after this many frames
-  std::optional<double> seconds;     ///< quit after this much game time
-  std::optional<std::uint64_t> seed; ///< seed of every random draw (headless default 1)
-  std::string dataDir;               ///< saves and logs; empty = the per-user preference folder
+  std::optional<long> frames;        ///< quit after this many frames of play
+  std::optional<double> seconds;     ///< quit at the first frame that reaches this much game time
+  std::optional<std::uint64_t> seed; ///< seed of every random draw (default 1)
+  std::string dataDir;               ///< the save; empty = the per-user preference folder
   std::string assetsDir;             ///< designer data; empty = the built-in location
   std::string screenshot;            ///< PNG of the last frame, written at exit
   int width = 540, height = 960;     ///< window or offscreen size

@@ -6,6 +6,8 @@
 
 #include "content/boot_scene.h"
 #include "content/level_scene.h"
+#include "framework/game_systems.h"
+#include "game/game_level.h"
 #include "game/game_systems_initializer.h"
 #include "platform/core/world.h"
 
@@ -27,5 +29,10 @@ void RegisterScenes(Engine::World& world) {
 }
 
 void StartGame(Engine::World& world) { world.LoadScene(GameFramework::GameSystemsInitializer::BootSceneName); }
+
+bool LevelStarted() {
+  GameFramework::ServiceLocator* scene = GameFramework::GameSystems::SceneServices();
+  return scene && scene->Resolve<GameFramework::GameLevel>() != nullptr;
+}
 
 }  // namespace Content

@@ -14,5 +14,7 @@ bool IsLevelScene(const std::string& name);
 void RegisterScenes(Engine::World& world);
 /// Loads "BootScene" (at once before the first frame).
 void StartGame(Engine::World& world);
+/// Whether a level has started: its systems have initialised it (the scene registry holds it).
+bool LevelStarted();
 
 }  // namespace Content

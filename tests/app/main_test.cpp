@@ -1,4 +1,5 @@
-// The program and its data folder: one running copy per folder; a read-only save is played on.
+// The game program as a user starts it: one running copy per data folder, a read-only save
+// played on, no window without a display, the frame limits and the summary line.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/pref_store.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -98,6 +100,23 @@ class FactoryGame : public ::testing::Test {
   std::vector<std::string> Args(const char* seconds) const {
     return {"--headless", "--seconds", seconds, "--summary", "--data-dir", data, "--assets-dir",
             FACTORY_SOURCE_DIR "/assets"};
+  }
+  /// factory-game run to its end on this data folder and the shipped assets.
+  TestSupport::ProgramRun Run(std::vector<std::string> args, const TestSupport::ProgramEnvironment& env = {}) const {
+    args.insert(args.end(), {"--data-dir", data, "--assets-dir", FACTORY_SOURCE_DIR "/assets"});
+    return TestSupport::RunProgram(FACTORY_GAME_EXE, args, env);
+  }
+  /// The summary: the last line of standard output.
+  static nlohmann::json Summary(const TestSupport::ProgramRun& run) {
+    std::string text = run.out;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    auto json = nlohmann::json::parse(text.substr(text.rfind('\n') + 1), nullptr, false);
+    EXPECT_FALSE(json.is_discarded()) << run.out << run.err;
+    return json;
+  }
+  static int StartCoins() {
+    std::ifstream in(FACTORY_SOURCE_DIR "/assets/Settings/GameBalance.json");
+    return nlohmann::json::parse(in)["_playerStartCoins"].get<int>();
   }
   /// Whether some process holds the data folder, as another process would see it.
   bool FolderHeld() const {
@@ -183,6 +202,50 @@ TEST_F(FactoryGame, AReadOnlySaveIsPlayedOnAndSaidOnceToBeUnsaved) {
     Engine::PrefStore store(data);
     EXPECT_EQ(store.Get(kPlayerKey), stored);  // untouched
   }
+}
+
+TEST_F(FactoryGame, WithoutADisplayTheWindowStopsWithAMessageNamingHeadlessAndOffscreen) {
+  TestSupport::ProgramEnvironment noDisplay;
+  noDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  noDisplay.timeoutSeconds = 60;
+  // The frame limit ends a run that opened no window.
+  TestSupport::ProgramRun run = Run({"--frames", "30"}, noDisplay);
+  EXPECT_NE(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.exitCode, 128 + SIGALRM) << "still running without a window";
+  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--offscreen"), std::string::npos) << run.err;
+}
+
+TEST_F(FactoryGame, ZeroFramesReportTheStartedGameAndWhatTheSaveHolds) {
+  TestSupport::ProgramRun first = Run({"--headless", "--frames", "0", "--summary"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  nlohmann::json fresh = Summary(first);
+  EXPECT_EQ(fresh["frames"], 0);
+  EXPECT_EQ(fresh["game_seconds"], 0.0);
+  EXPECT_EQ(fresh["coins"], StartCoins());
+  ASSERT_TRUE(fresh["player"].contains("x")) << fresh.dump();
+  EXPECT_EQ(fresh["player"]["speed"], 0.0);
+  EXPECT_TRUE(fresh["player"]["carried"].empty());
+
+  {
+    Engine::PrefStore store(data);
+    auto player = nlohmann::ordered_json::parse(store.Get(kPlayerKey).value_or("{}"));
+    EXPECT_EQ(player["_coins"], StartCoins());  // the first start was stored
+    player["_coins"] = 777;
+    store.Set(kPlayerKey, player.dump());
+    store.Flush();
+  }
+  TestSupport::ProgramRun second = Run({"--headless", "--frames", "0", "--summary"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Summary(second)["coins"], 777);
+}
+
+TEST_F(FactoryGame, SecondsStopAtTheFirstFrameThatReachesThem) {
+  TestSupport::ProgramRun run = Run({"--headless", "--seconds", "2.5", "--summary"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  nlohmann::json summary = Summary(run);
+  EXPECT_EQ(summary["frames"], 150);
+  EXPECT_NEAR(summary["game_seconds"].get<double>(), 2.5, 1e-6);
 }
 
 }  // namespace
