@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     std::cerr << "factory-game: " << error << "\n";
     return 1;
   }
+  for (const std::string& notice : Content::Assets()->notices) std::cerr << "factory-game: " << notice << "\n";
   if (!o.preset.empty() && !Content::ApplyPreset(o.preset)) {
     std::cerr << "factory-game: no preset named '" << o.preset << "'; the presets are: " << Content::PresetNames() << "\n";
     Content::ShutdownGame();

@@ -17,8 +17,9 @@ struct GameOptions {
 
 /// Creates the data folder, opens the store there (deleting the save first when asked), and
 /// loads and checks every asset. On failure returns false with a message naming the file and
-/// the problem; the game must not start then. A data folder that another running copy holds is
-/// such a failure; a read-only one is not (the game plays on what is stored, unsaved).
+/// the field (a problem with the data folder names the folder); the game must not start then.
+/// A data folder that another running copy holds is such a failure; a read-only one is not
+/// (the game plays on what is stored, unsaved).
 bool PrepareGame(const GameOptions& options, std::string* error);
 /// The assets PrepareGame loaded (nullptr before).
 const GameAssets* Assets();

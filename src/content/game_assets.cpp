@@ -1,5 +1,7 @@
 #include "content/game_assets.h"
 
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,22 +69,115 @@ bool CheckSettings(const GameFramework::GameSettings& s, std::string* error) {
   return true;
 }
 
-bool CheckBalance(const Gameplay::Balance::GameBalance& b, std::string* error) {
-  if (b.PlayerStartCoins() < 0) return Fail(error, kBalanceAsset, "_playerStartCoins is negative");
-  for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions())
-    if (line.lineCost(b) <= 0 || line.productCost(b) <= 0)
+// The ranges a designer would accept, as the [Limit: ...] notes on the fields say.
+constexpr int kMaxCoins = 1'000'000;          // start coins, line prices, upgrade prices and steps
+constexpr int kMaxProductMoney = 100'000;     // coins one product brings
+constexpr int kMaxUpgrades = 1'000;           // upgrades of one field from FromValue to ToValue
+constexpr double kMaxUpgradePrice = 1e9;      // any price or step an upgrade reaches (stored as 32 bits)
+constexpr float kMinPriceStepMult = 1, kMaxPriceStepMult = 10;
+constexpr int kMaxStageProducts = 100'000;
+constexpr int kMaxPopupPrice = 10'000'000;
+
+/// The values a balance field may take, by field name.
+struct FieldRange {
+  const char* name;
+  float min, max;
+  const char* unit;
+};
+constexpr FieldRange kFieldRanges[] = {
+    {Gameplay::Balance::BalanceFieldNames::Capacity, 1, 100, "items"},
+    {Gameplay::Balance::BalanceFieldNames::SpeedMovement, 0.5f, 20, "m/s"},
+    {Gameplay::Balance::BalanceFieldNames::SpawnPeriod, 0.05f, 60, "s"},
+    {Gameplay::Balance::BalanceFieldNames::Endurance, 1, 1000, "products"},
+};
+constexpr FieldRange kOtherFieldRange{"", 0, 1e6f, ""};  // a name no component binds
+
+const FieldRange& RangeOf(const std::string& fieldName) {
+  for (const FieldRange& r : kFieldRanges)
+    if (fieldName == r.name) return r;
+  return kOtherFieldRange;
+}
+
+/// A number as a designer writes it: 1000000, 0.05 (a float by its own shortest form).
+template <class T> std::string Number(T v) {
+  if (std::trunc(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+template <class T>
+bool InRange(std::string* error, const char* asset, const std::string& field, T value, T min, T max,
+             const char* unit = "") {
+  if (value >= min && value <= max) return true;
+  return Fail(error, asset, field + " is " + Number(value) + ", outside " + Number(min) + ".." + Number(max) +
+                                (*unit ? std::string(" ") + unit : std::string()));
+}
+
+/// An upgradable field must reach its ceiling in a bounded number of upgrades whose prices
+/// stay within 32 bits. Follows the balance service's own arithmetic.
+bool CheckUpgradeProgression(const Gameplay::Balance::BalanceFieldSettingsModel& f, const std::string& at,
+                             std::string* error) {
+  int upgrades = 0;
+  for (float value = f.FromValue; value + f.ValueStep <= f.ToValue; value += f.ValueStep)
+    if (++upgrades > kMaxUpgrades)
       return Fail(error, kBalanceAsset,
-                  std::string(line.balanceName) + ": the line price and the money per product must be above 0");
-  const auto& fields = b.GameBalanceFields().Fields;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const auto& f = fields[i];
-    std::string at = "_balancefieldsSettings.Fields[" + std::to_string(i) + "]";
-    if (f.Field.FieldName.empty()) return Fail(error, kBalanceAsset, at + ".Field.FieldName is empty");
-    if (!f.IsUpgradable) continue;
-    if (f.ValueStep == 0) return Fail(error, kBalanceAsset, at + ".ValueStep is 0 for an upgradable field");
-    if (f.FromPrice < 0 || f.PriceStep < 0 || f.PriceStepMult < 0)
-      return Fail(error, kBalanceAsset, at + ": prices, price step and its factor must not be negative");
+                  at + ": ValueStep " + Number(f.ValueStep) + " from " + Number(f.FromValue) + " to " +
+                      Number(f.ToValue) + " makes more than " + std::to_string(kMaxUpgrades) + " upgrades");
+  double step = f.PriceStep, price = f.FromPrice;
+  for (int k = 1; k <= upgrades; ++k) {
+    step = std::trunc(static_cast<double>(f.PriceStepMult * static_cast<float>(step)));
+    price += step;
+    if (price > kMaxUpgradePrice)
+      return Fail(error, kBalanceAsset,
+                  at + ": the price after upgrade " + std::to_string(k) + " of " + std::to_string(upgrades) +
+                      " would be " + Number(price) + ", over " + Number(kMaxUpgradePrice) +
+                      " (lower PriceStep, PriceStepMult or the number of upgrades)");
   }
+  return true;
+}
+
+bool CheckBalanceField(const Gameplay::Balance::BalanceFieldSettingsModel& f, const std::string& at,
+                       std::string* error) {
+  if (f.Field.FieldName.empty()) return Fail(error, kBalanceAsset, at + ".Field.FieldName is empty");
+  const FieldRange& range = RangeOf(f.Field.FieldName);
+  if (!f.IsUpgradable) return InRange(error, kBalanceAsset, at + ".FieldValue", f.FieldValue, range.min, range.max, range.unit);
+  if (!InRange(error, kBalanceAsset, at + ".FromValue", f.FromValue, range.min, range.max, range.unit) ||
+      !InRange(error, kBalanceAsset, at + ".ToValue", f.ToValue, range.min, range.max, range.unit))
+    return false;
+  if (!(f.ToValue > f.FromValue))
+    return Fail(error, kBalanceAsset,
+                at + ".ToValue " + Number(f.ToValue) + " is not above FromValue " + Number(f.FromValue) +
+                    " (a field that never changes is not upgradable)");
+  if (!(f.ValueStep > 0 && f.FromValue + f.ValueStep <= f.ToValue))
+    return Fail(error, kBalanceAsset,
+                at + ".ValueStep is " + Number(f.ValueStep) + ": each upgrade adds it, so it must be above 0 and at most " +
+                    Number(f.ToValue - f.FromValue) + " (ToValue - FromValue)");
+  return InRange(error, kBalanceAsset, at + ".FromPrice", f.FromPrice, 1, kMaxCoins, "coins") &&
+         InRange(error, kBalanceAsset, at + ".PriceStep", f.PriceStep, 0, kMaxCoins, "coins") &&
+         InRange(error, kBalanceAsset, at + ".PriceStepMult", f.PriceStepMult, kMinPriceStepMult, kMaxPriceStepMult) &&
+         CheckUpgradeProgression(f, at, error);
+}
+
+bool CheckBalance(const Gameplay::Balance::GameBalance& b, std::string* error) {
+  const auto lines = Gameplay::AssemblyLineDefinitions();
+  for (const Gameplay::AssemblyLineDefinition& line : lines)
+    if (!InRange(error, kBalanceAsset, std::string(line.balanceName) + "._assembleLineCost", line.lineCost(b), 1,
+                 kMaxCoins, "coins") ||
+        !InRange(error, kBalanceAsset, std::string(line.balanceName) + "." + std::string(line.productCostName),
+                 line.productCost(b), 1, kMaxProductMoney, "coins"))
+      return false;
+  // Nothing earns money before the first line is open: a new player must be able to buy it.
+  const Gameplay::AssemblyLineDefinition& first = lines.front();
+  if (!InRange(error, kBalanceAsset, "_playerStartCoins", b.PlayerStartCoins(), 0, kMaxCoins, "coins")) return false;
+  if (b.PlayerStartCoins() < first.lineCost(b))
+    return Fail(error, kBalanceAsset,
+                "_playerStartCoins is " + std::to_string(b.PlayerStartCoins()) + ", below " +
+                    std::string(first.balanceName) + "._assembleLineCost " + std::to_string(first.lineCost(b)) +
+                    ": a new player could never buy the first line");
+  const auto& fields = b.GameBalanceFields().Fields;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (!CheckBalanceField(fields[i], "_balancefieldsSettings.Fields[" + std::to_string(i) + "]", error)) return false;
   return true;
 }
 
@@ -91,20 +186,26 @@ bool CheckStages(const GameStagesSettings& s, std::string* error) {
     const auto& st = s.Stages[i];
     std::string at = "Stages[" + std::to_string(i) + "]";
     if (!ValidStage(st.StageType) || !ValidStage(st.NextStageType))
-      return Fail(error, kStagesAsset, at + ": stage types are 0 (unknown) to 3 (oldCar)");
-    if (st.ProductCountNextStage <= 0)
-      return Fail(error, kStagesAsset, at + ".ProductCountNextStage must be above 0 (the stage could never complete)");
+      return Fail(error, kStagesAsset, at + ".StageType and .NextStageType are 0 (unknown) to 3 (oldCar)");
+    if (!InRange(error, kStagesAsset, at + ".ProductCountNextStage", st.ProductCountNextStage, 1, kMaxStageProducts,
+                 "products"))
+      return false;
   }
   for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions())
     if (!s.GetStageSettings(line.stage))
-      return Fail(error, kStagesAsset, "no entry for stage " + std::to_string(static_cast<int>(line.stage)));
+      return Fail(error, kStagesAsset, "Stages has no entry whose StageType is " + std::string(line.summaryName));
   return true;
 }
 
 bool CheckPopup(const ProductionPopupSettings& p, std::string* error) {
+  for (std::size_t i = 0; i < p.ProductionItems.size(); ++i)
+    if (!InRange(error, kPopupAsset, "ProductionItems[" + std::to_string(i) + "]._price", p.ProductionItems[i]._price,
+                 0, kMaxPopupPrice, "coins"))
+      return false;
   for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions())
     if (!p.GetProductItem(line.buyButton))
-      return Fail(error, kPopupAsset, "no entry for " + std::string(GameBuyButtonsName(line.buyButton)));
+      return Fail(error, kPopupAsset,
+                  "ProductionItems has no entry whose _fromButton is " + std::string(GameBuyButtonsName(line.buyButton)));
   return true;
 }
 
@@ -124,10 +225,13 @@ bool CheckPalettes(const ColorPalettesFile& p, std::string* error) {
     auto it = p.Palettes.find(line);
     if (it == p.Palettes.end() || it->second.Colors().empty())
       return Fail(error, kPalettesAsset, std::string("Palettes.") + line + " is missing or has no colours");
-    for (const glm::vec4& c : it->second.Colors())
+    const auto& colors = it->second.Colors();
+    for (std::size_t i = 0; i < colors.size(); ++i)
       for (int k = 0; k < 4; ++k)
-        if (!(c[k] >= 0.0f && c[k] <= 1.0f))
-          return Fail(error, kPalettesAsset, std::string("Palettes.") + line + ": colour components are 0..1");
+        if (!InRange(error, kPalettesAsset,
+                     std::string("Palettes.") + line + "._colors[" + std::to_string(i) + "]." + "rgba"[k],
+                     colors[i][k], 0.0f, 1.0f))
+          return false;
   }
   return true;
 }
@@ -158,8 +262,13 @@ bool LoadAssets(GameAssets& out, std::string* error) {
   if (!ReadAsset(kPopupAsset, popup, error) || !CheckPopup(popup, error)) return false;
   if (!ReadAsset(kUpgradesAsset, upgrades, error) || !CheckUpgradeLists(upgrades, out.balance, error)) return false;
   if (!ReadAsset(kPalettesAsset, palettes, error) || !CheckPalettes(palettes, error)) return false;
-  if (!ReadAsset(GameFramework::PresetsData::_presetsFileName, out.presets, error) || !CheckPresets(out.presets, error))
-    return false;
+  // Presets are a developer's convenience: without them the game is whole.
+  std::string presetsProblem;
+  if (!ReadAsset(GameFramework::PresetsData::_presetsFileName, out.presets, &presetsProblem) ||
+      !CheckPresets(out.presets, &presetsProblem)) {
+    out.presets.Presets.clear();
+    out.notices.push_back(presetsProblem + "; going on without presets");
+  }
   out.settings._stagesSettings = std::move(stages);
   out.settings._productionPopupSettings = std::move(popup);
   out.settings._upgradeLists = std::move(upgrades.Lists);

@@ -57,6 +57,7 @@ struct AssemblyLineDefinition {
   std::string_view summaryName;                ///< the stage's name in the program's summary
   std::string_view assetName;                  ///< its palette and upgrade list in the settings assets
   std::string_view balanceName;                ///< its member of the balance asset, for messages
+  std::string_view productCostName;            ///< the money-per-product member of that record, for messages
   std::string_view greenZoneName;              ///< the scene object shown while the line is closed
   glm::vec4 theme{1, 1, 1, 1};                 ///< colour of its machines, pads and crates, linear RGBA 0..1
   LinePlacement placement;
