@@ -52,16 +52,19 @@ struct BalanceFieldNameModel {
   }
 };
 
+/// Designer settings of one field. Values lie in the range of the field's name: "Capacity"
+/// 1..100 items, "SpeedMovement" 0.5..20 m/s, "SpawnPeriod" 0.05..60 s, "Endurance" 1..1000
+/// products, any other name 0..1000000. The limits on the upgrade fields hold when IsUpgradable.
 struct BalanceFieldSettingsModel {
-  BalanceFieldNameModel Field;
-  float FieldValue = 0;       ///< value of a field that cannot be upgraded
+  BalanceFieldNameModel Field;  ///< [Limit: FieldName not empty]
+  float FieldValue = 0;       ///< value of a field that cannot be upgraded [Limit: the name's range]
   bool IsUpgradable = false;
-  float FromValue = 0;        ///< start value of an upgradable field
-  float ToValue = 0;          ///< ceiling: an upgrade may reach it, never pass it
-  float ValueStep = 0;        ///< added by each upgrade
-  int FromPrice = 0;          ///< coins for the first upgrade
-  int PriceStep = 0;          ///< first price step
-  float PriceStepMult = 1;    ///< the price step is multiplied by this at each upgrade
+  float FromValue = 0;        ///< start value of an upgradable field [Limit: the name's range]
+  float ToValue = 0;          ///< ceiling: an upgrade may reach it, never pass it [Limit: the name's range, > FromValue]
+  float ValueStep = 0;        ///< added by each upgrade [Limit: > 0, <= ToValue - FromValue, at most 1000 upgrades]
+  int FromPrice = 0;          ///< coins for the first upgrade [Limit: 1..1000000]
+  int PriceStep = 0;          ///< first price step [Limit: 0..1000000; every price reached <= 1e9]
+  float PriceStepMult = 1;    ///< the price step is multiplied by this at each upgrade [Limit: 1..10]
   std::string Icon;           ///< icon name for the upgrade row
   std::string Message;        ///< label of the upgrade row
   template <class V> void VisitFields(V& v) {

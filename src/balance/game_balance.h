@@ -6,8 +6,8 @@
 namespace Gameplay::Balance {
 
 struct BicycleBalance {
-  int _assembleLineCost = 0;  ///< coins to buy the line
-  int _bicycleCost = 0;       ///< coins per finished bicycle
+  int _assembleLineCost = 0;  ///< coins to buy the line [Limit: 1..1000000]
+  int _bicycleCost = 0;       ///< coins per finished bicycle [Limit: 1..100000]
   int AssembleLineCost() const { return _assembleLineCost; }
   int BicycleCost() const { return _bicycleCost; }
   template <class V> void VisitFields(V& v) {
@@ -17,8 +17,8 @@ struct BicycleBalance {
 };
 
 struct MotorcycleBalance {
-  int _assembleLineCost = 0;
-  int _motorcycleCost = 0;
+  int _assembleLineCost = 0;  ///< coins to buy the line [Limit: 1..1000000]
+  int _motorcycleCost = 0;    ///< coins per finished motorcycle [Limit: 1..100000]
   int AssembleLineCost() const { return _assembleLineCost; }
   int MotorcycleCost() const { return _motorcycleCost; }
   template <class V> void VisitFields(V& v) {
@@ -28,8 +28,8 @@ struct MotorcycleBalance {
 };
 
 struct OldCarBalance {
-  int _assembleLineCost = 0;
-  int _oldCarCost = 0;
+  int _assembleLineCost = 0;  ///< coins to buy the line [Limit: 1..1000000]
+  int _oldCarCost = 0;        ///< coins per finished old car [Limit: 1..100000]
   int AssembleLineCost() const { return _assembleLineCost; }
   int OldCarCost() const { return _oldCarCost; }
   template <class V> void VisitFields(V& v) {
@@ -40,6 +40,8 @@ struct OldCarBalance {
 
 class GameBalance {
  public:
+  /// Coins of a new player. [Limit: _bicycleBalance._assembleLineCost..1000000: nothing earns
+  /// money before the first line is bought]
   int _playerStartCoins = 0;
   struct BicycleBalance _bicycleBalance;
   struct MotorcycleBalance _motorcycleBalance;
