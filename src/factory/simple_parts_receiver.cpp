@@ -12,7 +12,9 @@ SimplePartsReceiver::SimplePartsReceiver() {
 
 void SimplePartsReceiver::Awake() {
   _parts.reserve(static_cast<std::size_t>(std::max(MaxLoadCapacity(), 0)));
-  _startLoadPosition = PortableItemsReceiver::GetLoadAnchor()->GetTransform().Position();
+  // Kept in the anchor's parent space: the bunker usually wakes while its line is still flat at
+  // the start of its rise, and the pile must rise with the line.
+  _startLoadPosition = PortableItemsReceiver::GetLoadAnchor()->GetTransform().LocalPosition();
 }
 
 void SimplePartsReceiver::Start() {
@@ -25,7 +27,8 @@ void SimplePartsReceiver::Start() {
 void SimplePartsReceiver::MoveAnchor() {
   Engine::Transform& anchor = PortableItemsReceiver::GetLoadAnchor()->GetTransform();
   const int visible = std::clamp(_loadCount, 0, std::max(_maxLoadCountVisible, 0));
-  anchor.SetPosition(_startLoadPosition + anchor.Up() * (_partWidth * static_cast<float>(visible)));
+  const glm::vec3 up = anchor.LocalRotation() * glm::vec3(0, 1, 0);
+  anchor.SetLocalPosition(_startLoadPosition + up * (_partWidth * static_cast<float>(visible)));
 }
 
 Engine::GameObject* SimplePartsReceiver::GetLoadAnchor() {

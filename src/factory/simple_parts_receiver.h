@@ -41,6 +41,6 @@ class SimplePartsReceiver : public IdleArcadeFramework::PortableItemsReceiver,
 
   std::vector<IdleArcadeFramework::PortableItem*> _parts;  ///< in arrival order
   int _loadCount = 0;
-  glm::vec3 _startLoadPosition{0.0f};
+  glm::vec3 _startLoadPosition{0.0f};  ///< the anchor's place when the bunker woke, in its parent's space
   Engine::Signal<int> _onUpdateItems;
 };

@@ -131,6 +131,8 @@ TEST(AssemblyLine, StartsHiddenThenRisesWithAnElasticGrowAndStartsItsSystems) {
   EXPECT_TRUE(l.belt.controller->IsInitialized());
   EXPECT_TRUE(l.belt.belt->IsMoving());
   EXPECT_EQ(l.breaks->Machines().size(), 2u);
+  // The bunker woke while the line was flat; its pile still starts at its anchor's height.
+  EXPECT_NEAR(l.bunker->GetLoadAnchor()->GetTransform().Position().y, 0.4f + 0.35f, 1e-4f);
 }
 
 TEST(AssemblyLine, FinishedProductsAreSoldForTheProductionCostWithoutAWarehouse) {
