@@ -10,7 +10,7 @@ class GameStageSettings {
   GameStagesType StageType = GameStagesType::unknown;
   GameStagesType NextStageType = GameStagesType::unknown;
   std::string StageIcon;          ///< icon name for the HUD's stage bar
-  int ProductCountNextStage = 0;  ///< products that complete the stage [Limit: > 0 to ever complete]
+  int ProductCountNextStage = 0;  ///< products that complete the stage [Limit: 1..100000]
   template <class V> void VisitFields(V& v) {
     v("StageType", StageType);
     v("NextStageType", NextStageType);

@@ -10,7 +10,7 @@ class ProductionPopupData {
   GameBuyButtons _fromButton = GameBuyButtons::BicycleLine;  ///< the buy button the entry belongs to
   std::string _protuctName;  ///< the product's name as shown
   std::string _icon;         ///< icon name
-  int _price = 0;            ///< the price shown in the popup (display only)
+  int _price = 0;            ///< the price shown in the popup (display only) [Limit: 0..10000000]
   template <class V> void VisitFields(V& v) {
     v("_fromButton", _fromButton);
     v("_protuctName", _protuctName);
