@@ -65,3 +65,42 @@ inline AssemblyProduct* NewProduct(const char* name = "Product") {
 }
 
 }  // namespace ClientsTest
+
+#include "clients/actor_navmesh_movement.h"
+#include "clients/game_nav_mesh_npc.h"
+#include "clients/game_npc_animations.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+
+namespace ClientsTest {
+
+/// The parameters a client's animations write; one state that holds the pose.
+inline std::shared_ptr<const Engine::AnimatorController> ClientController() {
+  auto c = std::make_shared<Engine::AnimatorController>();
+  c->name = "Client";
+  c->parameters = {{"SpeedRatio", Engine::AnimParamType::Float},
+                   {"Jumping", Engine::AnimParamType::Trigger},
+                   {"RideBicycle", Engine::AnimParamType::Bool},
+                   {"DriveMotorcycle", Engine::AnimParamType::Bool}};
+  c->states.push_back({});
+  c->states.back().name = "Idle";
+  return c;
+}
+
+/// A client: agent, walker, animations (with an animator holding the client's parameters), pay point.
+inline Engine::Prefab ClientPrefab() {
+  return {"Client", [](Engine::Transform* parent) {
+            auto* go = Engine::GameObject::Create("Client", parent);
+            go->AddComponent<Engine::NavMeshAgent>();
+            go->AddComponent<ActorNavmeshMovement>();
+            auto* animator = go->AddComponent<Engine::Animator>();
+            animator->SetController(ClientController());
+            go->AddComponent<GameNPCAnimations>();
+            auto* npc = go->AddComponent<GameNavMeshNPC>();
+            npc->_moneyPayPoint = Engine::GameObject::Create("PayPoint", &go->GetTransform());
+            npc->_moneyPayPoint->GetTransform().SetLocalPosition({0, 1.2f, 0});
+            return go;
+          }};
+}
+
+}  // namespace ClientsTest
