@@ -46,17 +46,30 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   std::vector<char*> argv;
   for (std::string& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The environment is made before the fork: the child of a process with threads may only
+  // call what is async-signal-safe, which leaves out anything that allocates.
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool keep = true;
+    for (const std::string& u : env.unset) keep = keep && name != u;
+    for (const auto& s : env.set) keep = keep && name != s.first;
+    if (keep) envText.push_back(entry);
+  }
+  for (const auto& [name, value] : env.set) envText.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   const pid_t pid = fork();
   if (pid == 0) {
-    for (const std::string& name : env.unset) unsetenv(name.c_str());
-    for (const auto& [name, value] : env.set) setenv(name.c_str(), value.c_str(), 1);
     dup2(outFd, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
     alarm(env.timeoutSeconds);  // survives exec: a program that never ends is stopped
-    execv(program.c_str(), argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;
