@@ -211,11 +211,14 @@ bool CheckPopup(const ProductionPopupSettings& p, std::string* error) {
 
 bool CheckUpgradeLists(const UpgradeListsFile& u, const Gameplay::Balance::GameBalance& b, std::string* error) {
   for (const auto& [name, list] : u.Lists)
-    for (const auto& f : list.UpgradableFields)
+    for (std::size_t i = 0; i < list.UpgradableFields.size(); ++i) {
+      const auto& f = list.UpgradableFields[i];
       if (!b.GameBalanceFields().GetField(BalanceFieldPrefixName(f.Prefix), f.FieldName))
         return Fail(error, kUpgradesAsset,
-                    "Lists." + name + " offers " + std::string(BalanceFieldPrefixName(f.Prefix)) + "/" + f.FieldName +
-                        ", which " + Engine::TextResources::PathOf(kBalanceAsset) + " does not define");
+                    "Lists." + name + ".UpgradableFields[" + std::to_string(i) + "] offers " +
+                        std::string(BalanceFieldPrefixName(f.Prefix)) + "/" + f.FieldName + ", which " +
+                        Engine::TextResources::PathOf(kBalanceAsset) + " does not define");
+    }
   return true;
 }
 

@@ -96,7 +96,7 @@ TEST_F(GameAssetsTest, ADamagedAssetStopsTheGameWithAMessageNamingTheFileAndTheF
       {"Settings/ProductionPopupSettings.json", {"\"_price\": 10", "\"_price\": -10"}, 1,
        "ProductionItems[0]._price is -10"},
       {"Settings/UpgradeLists.json", {"\"FieldName\": \"SpeedMovement\"", "\"FieldName\": \"Jump\""}, 1,
-       "Lists.Player offers Player/Jump"},
+       "Lists.Player.UpgradableFields[1] offers Player/Jump"},
       {"Settings/ColorPalettes.json", {nullptr, R"({"Palettes":{}})"}, 1, "Palettes.Bicycle"},
       {"Settings/ColorPalettes.json", {"\"r\": 0.122", "\"r\": 1.5"}, 1,
        "Palettes.Bicycle._colors[0].r is 1.5, outside 0..1"},
