@@ -1,0 +1,142 @@
+#include "clients/products_shop.h"
+
+#include "clients/clients_queue.h"
+#include "clients/finished_goods_warehouse.h"
+#include "clients/game_nav_mesh_npc.h"
+#include "framework/events.h"
+#include "framework/game_events.h"
+#include "framework/game_systems.h"
+#include "platform/core/game_object.h"
+#include "platform/tween/tween.h"
+
+using IdleArcadeFramework::CollectableItem;
+
+// --- money pile ---------------------------------------------------------------------------
+
+void ClietsShopPayment::Awake() {
+  _gridItems = GetComponent<IdleArcadeFramework::GridPlacementCollectableItems>();
+  if (_gridItems) _gridItems->Initialize();
+  _pool.Initialize();
+}
+
+CollectableItem* ClietsShopPayment::PutMoney(Engine::GameObject* fromPoint) {
+  // A full pile takes nothing: an item left lying beside it could never be picked up.
+  auto* place = _gridItems ? _gridItems->GetFreePlace() : nullptr;
+  if (!place || !fromPoint) return nullptr;
+  CollectableItem* item = _pool.TakeObject();
+  if (!item) return nullptr;
+  Engine::Transform& t = item->GetTransform();
+  t.SetPositionAndRotation(fromPoint->GetTransform().Position(), glm::quat(1, 0, 0, 0));
+  place->SetItem(item);
+  item->Placement = place;
+  Engine::Tweens::Jump(t, place->Position(), _moneyFlyUpFactor, 1, _moneyFlyUpDuration).SetTarget(item->GetGameObject());
+  item->StartCollect();
+  return item;
+}
+
+// --- shop ---------------------------------------------------------------------------------
+
+void ProductsShop::Awake() {
+  _shopPayment = GetComponent<ClietsShopPayment>();
+  _driversHolder = Engine::GameObject::Create("Drivers", &GetTransform());
+  _driversHolder->SetActive(false);
+  _drivers = GameFramework::SimplePool<ClientDriver>(_clientDriver, _driverPoolSize, &_driversHolder->GetTransform());
+  if (_clientDriver) _drivers.Initialize();
+}
+
+void ProductsShop::ReadyToSell(bool isReady) {
+  StopRoutine(_sellProc);
+  _sellProc = {};
+  if (isReady) _sellProc = StartRoutine(SellProc());
+}
+
+Engine::Task ProductsShop::SellProc() {
+  if (!_clients || !_goodsWarehouse) co_return;
+  while (true) {
+    co_await Engine::WaitUntil([this] { return _clients->CountClientsReadyToBuy() != 0; });
+    co_await Engine::WaitUntil([this] { return _goodsWarehouse->IsHaveProduct(); });
+    GameNavMeshNPC* client = _clients->GetFirstClient();
+    WarehoucePlacementSlot* slot = _goodsWarehouse->GetEmptySlot();
+    if (!client || !slot) continue;
+    StartRoutine(ClientPay(client));
+    slot->IsReservedByClient = true;
+    TakeProductAndDrive sale;
+    sale.Product = slot->Product;
+    sale.Client = client;
+    sale.DrivePath = _drivePath;
+    sale.Driver = &_drivers;
+    sale.Slot = slot;
+    ++_salesStarted;
+    StartRoutine(Sale(sale));
+  }
+}
+
+Engine::Task ProductsShop::Sale(TakeProductAndDrive sale) {
+  Engine::ObjectRef<ProductsShop> self(this);
+  co_await sale.TakeAndDrive([this](WarehoucePlacementSlot* s) { FreeSlot(s); },
+                             [self](WarehoucePlacementSlot*) {
+                               if (auto* shop = self.Get()) ++shop->_salesCompleted;
+                             },
+                             [this](WarehoucePlacementSlot* s) {
+                               // The client is gone: the product is for sale again.
+                               if (s) s->IsReservedByClient = false;
+                             });
+}
+
+void ProductsShop::FreeSlot(WarehoucePlacementSlot* slot) {
+  if (!slot) return;
+  slot->IsReserved = false;
+  slot->IsReservedByClient = false;
+  slot->Product.Reset();
+  if (_goodsWarehouse) _goodsWarehouse->UpdateSlots();
+}
+
+Engine::Task ProductsShop::ClientPay(Engine::ObjectRef<GameNavMeshNPC> client) {
+  const int count = MoneyItemsPerSale();
+  Engine::GameObject* from = client ? client->PayPoint() : GetGameObject();
+  Engine::ObjectRef<Engine::GameObject> fromRef(from);
+  for (int i = 0; i < count; ++i) {
+    if (!_shopPayment) co_return;
+    // A full pile keeps the rest of the payment until the worker takes the pile.
+    if (!_shopPayment->HasRoom()) co_await Engine::WaitUntil([this] { return _shopPayment->HasRoom(); });
+    _shopPayment->PutMoney(fromRef ? fromRef.Get() : GetGameObject());
+    co_await Engine::WaitSeconds(_payPeriod);
+  }
+}
+
+// --- sell zone ----------------------------------------------------------------------------
+
+void PlayerShopSellAction::ShopSellZoneEnter(ShopSellPoint* sellPoint) {
+  if (sellPoint && sellPoint->Shop()) sellPoint->Shop()->ReadyToSell(true);
+}
+
+void PlayerShopSellAction::ShopSellZoneExit(ShopSellPoint* sellPoint) {
+  if (sellPoint && sellPoint->Shop()) sellPoint->Shop()->ReadyToSell(false);
+}
+
+void ShopSellPoint::Awake() {
+  if (auto* services = GameFramework::GameSystems::Services()) _events = services->Resolve<GameFramework::Events>();
+  _subscribed = _shop ? _shop->GoodsWarehouse() : nullptr;
+  if (!_subscribed) return;
+  _subscribed->OnParkSlotsChange().Add([this](int n) { ParkSlotsChange(n); }, this);
+  // Whichever woke first, the marker starts right.
+  const bool show = _subscribed->FreeCountPlaces() != _subscribed->CountPlaces();
+  if (_sensorView) _sensorView->SetActive(show);
+  if (_activeZoneFx) _activeZoneFx->SetActive(show);
+}
+
+void ShopSellPoint::OnDestroy() {
+  if (_subscribed) _subscribed->OnParkSlotsChange().RemoveKey(this);
+}
+
+void ShopSellPoint::ParkSlotsChange(int count) {
+  const bool show = _subscribed && count != _subscribed->CountPlaces();
+  if (_sensorView) _sensorView->SetActive(show);
+  if (_activeZoneFx) _activeZoneFx->SetActive(show);
+  if (_events) {
+    GameFramework::GameEvents::ParkZoneProductsCount record;
+    record.FreePlaceCount = count;
+    record.SellPoint = this;
+    _events->SetEvent<GameFramework::GameEvents::ParkZoneProductsCount>(record, false);
+  }
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The shop of a line. While the worker stands in the sell zone the shop serves the queue: the
+// head client pays at once (money items jump onto the pile), then walks to the highest
+// sellable product and rides it away. Leaving the zone stops calling new clients; sales under
+// way run to their end.
+#include <vector>
+
+#include "arcade/collectable_item.h"
+#include "arcade/grid_placement.h"
+#include "arcade/obstacle.h"
+#include "clients/client_driver.h"
+#include "clients/take_product_and_drive.h"
+#include "framework/pools.h"
+#include "platform/core/component.h"
+#include "platform/tasks/task.h"
+
+namespace Engine {
+class SplinePath;
+}
+namespace GameFramework {
+class Events;
+}
+class ClientsQueue;
+class FinishedGoodsWarehouse;
+class GameNavMeshNPC;
+class ShopSellPoint;
+
+/// The shop's money pile.
+class ClietsShopPayment : public Engine::Component {
+ public:
+  GameFramework::SimplePool<IdleArcadeFramework::CollectableItem> _pool;  ///< the money items
+  float _moneyFlyUpFactor = 1.5f;   ///< jump height of a paid item
+  float _moneyFlyUpDuration = 1.0f; ///< seconds of that jump
+
+  /// One item from the pool jumps from `fromPoint` onto a free place of the pile; none, and
+  /// nothing taken, when the pile is full.
+  IdleArcadeFramework::CollectableItem* PutMoney(Engine::GameObject* fromPoint);
+  bool HasRoom() const { return _gridItems && _gridItems->GetFreePlace(); }
+  IdleArcadeFramework::GridPlacementCollectableItems* Grid() const { return _gridItems; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  IdleArcadeFramework::GridPlacementCollectableItems* _gridItems = nullptr;
+};
+
+class ProductsShop : public Engine::Component {
+ public:
+  ClientsQueue* _clients = nullptr;
+  FinishedGoodsWarehouse* _goodsWarehouse = nullptr;
+  Engine::SplinePath* _drivePath = nullptr;  ///< the leaving clients' exit path
+  Engine::Prefab _clientDriver;             ///< the vehicle driver made for each sale
+  int _driverPoolSize = 3;                  ///< drivers made when the shop wakes [Limit: >= 0]
+  int _price = 500;                         ///< coins a sale pays
+  int _moneyCoinsByUnit = 100;              ///< coins per money item
+  float _payPeriod = 0.05f;                 ///< seconds between two paid items
+
+  FinishedGoodsWarehouse* GoodsWarehouse() const { return _goodsWarehouse; }
+  /// True starts serving (restarting a routine already running, so two entries never serve
+  /// twice); false stops calling new clients.
+  void ReadyToSell(bool isReady);
+  bool IsSelling() const { return IsRoutineRunning(_sellProc); }
+  /// Items one sale puts on the pile: _price / _moneyCoinsByUnit, 0 without a unit.
+  int MoneyItemsPerSale() const { return _moneyCoinsByUnit > 0 ? _price / _moneyCoinsByUnit : 0; }
+  int SalesStarted() const { return _salesStarted; }
+  int SalesCompleted() const { return _salesCompleted; }
+  GameFramework::SimplePool<ClientDriver>& Drivers() { return _drivers; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  Engine::Task SellProc();
+  Engine::Task ClientPay(Engine::ObjectRef<GameNavMeshNPC> client);
+  Engine::Task Sale(TakeProductAndDrive sale);
+  void FreeSlot(WarehoucePlacementSlot* slot);
+
+  ClietsShopPayment* _shopPayment = nullptr;
+  GameFramework::SimplePool<ClientDriver> _drivers;
+  Engine::GameObject* _driversHolder = nullptr;
+  Engine::RoutineHandle _sellProc;
+  int _salesStarted = 0;
+  int _salesCompleted = 0;
+};
+
+class IShopSellZoneSensitive {
+ public:
+  virtual ~IShopSellZoneSensitive() = default;
+  virtual void ShopSellZoneEnter(ShopSellPoint* sellPoint) = 0;
+  virtual void ShopSellZoneExit(ShopSellPoint* sellPoint) = 0;
+};
+
+/// On the worker: standing in a sell zone opens its shop.
+class PlayerShopSellAction : public Engine::Component, public IShopSellZoneSensitive {
+ public:
+  void ShopSellZoneEnter(ShopSellPoint* sellPoint) override;
+  void ShopSellZoneExit(ShopSellPoint* sellPoint) override;
+};
+
+class ShopSellPoint : public IdleArcadeFramework::Obstacle<IShopSellZoneSensitive> {
+ public:
+  ProductsShop* _shop = nullptr;
+  Engine::GameObject* _sensorView = nullptr;    ///< floor marker, shown while the row holds something
+  Engine::GameObject* _activeZoneFx = nullptr;  ///< optional effect shown with it
+
+  ProductsShop* Shop() const { return _shop; }
+  Engine::Transform* SensorTransform() const { return _sensorView ? &_sensorView->GetTransform() : &GetTransform(); }
+  void ObstacleTouch(IShopSellZoneSensitive* other) override { other->ShopSellZoneEnter(this); }
+  void ObstacleExit(IShopSellZoneSensitive* other) override { other->ShopSellZoneExit(this); }
+  /// Shows the marker while some slot is taken or reserved, and posts ParkZoneProductsCount.
+  void ParkSlotsChange(int count);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  GameFramework::Events* _events = nullptr;
+  FinishedGoodsWarehouse* _subscribed = nullptr;
+};

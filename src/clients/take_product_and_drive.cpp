@@ -1,0 +1,49 @@
+#include "clients/take_product_and_drive.h"
+
+#include "clients/client_driver.h"
+#include "clients/game_nav_mesh_npc.h"
+#include "factory/assembly_product.h"
+#include "platform/core/game_object.h"
+#include "platform/device/random.h"
+
+float TakeProductAndDrive::StartDriveDistance() const {
+  return Engine::Random::Global().Range(_minStartDriveDistance, _maxStartDriveDistance);
+}
+
+float TakeProductAndDrive::Speed() const { return Engine::Random::Global().Range(_minMoveSpeed, _maxMoveSpeed); }
+
+Engine::Task TakeProductAndDrive::TakeAndDrive(SlotCallback onGetProduct, SlotCallback onComplete, SlotCallback onCancel) {
+  // Behind the product, whatever walks meanwhile; no time-out: the slot stays promised.
+  bool arrived = false;
+  while (!arrived) {
+    GameNavMeshNPC* client = Client.Get();
+    AssemblyProduct* product = Product.Get();
+    if (!client || !product || !client->GetGameObject()->ActiveInHierarchy() ||
+        !product->GetGameObject()->ActiveInHierarchy()) {
+      if (onCancel) onCancel(Slot);
+      co_return;
+    }
+    const float d = StartDriveDistance();
+    client->SetSpeed(Speed());
+    const glm::vec3 target = product->GetTransform().Position() - d * product->GetTransform().Forward();
+    co_await client->MoveToPositionProc(target, [&arrived] { arrived = true; });
+  }
+  if (onGetProduct) onGetProduct(Slot);
+
+  GameNavMeshNPC* client = Client.Get();
+  AssemblyProduct* product = Product.Get();
+  ClientDriver* driver = Driver && client && product ? Driver->TakeObject([&](ClientDriver* d) {
+    d->GetTransform().SetPositionAndRotation(client->GetTransform().Position(), product->GetTransform().Rotation());
+  })
+                                                    : nullptr;
+  if (!driver) {
+    // Nothing to ride: product and client leave at once rather than stand about for ever.
+    if (product) product->ReturnToPool();
+    if (client) client->BackToPool();
+  } else {
+    driver->Initialize(product, client, DrivePath);
+    Engine::ObjectRef<ClientDriver> ref(driver);
+    co_await driver->Move();
+  }
+  if (onComplete) onComplete(Slot);
+}
