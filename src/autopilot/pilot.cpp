@@ -94,6 +94,7 @@ void Pilot::Tick() {
 }
 
 void Pilot::Decide() {
+  if (_goal == Goal::StepOff) return;  // walk off first, then choose anew
   // Keep working where we stand while the place still serves us.
   if (_onPlace && _goal != Goal::None && _goal != Goal::Drop) return;
   const Goal before = _goal;
@@ -223,6 +224,11 @@ bool Pilot::ChooseDrop() {
 // --- doing it -----------------------------------------------------------------------------
 
 void Pilot::Work() {
+  // A tool handed over counts as a repair wherever it happens: the zone takes it as the worker
+  // walks onto it, before the worker stands on the zone's centre.
+  const int tools = Carried(GameItemsType::FixTools);
+  if (tools < _toolsCarried) _stats.repairs += _toolsCarried - tools;
+  _toolsCarried = tools;
   if (_goal == Goal::None) {
     ReleaseThumb();
     return;
@@ -230,8 +236,14 @@ void Pilot::Work() {
   if (_goal == Goal::Drop) {
     ReleaseThumb();
     TapDropButton();
+    _toolsCarried = 0;  // dropped, not delivered
     _goal = Goal::None;
     for (double& since : _uselessSince) since = 0;
+    return;
+  }
+  if (_goal == Goal::StepOff && _world.TimeSinceStart() >= _stepOffUntil) {
+    _goal = Goal::None;  // blocked on the way off: choose anew from here
+    _nextDecision = _world.TimeSinceStart();
     return;
   }
   const glm::vec3 at = _view.Worker()->GetTransform().Position();
@@ -239,7 +251,6 @@ void Pilot::Work() {
     _onPlace = true;
     _lastChange = _world.TimeSinceStart();
     _lastCount = _arrivalCount = CarriedTotal();
-    _lastHadTool = Carried(GameItemsType::FixTools) > 0;
   }
   if (_onPlace) {
     ReleaseThumb();
@@ -254,6 +265,7 @@ void Pilot::WorkOnPlace() {
   const int count = CarriedTotal();
   if (count != _lastCount) _lastChange = now;
   bool done = false;
+  bool stepOff = false;
   switch (_goal) {
     case Goal::LoadAt: {
       const bool full = count >= Capacity();
@@ -270,27 +282,53 @@ void Pilot::WorkOnPlace() {
       const bool stale = now - _lastChange >= _settings.unloadPatience;
       done = none || stale;
       if (done && count < _arrivalCount) ++_stats.deliveries;
+      stepOff = stale && !none && count == _arrivalCount;
       break;
     }
     case Goal::RepairAt: {
       const auto& repairs = _view.Repairs();
       const bool valid = _goalIndex >= 0 && static_cast<std::size_t>(_goalIndex) < repairs.size();
       const bool hasTool = Carried(GameItemsType::FixTools) > 0;
-      if (_lastHadTool && !hasTool) ++_stats.repairs;
-      _lastHadTool = hasTool;
       const bool stale = now - _lastChange >= _settings.unloadPatience;
       done = !valid || !hasTool || !repairs[static_cast<std::size_t>(_goalIndex)].Broken() || stale;
+      stepOff = valid && hasTool && stale && repairs[static_cast<std::size_t>(_goalIndex)].Broken();
       break;
     }
     default:
       done = true;
   }
   _lastCount = count;
+  if (done && stepOff) {
+    StepOffPlace(_target);
+    return;
+  }
   if (done) {
     _goal = Goal::None;
     _onPlace = false;
     _nextDecision = now;  // decide at once on the next frame
   }
+}
+
+void Pilot::StepOffPlace(glm::vec3 place) {
+  // Off the zone's volume (about 2 m across) to open floor, starting from a random side: a
+  // side against a machine is carved out of the navigation mesh.
+  const auto* nav = _world.FindModule<Engine::NavMeshWorld>();
+  const float start = _random.Value() * 6.2831853f;
+  glm::vec3 best = place + glm::vec3(std::cos(start), 0.0f, std::sin(start)) * 2.2f;
+  for (int i = 0; i < 8; ++i) {
+    const float angle = start + 0.7853982f * static_cast<float>(i);
+    const glm::vec3 p = place + glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * 2.2f;
+    glm::vec3 onMesh{0.0f};
+    if (!nav || !nav->IsBuilt() || (nav->SamplePosition(p, 0.2f, &onMesh) && FlatDistance(onMesh, p) < 0.2f)) {
+      best = p;
+      break;
+    }
+  }
+  _goal = Goal::StepOff;
+  _goalIndex = -1;
+  _target = best;
+  _onPlace = false;
+  _stepOffUntil = _world.TimeSinceStart() + 3.0;
 }
 
 glm::vec2 Pilot::ScreenDirection(glm::vec3 worldDir) const {

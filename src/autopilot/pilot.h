@@ -58,7 +58,9 @@ class Pilot {
   const PilotStats& Stats() const { return _stats; }
 
  private:
-  enum class Goal { None, LoadAt, UnloadAt, RepairAt, Drop };
+  /// StepOff: a zone hands items over only to an actor that walks onto it while its unloader is
+  /// idle, so a visit that handed nothing over walks off the zone before coming back.
+  enum class Goal { None, LoadAt, UnloadAt, RepairAt, Drop, StepOff };
 
   void Decide();
   bool ChooseRepairDelivery();
@@ -68,6 +70,7 @@ class Pilot {
   bool ChooseDrop();
   void Work();
   void WorkOnPlace();
+  void StepOffPlace(glm::vec3 place);
   void Steer(glm::vec3 target);
   void ReleaseThumb();
   void TapDropButton();
@@ -110,7 +113,8 @@ class Pilot {
   double _lastChange = 0;
   int _lastCount = 0;
   int _arrivalCount = 0;
-  bool _lastHadTool = false;
+  double _stepOffUntil = 0;
+  int _toolsCarried = 0;  ///< tools carried at the last frame, to count those handed over
 
   double _nextDecision = 0;
   double _nextRefresh = 0;

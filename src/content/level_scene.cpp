@@ -9,6 +9,7 @@
 #include "content/arcade_stations.h"
 #include "content/hall_walls.h"
 #include "content/level_view.h"
+#include "content/line_content.h"
 #include "content/models/models.h"
 #include "content/worker_prefab.h"
 #include "factory/assembly_line.h"
@@ -95,39 +96,6 @@ void BuildPlayer(LevelParts& parts) {
 
 void BuildWorkerOnPlayer(LevelParts& parts) { BuildWorker(parts.player); }
 
-// Each line gets one stock per feed along its right side, pads toward the middle, and across
-// the walkway the bunker its station takes the part from, in the line's feed order. A stock is
-// bound to its feed's balance prefix. The stocks start filling when the line has opened.
-void BuildLineStations(LevelParts& parts) {
-  constexpr float kStockX = 3.4f, kBunkerX = -1.6f, kFirstZ = -9.0f, kStepZ = 5.0f;
-  for (AssemblyLine* line : parts.lines) {
-    const Gameplay::AssemblyLineDefinition* def = line ? Gameplay::FindAssemblyLineDefinition(line->KeyName()) : nullptr;
-    if (!def) continue;
-    Engine::Transform* lineT = &line->GetTransform();
-    std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
-    for (std::size_t k = 0; k < def->feeds.size(); ++k) {
-      const Gameplay::LineFeed& feed = def->feeds[k];
-      float z = kFirstZ + kStepZ * static_cast<float>(k);
-      StockSettings stockSettings;
-      stockSettings.type = feed.item;
-      stockSettings.prefix = feed.prefix;
-      stockSettings.theme = def->theme;
-      // The station builders place in world space.
-      StockStation stock = BuildStock(lineT, lineT->TransformPoint(glm::vec3(kStockX, 0.0f, z)),
-                                      -glm::half_pi<float>(), stockSettings);
-      if (stock.spawner) spawners.push_back(stock.spawner);
-      DropZoneSettings zoneSettings;
-      zoneSettings.type = feed.item;
-      zoneSettings.theme = def->theme;
-      BuildDropZone(lineT, lineT->TransformPoint(glm::vec3(kBunkerX, 0.0f, z)), zoneSettings);
-    }
-    line->OnOpened.Add([spawners](AssemblyLine&) {
-      for (auto* spawner : spawners)
-        if (!spawner->IsInitialized()) spawner->Initialize();
-    });
-  }
-}
-
 void BuildToolsInHall(LevelParts& parts) {
   // Between the first two lines, in front: reachable from every line.
   BuildToolsStation(&parts.level->GetTransform(), glm::vec3(-7.0f, 0.0f, -10.0f), 0.0f);
@@ -139,7 +107,7 @@ void BuildLevelSystems(LevelParts& parts) {
 }
 
 constexpr LevelBuilder kBuilders[] = {
-    BuildBootStarter,   BuildLevelRoot,   BuildFloor,      BuildWalls,      BuildFactory,    BuildLineStations, BuildToolsInHall,
+    BuildBootStarter,   BuildLevelRoot,   BuildFloor,      BuildWalls,      BuildFactory,    BuildLines, BuildToolsInHall,
     BuildPlayer,        BuildWorkerOnPlayer, BuildLevelSystems, BuildLevelLight, BuildLevelCamera, BuildLevelHud,
 };
 

@@ -46,7 +46,7 @@ struct LineFeed {
 struct LinePlacement {
   float x = 0;        ///< centre of the line area across the hall
   float z = 8;        ///< centre of the line area along the hall
-  float width = 10;   ///< size of the line area (and its green zone) across the hall [Limit: > 0]
+  float width = 11;   ///< size of the line area (and its green zone) across the hall [Limit: > 0]
   float length = 30;  ///< size of the line area along the hall [Limit: > 0]
 };
 

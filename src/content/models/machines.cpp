@@ -12,15 +12,18 @@ GameObject* PaintMachine(Transform* parent, glm::vec4 theme) {
   GameObject* root = Root(parent, "PaintMachine");
   Caster(Mesh(root, Meshes::RoundedBox(0.2f), {0, 0.6f, 0}, {2.0f, 1.2f, 1.8f}, theme, {}, "Base"));
   Mesh(root, Meshes::RoundedBox(0.3f), {0, 1.22f, 0}, {1.7f, 0.1f, 1.5f}, Shade(theme, 1.2f), {}, "Top");
-  GameObject* tank = Group(root, "Tank", {-0.45f, 1.25f, 0});
+  // The tank stands on the walkway side (+x) with its window toward +z, where the camera is.
+  GameObject* tank = Group(root, "Tank", {0.45f, 1.25f, 0});
   Caster(Mesh(tank, Meshes::Cylinder(20), {0, 0.6f, 0}, {0.8f, 1.2f, 0.8f}, {0.95f, 0.95f, 0.96f, 1}, {}, "Shell"));
   Mesh(tank, Meshes::Cylinder(20), {0, 1.24f, 0}, {0.86f, 0.08f, 0.86f}, kDarkMetal, {}, "Lid");
-  Mesh(tank, Meshes::RoundedBox(0.4f), {0, 0.6f, 0.38f}, {0.3f, 0.8f, 0.06f}, {0.30f, 0.34f, 0.42f, 1}, {}, "Window");
-  // The arm reaches over the belt (the machine's −x side) with the nozzle pointing down.
-  Caster(Mesh(root, Meshes::Box(), {0.55f, 2.0f, 0}, {0.24f, 1.6f, 0.24f}, kDarkMetal, {}, "Post"));
-  Caster(Mesh(root, Meshes::RoundedBox(0.5f), {-0.2f, 2.75f, 0}, {1.7f, 0.22f, 0.26f}, kDarkMetal, {}, "Arm"));
-  Mesh(root, Meshes::Cone(12), {-1.05f, 2.5f, 0}, {0.34f, 0.4f, 0.34f}, theme, Euler(180, 0, 0), "Nozzle");
-  GameObject* fx = Group(root, "PaintFx", {-1.05f, 2.3f, 0});
+  Mesh(tank, Meshes::RoundedBox(0.4f), {0, 0.6f, 0.38f}, {0.34f, 0.9f, 0.06f}, {0.30f, 0.34f, 0.42f, 1}, {}, "Window");
+  // The arm reaches over the belt (the machine's −x side, 1.9 m off) with the nozzle down; the
+  // station's animation sweeps it along the product.
+  Caster(Mesh(root, Meshes::Box(), {-0.45f, 2.0f, 0}, {0.24f, 1.6f, 0.24f}, kDarkMetal, {}, "Post"));
+  GameObject* arm = Group(root, "Arm", {-0.45f, 2.75f, 0});
+  Caster(Mesh(arm, Meshes::RoundedBox(0.5f), {-0.7f, 0, 0}, {1.7f, 0.22f, 0.26f}, kDarkMetal, {}, "Boom"));
+  Mesh(arm, Meshes::Cone(12), {-1.45f, -0.25f, 0}, {0.34f, 0.4f, 0.34f}, theme, Euler(180, 0, 0), "Nozzle");
+  GameObject* fx = Group(arm, "PaintFx", {-1.45f, -0.45f, 0});
   fx->GetTransform().SetLocalRotation(Euler(90, 0, 0));  // +z turned to point down
   auto* spray = fx->AddComponent<ParticleSystem>();
   spray->Loop = true;
@@ -39,13 +42,16 @@ GameObject* PartMachine(Transform* parent, glm::vec4 theme) {
   GameObject* root = Root(parent, "PartMachine");
   Caster(Mesh(root, Meshes::RoundedBox(0.2f), {0, 0.55f, 0}, {1.8f, 1.1f, 1.6f}, theme, {}, "Base"));
   Mesh(root, Meshes::Box(), {0, 0.6f, 0.81f}, {1.4f, 0.14f, 0.02f}, Shade(theme, 0.7f), {}, "Stripe");
-  GameObject* bunker = Group(root, "Bunker", {0.35f, 1.1f, 0});
-  Caster(Mesh(bunker, Meshes::RoundedBox(0.15f), {0, 0.28f, 0}, {0.9f, 0.56f, 1.1f}, kMetal, {}, "Hopper"));
-  Mesh(bunker, Meshes::Box(), {0, 0.57f, 0}, {0.74f, 0.02f, 0.94f}, kDarkMetal, {}, "Opening");
+  GameObject* bunker = Group(root, "Bunker", {0.5f, 1.1f, 0});
+  Caster(Mesh(bunker, Meshes::RoundedBox(0.15f), {0, 0.28f, 0}, {0.8f, 0.56f, 1.1f}, kMetal, {}, "Hopper"));
+  Mesh(bunker, Meshes::Box(), {0, 0.57f, 0}, {0.64f, 0.02f, 0.94f}, kDarkMetal, {}, "Opening");
+  // The arm turns about its post: toward the hopper (+x) to pick a part, over the belt (−x,
+  // 1.9 m off) to put it in.
   GameObject* arm = Group(root, "Arm", {-0.5f, 1.1f, 0});
   Caster(Mesh(arm, Meshes::Cylinder(12), {0, 0.6f, 0}, {0.26f, 1.2f, 0.26f}, kDarkMetal, {}, "Post"));
-  Caster(Mesh(arm, Meshes::RoundedBox(0.5f), {-0.45f, 1.2f, 0}, {1.1f, 0.2f, 0.22f}, kDarkMetal, {}, "Boom"));
-  Mesh(arm, Meshes::Cylinder(12), {-0.95f, 1.0f, 0}, {0.2f, 0.3f, 0.2f}, kHardHatYellow, {}, "Gripper");
+  Caster(Mesh(arm, Meshes::RoundedBox(0.5f), {-0.7f, 1.2f, 0}, {1.6f, 0.2f, 0.22f}, kDarkMetal, {}, "Boom"));
+  GameObject* gripper = Group(arm, "Gripper", {-1.4f, 1.0f, 0});
+  Mesh(gripper, Meshes::Cylinder(12), {0, 0, 0}, {0.2f, 0.3f, 0.2f}, kHardHatYellow, {}, "Grip");
   Mesh(root, Meshes::Sphere(6), {0.75f, 1.25f, 0.65f}, glm::vec3(0.16f), {0.4f, 0.95f, 0.45f, 1}, {}, "Lamp");
   return root;
 }

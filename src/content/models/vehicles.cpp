@@ -10,11 +10,17 @@ GameObject* Painted(GameObject* o) {
   RendererOf(o)->GetMaterial(0).name = kPaintMaterial;
   return o;
 }
-/// A wheel standing in the yz plane (rolling along z).
-void WheelAt(GameObject* wheels, glm::vec3 pos, float diameter, float tube, float width) {
-  Mesh(wheels, Meshes::Torus(tube), pos, {diameter, width, diameter}, kRubber, Euler(0, 0, 90), "Tyre");
-  Mesh(wheels, Meshes::Cylinder(12), pos, {diameter * 0.45f, width * 0.6f, diameter * 0.45f}, kMetal, Euler(0, 0, 90),
+/// A wheel pivot at `pos` whose local z is the axle (the model's -x), so that a turn about its
+/// own z rolls it along +z; a spoke bar makes the turn visible.
+GameObject* WheelAt(GameObject* wheels, const char* name, glm::vec3 pos, float diameter, float tube, float width) {
+  GameObject* pivot = Group(wheels, name, pos);
+  pivot->GetTransform().SetLocalRotation(Euler(0, -90, 0));
+  const glm::quat upright = Euler(90, 0, 0);  // the meshes' y axis along the axle
+  Mesh(pivot, Meshes::Torus(tube), glm::vec3(0), {diameter, width, diameter}, kRubber, upright, "Tyre");
+  Mesh(pivot, Meshes::Cylinder(12), glm::vec3(0), {diameter * 0.45f, width * 0.6f, diameter * 0.45f}, kMetal, upright,
        "Hub");
+  Mesh(pivot, Meshes::Box(), glm::vec3(0), {diameter * 0.8f, diameter * 0.07f, width * 0.3f}, kMetal, {}, "Spoke");
+  return pivot;
 }
 }  // namespace
 
@@ -28,8 +34,8 @@ GameObject* Bicycle(Transform* parent) {
   Mesh(root, Meshes::Capsule(0.5f), {0, 1.0f, 0.50f}, {0.06f, 0.6f, 0.06f}, kDarkMetal, Euler(0, 0, 90), "Handlebar");
   Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.98f, -0.36f}, {0.18f, 0.07f, 0.30f}, kRubber, {}, "Seat");
   GameObject* wheels = Group(root, "Wheels");
-  WheelAt(wheels, {0, 0.36f, 0.58f}, 0.72f, 0.14f, 0.08f);
-  WheelAt(wheels, {0, 0.36f, -0.58f}, 0.72f, 0.14f, 0.08f);
+  WheelAt(wheels, "ForwardWheel", {0, 0.36f, 0.58f}, 0.72f, 0.14f, 0.08f);
+  WheelAt(wheels, "RearWheel", {0, 0.36f, -0.58f}, 0.72f, 0.14f, 0.08f);
   root->AddComponent<BlobShadow>(0.8f, 0.3f);
   return root;
 }
@@ -38,7 +44,8 @@ GameObject* Motorcycle(Transform* parent) {
   GameObject* root = Root(parent, "Motorcycle");
   GameObject* body = Painted(Caster(Mesh(root, Meshes::RoundedBox(0.6f), {0, 0.72f, 0.05f}, {0.42f, 0.40f, 1.15f},
                                          kUnpainted, {}, "Body")));
-  Painted(Mesh(body, Meshes::RoundedBox(0.7f), {0, 0.75f, 0.15f}, {0.9f, 0.8f, 0.5f}, kUnpainted, {}, "Tank"));
+  // The fuel tank is chrome: the paint station colours the frame's own material.
+  Mesh(body, Meshes::RoundedBox(0.7f), {0, 0.75f, 0.15f}, {0.9f, 0.8f, 0.5f}, kMetal, {}, "Tank");
   Mesh(root, Meshes::RoundedBox(0.5f), {0, 1.02f, -0.35f}, {0.36f, 0.12f, 0.55f}, kRubber, {}, "Seat");
   Mesh(root, Meshes::Box(), {0, 0.45f, 0}, {0.28f, 0.26f, 0.55f}, kDarkMetal, {}, "Engine");
   Mesh(root, Meshes::Capsule(0.5f), {0, 1.12f, 0.55f}, {0.07f, 0.7f, 0.07f}, kDarkMetal, Euler(0, 0, 90), "Handlebar");
@@ -48,8 +55,8 @@ GameObject* Motorcycle(Transform* parent) {
        Euler(-20, 0, 0), "Windscreen");
   RendererOf(glass->GetTransform().GetChild(0)->GetGameObject())->SetMaterials({Materials::Get("Glass")});
   GameObject* wheels = Group(root, "Wheels");
-  WheelAt(wheels, {0, 0.36f, 0.68f}, 0.72f, 0.32f, 0.2f);
-  WheelAt(wheels, {0, 0.36f, -0.62f}, 0.72f, 0.32f, 0.2f);
+  WheelAt(wheels, "ForwardWheel", {0, 0.36f, 0.68f}, 0.72f, 0.32f, 0.2f);
+  WheelAt(wheels, "RearWheel", {0, 0.36f, -0.62f}, 0.72f, 0.32f, 0.2f);
   root->AddComponent<BlobShadow>(0.9f, 0.32f);
   return root;
 }
@@ -75,10 +82,7 @@ GameObject* OldCar(Transform* parent) {
     Painted(Mesh(doors, Meshes::RoundedBox(0.3f), {x, 0.72f, -0.15f}, {0.05f, 0.5f, 0.9f}, kUnpainted, {}, "Door"));
   GameObject* wheels = Group(root, "Wheels");
   for (float x : {-0.72f, 0.72f})
-    for (float z : {1.0f, -1.0f}) {
-      Mesh(wheels, Meshes::Cylinder(16), {x, 0.36f, z}, {0.72f, 0.24f, 0.72f}, kRubber, Euler(0, 0, 90), "Tyre");
-      Mesh(wheels, Meshes::Cylinder(12), {x * 1.02f, 0.36f, z}, {0.36f, 0.24f, 0.36f}, kMetal, Euler(0, 0, 90), "Hub");
-    }
+    for (float z : {1.0f, -1.0f}) WheelAt(wheels, "Wheel", {x, 0.36f, z}, 0.72f, 0.5f, 0.24f);
   root->AddComponent<BlobShadow>(1.7f, 0.3f);
   return root;
 }

@@ -1,0 +1,359 @@
+#include "content/line_content.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "arcade/items_spawner.h"
+#include "arcade/player_save_zone.h"
+#include "content/arcade_stations.h"
+#include "content/game_app.h"
+#include "content/game_assets.h"
+#include "content/item_prefabs.h"
+#include "content/level_scene.h"
+#include "content/machine_animations.h"
+#include "content/models/model_parts.h"
+#include "content/models/models.h"
+#include "content/product_prefabs.h"
+#include "content/station_looks.h"
+#include "factory/assembly_line.h"
+#include "factory/assembly_product.h"
+#include "factory/factory.h"
+#include "factory/assembly_line_break_controller.h"
+#include "factory/line_stations.h"
+#include "factory/machine_paint_tube.h"
+#include "factory/paint_machine.h"
+#include "factory/paint_machine_animation.h"
+#include "game/game_settings.h"
+#include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/ui/world_label.h"
+
+// Sections: layout · stations · conveyor · line extras · the builder.
+
+namespace Content {
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Transform;
+using Gameplay::AssemblyLineDefinition;
+using Gameplay::LineFeed;
+using Gameplay::LinePart;
+namespace P = Models::Parts;
+
+struct BuildScope {
+  BuildScope() { Engine::World::Current().BeginBuild(); }
+  ~BuildScope() { Engine::World::Current().EndBuild(); }
+};
+
+// --- layout -------------------------------------------------------------------------
+
+constexpr glm::vec3 kPaintMachineSize{2.0f, 1.4f, 1.8f};  ///< base of the paint machine model
+constexpr glm::vec3 kPartMachineSize{1.8f, 1.3f, 1.6f};   ///< base of the part machine model
+constexpr float kBeltTop = 0.55f;                          ///< height of the belt's surface
+constexpr float kHelpCameraHeight = 12.0f, kHelpCameraBack = 9.0f;
+constexpr int kHelpCameraPriority = 30;  ///< above the follow camera's
+
+/// Metres along the belt from the product spawn to the station of feed `k`: the first stands
+/// one and a half spacings in, so that the spawn sensor lies between the spawn and it.
+float Along(const LineLayout& l, int k) { return l.productSpacing * (1.5f + static_cast<float>(k)); }
+
+GameObject* Child(Transform* parent, const char* name, glm::vec3 localPosition) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->GetTransform().SetLocalPosition(localPosition);
+  return go;
+}
+
+/// Solid for the worker (its forward scan stops at the walls layer) and carved out of the
+/// navigation mesh for clients and helpers.
+void MakeSolid(GameObject* go, glm::vec3 center, glm::vec3 size) {
+  auto* box = go->AddComponent<Engine::BoxCollider>();
+  box->SetSize(size);
+  box->SetCenter(center);
+  go->SetLayer(WallsLayer);
+  go->AddComponent<Engine::NavMeshObstacle>()->SetBox(center, size);
+}
+
+// --- stations -----------------------------------------------------------------------
+
+/// The station's animated model: its animator plays the mounting or painting pass.
+StationSettings StationLook(const LineLayout& layout, const AssemblyLineDefinition& line, const LineFeed& feed) {
+  StationSettings s;
+  s.part = feed.part;
+  s.side = layout.machineX - layout.beltX;
+  s.buildTime = layout.paintTime;
+  s.partMoveDuration = 0.3f;
+  s.partJumpPower = 0.5f;
+  s.hideDoorAfterGet = false;
+  const glm::vec4 theme = line.theme;
+  const float paintTime = layout.paintTime;
+  if (feed.part == LinePart::Paint) {
+    s.model = [theme, paintTime](Transform* parent) {
+      GameObject* model = Models::PaintMachine(parent, theme);
+      model->AddComponent<Engine::Animator>()->SetController(PaintMachineAnimatorController(paintTime));
+      return model;
+    };
+  } else {
+    s.model = [theme](Transform* parent) {
+      GameObject* model = Models::PartMachine(parent, theme);
+      model->AddComponent<Engine::Animator>()->SetController(PartMachineAnimatorController());
+      return model;
+    };
+  }
+  return s;
+}
+
+/// The paint station sprays from its model's nozzle, which its animation sweeps, and shows its
+/// fill in the tank's window.
+void DressPaintStation(StationParts& station, glm::vec4 theme) {
+  auto* machine = dynamic_cast<PaintMachine*>(station.machine);
+  Transform* fx = station.model ? station.model->GetTransform().Find("Arm/PaintFx") : nullptr;
+  if (machine && machine->_machineAnimation && fx) {
+    if (Transform* builtIn = station.root->GetTransform().Find("Spray")) builtIn->GetGameObject()->SetActive(false);
+    machine->_machineAnimation->_paintFx.clear();
+    machine->_machineAnimation->_paintFx.push_back(fx->GetGameObject()->GetComponent<Engine::ParticleSystem>());
+  }
+  if (station.paintBlock) {
+    // The block grows up from the bottom of the tank's window, on its camera side.
+    station.paintBlock->GetTransform().SetLocalPosition({0.45f, 1.42f, 0.43f});
+    GameObject* fill = Engine::AddMeshChild(&station.paintBlock->GetTransform(), Engine::Meshes::RoundedBox(0.4f),
+                                            {0, 0.42f, 0}, {0.28f, 0.84f, 0.03f}, theme, glm::quat(1, 0, 0, 0), "Paint");
+    auto* window = fill->AddComponent<PaintWindow>();
+    window->_tube = machine ? machine->_paintTube : nullptr;
+    window->_renderer = fill->GetComponent<Engine::MeshRenderer>();
+  }
+}
+
+/// The part station's arm carries the part: its anchor rides in the gripper.
+void DressPartStation(StationParts& station) {
+  Transform* gripper = station.model ? station.model->GetTransform().Find("Arm/Gripper") : nullptr;
+  if (!gripper || !station.partAnchor) return;
+  station.partAnchor->GetTransform().SetParent(gripper, false);
+  station.partAnchor->GetTransform().SetLocalPosition({0, -0.3f, 0});
+}
+
+/// A red tool over a broken machine, under its break effect, so a player sees where to bring one.
+void AddToolIcon(StationParts& station) {
+  if (!station.breakFX) return;
+  GameObject* holder = Child(&station.breakFX->GetTransform(), "ToolIcon", {0, 1.5f, 0});
+  GameObject* icon = Models::RepairTools(&holder->GetTransform());
+  icon->GetTransform().SetLocalScale(glm::vec3(1.8f));
+  holder->AddComponent<IconBob>();
+}
+
+/// One feed of the line: its station beside the belt, the drop zone in front of it with the
+/// bunker (or tank) and repair receiver, the counter over it, and the stock with its pad.
+void BuildFeed(AssemblyLine* line, const AssemblyLineDefinition& def, const LineLayout& layout, ConveyorParts& belt,
+               int k, std::vector<IdleArcadeFramework::ItemsSpawner*>& spawners) {
+  const LineFeed& feed = def.feeds[static_cast<std::size_t>(k)];
+  const int count = static_cast<int>(def.feeds.size());
+  Transform* lineT = &line->GetTransform();
+  StationSettings settings = StationLook(layout, def, feed);
+  settings.alongBelt = Along(layout, k);
+  settings.last = k == count - 1;
+  settings.palette = nullptr;
+  if (const GameAssets* assets = Assets()) settings.palette = assets->settings.Palette(std::string(def.assetName));
+  StationParts station = BuildStation(belt, settings);
+  const float z = belt.start.z + settings.alongBelt;
+  {
+    BuildScope scope;
+    const bool paint = feed.part == LinePart::Paint;
+    const glm::vec3 size = paint ? kPaintMachineSize : kPartMachineSize;
+    MakeSolid(station.root, {0, size.y * 0.5f, 0}, size);
+    if (paint) DressPaintStation(station, def.theme);
+    else DressPartStation(station);
+    AddToolIcon(station);
+  }
+
+  // Parts land in the machine's hopper, paint cans in its tank; a tool on the machine.
+  const glm::vec3 zoneAt{layout.zoneX, 0, z};
+  const glm::vec3 machineAt{layout.machineX, 0, z};
+  const glm::vec3 intake = machineAt + (feed.part == LinePart::Paint ? glm::vec3(0.45f, 2.6f, 0) : glm::vec3(0.5f, 1.75f, 0));
+  StationReceiverSettings receivers;
+  receivers.prefix = feed.prefix;
+  receivers.loadAnchor = intake - zoneAt;  // the zone stands unturned in the line's space
+  receivers.toolAnchor = machineAt + glm::vec3(0, 2.4f, 0) - zoneAt;
+  DropZoneSettings zoneSettings;
+  zoneSettings.type = feed.item;
+  zoneSettings.theme = def.theme;
+  zoneSettings.addReceiver = [&station, receivers](GameObject* zone) {
+    return AddStationReceivers(zone, station, receivers);
+  };
+  DropZoneStation zone = BuildDropZone(lineT, lineT->TransformPoint(zoneAt), zoneSettings);
+  {
+    BuildScope scope;
+    // The counter floats over the machine's intake, toward the camera.
+    GameObject* counterGo = Child(&zone.root->GetTransform(), "Counter", intake - zoneAt + glm::vec3(0, 0.9f, 0.6f));
+    auto* label = counterGo->AddComponent<Engine::WorldLabel>();
+    label->Offset = glm::vec3(0);
+    label->FontSize = 44.0f;
+    auto* counter = counterGo->AddComponent<BunkerCounter>();
+    counter->_bunker = station.machine ? station.machine->Bunker() : nullptr;
+    counter->_machine = station.machine;
+    counter->_label = label;
+  }
+
+  StockSettings stock;
+  stock.type = feed.item;
+  stock.prefix = feed.prefix;
+  stock.theme = def.theme;
+  // The pad in front of the stock faces the drop zone across the walkway (line −x).
+  const glm::vec3 padDir = lineT->Rotation() * glm::vec3(-1, 0, 0);
+  const float stockYaw = std::atan2(padDir.x, padDir.z);
+  StockStation built = BuildStock(lineT, lineT->TransformPoint({layout.stockX, 0, z}), stockYaw, stock);
+  if (built.spawner) spawners.push_back(built.spawner);
+}
+
+// --- conveyor -----------------------------------------------------------------------
+
+ConveyorParts BuildLineConveyor(AssemblyLine* line, const AssemblyLineDefinition& def, const LineLayout& layout) {
+  const int count = static_cast<int>(def.feeds.size());
+  const float build = Along(layout, count - 1);
+  ConveyorSettings cs;
+  cs.start = {layout.beltX, 0, layout.lastStationZ - build};
+  cs.moveSpeed = layout.beltSpeed;
+  cs.productSpacing = layout.productSpacing;
+  cs.buildPosition = build;
+  cs.sensorSize = {1.6f, 2.0f, 0.2f};
+  cs.product = ProductPrefab(def);
+  cs.poolSize = count + 5;  // on the belt from the spawn to the last station, and some spare
+  ConveyorParts belt = BuildConveyor(&line->GetTransform(), cs);
+  BuildScope scope;
+  belt.spawnPoint->GetTransform().SetLocalPosition({0, kBeltTop + 0.02f, 0});
+  // The belt runs from just behind the spawn to a little past the last station.
+  const float length = build + 3.0f;
+  GameObject* model = Models::Conveyor(&belt.root->GetTransform(), length);
+  model->GetTransform().SetLocalPosition({0, 0, -1.0f});
+  MakeSolid(model, {0, 0.6f, length * 0.5f}, {1.6f, 1.2f, length});
+  GameObject* slats = Child(&model->GetTransform(), "Slats", glm::vec3(0));
+  constexpr float kSlatSpacing = 0.6f;
+  for (float s = 0.3f; s < length - 0.6f; s += kSlatSpacing)
+    P::Mesh(slats, Engine::Meshes::Box(), {0, kBeltTop + 0.01f, s}, {1.3f, 0.02f, 0.12f}, {0.34f, 0.35f, 0.40f, 1}, {},
+            "Slat");
+  auto* look = model->AddComponent<ConveyorBeltLook>();
+  look->_belt = belt.belt;
+  look->_slats = &slats->GetTransform();
+  look->_spacing = kSlatSpacing;
+  return belt;
+}
+
+// --- line extras ----------------------------------------------------------------------
+
+/// Confetti in the line's colours when it is bought.
+GameObject* FirstActivationEffect(Transform* line, glm::vec4 theme, float z) {
+  GameObject* fx = Child(line, "FirstActivationFX", {0, 0.5f, z});
+  for (int i = 0; i < 3; ++i) {
+    GameObject* burst = Child(&fx->GetTransform(), "Confetti", {-3.0f + 3.0f * static_cast<float>(i), 0, 0});
+    burst->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));  // +z up
+    auto* p = burst->AddComponent<Engine::ParticleSystem>();
+    p->PlayOnEnable = true;
+    p->Loop = false;
+    p->Duration = 1.5f;
+    p->RateOverTime = 0;
+    p->BurstCount = 60;
+    p->StartSpeed = 9.0f;
+    p->SpeedSpread = 0.5f;
+    p->ConeAngle = 35;
+    p->Gravity = 7.0f;
+    p->StartSize = 0.22f;
+    p->EndSize = 0.18f;
+    p->Lifetime = 2.2f;
+    p->ColorSpread = 0.5f;
+    p->EndAlpha = 0.6f;
+    p->SetStartColor(i == 1 ? Models::kHardHatYellow : theme);
+  }
+  fx->SetActive(false);
+  return fx;
+}
+
+/// A help camera's object, off until its shot: it looks down at `focus` from behind and above.
+GameObject* HelpCamera(Transform* parent, const std::string& name, glm::vec3 focus) {
+  GameObject* camera = GameObject::Create(name, parent);
+  GameObject* target = Child(&camera->GetTransform(), "Focus", glm::vec3(0));
+  target->GetTransform().SetPosition(focus);
+  auto* view = camera->AddComponent<Engine::VirtualCamera>();
+  view->Priority = kHelpCameraPriority;
+  view->Follow = &target->GetTransform();
+  view->FollowOffset = {0, kHelpCameraHeight, -kHelpCameraBack};
+  view->FollowDamping = 0;
+  camera->SetActive(false);
+  return camera;
+}
+
+/// Walking into the line's entrance remembers it as the place to start next time.
+void BuildSaveZone(Transform* line, int index, const LineLayout& layout) {
+  GameObject* go = Child(line, "SaveZone", {(layout.zoneX + layout.stockX) * 0.5f - 1.0f, 0, layout.saveZoneZ});
+  auto* box = go->AddComponent<Engine::BoxCollider>();
+  box->SetSize({5.0f, 2.0f, 2.0f});
+  box->SetCenter({0, 1.0f, 0});
+  box->SetTrigger(true);
+  go->AddComponent<IdleArcadeFramework::Player::PlayerSaveZone>()->_zone =
+      static_cast<IdleArcadeFramework::Player::PlayerSaveZones>(index);
+}
+
+std::string FirstProductionName() {
+  const GameAssets* assets = Assets();
+  if (!assets) return {};
+  const auto& items = assets->settings.ProductionPopupSettings().ProductionItems;
+  return items.empty() ? std::string() : items.front()._protuctName;
+}
+
+}  // namespace
+
+const LineLayout& DefaultLineLayout() {
+  static const LineLayout layout;
+  return layout;
+}
+
+void BuildLines(LevelParts& parts) {
+  const LineLayout& layout = DefaultLineLayout();
+  const auto defs = Gameplay::AssemblyLineDefinitions();
+  Transform* cameras = parts.factory ? &parts.factory->GetTransform() : &parts.level->GetTransform();
+  const std::string firstProduction = FirstProductionName();
+  for (int i = 0; i < 3; ++i) {
+    AssemblyLine* line = parts.lines[i];
+    const AssemblyLineDefinition* def = line ? Gameplay::FindAssemblyLineDefinition(line->KeyName()) : nullptr;
+    if (!def || def->feeds.empty()) continue;
+    Transform* lineT = &line->GetTransform();
+    // Half round: the line's +z points to the front of the hall, where its products go.
+    lineT->SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+
+    ConveyorParts belt = BuildLineConveyor(line, *def, layout);
+    std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
+    for (int k = 0; k < static_cast<int>(def->feeds.size()); ++k) BuildFeed(line, *def, layout, belt, k, spawners);
+
+    BuildScope scope;
+    line->_assemblyLineController = belt.controller;
+    line->_itemsSpawners = std::move(spawners);
+    line->_firstProductionName = firstProduction;
+    auto* breaks = line->GetGameObject()->AddComponent<AssemblyLineBreakController>();
+    breaks->_prefix = def->endurancePrefix;
+    const float middleZ = belt.start.z + Along(layout, 0) * 0.5f + Along(layout, static_cast<int>(def->feeds.size()) - 1) * 0.5f;
+    line->_firstActivationFX = FirstActivationEffect(lineT, def->theme, middleZ);
+    BuildSaveZone(lineT, i, layout);
+
+    // Help cameras: the stocks, the end of the line where products leave, the next line's button.
+    const std::string name(def->summaryName);
+    line->_stockHelpCamera.Camera =
+        HelpCamera(cameras, name + " StockHelpCamera", lineT->TransformPoint({layout.stockX - 1.0f, 0, middleZ}));
+    line->_shopHelpCamera.Camera = HelpCamera(cameras, name + " ShopHelpCamera",
+                                              lineT->TransformPoint({layout.beltX, 0, layout.lastStationZ + 3.0f}));
+    if (i + 1 < 3 && parts.greenZones[i + 1])
+      line->_lineButtonHelpCamera.Camera =
+          HelpCamera(cameras, name + " LineButtonHelpCamera", parts.greenZones[i + 1]->GetTransform().Position());
+    // The navigation mesh is carved once the line stands at full height.
+    line->OnOpened.Add([](AssemblyLine&) { Engine::World::Current().Module<Engine::NavMeshWorld>().MarkDirty(); });
+  }
+}
+
+}  // namespace Content
