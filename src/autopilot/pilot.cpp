@@ -75,6 +75,7 @@ void Pilot::Tick() {
       _sceneName = _world.ActiveSceneName();
       _goal = Goal::None;
       _thumbDown = false;  // a new scene starts with no finger on the screen
+      _emptySince.fill({});
     }
     _view.Refresh(_world);
     _nextRefresh = now + _settings.refreshPeriod;
@@ -94,6 +95,7 @@ void Pilot::Tick() {
 }
 
 void Pilot::Decide() {
+  NoteEmptyZones();
   if (_goal == Goal::StepOff) return;  // walk off first, then choose anew
   // Keep working where we stand while the place still serves us.
   if (_onPlace && _goal != Goal::None && _goal != Goal::Drop) return;
@@ -102,6 +104,35 @@ void Pilot::Decide() {
   const bool chosen = ChooseRepairDelivery() || ChooseDelivery() || ChooseToolFetch() || ChooseFetch() || ChooseDrop();
   if (!chosen) _goal = Goal::None;
   if (_goal != before || _goalIndex != beforeIndex) _onPlace = false;
+}
+
+void Pilot::NoteEmptyZones() {
+  const double now = _world.TimeSinceStart();
+  for (const ZonePlace& z : _view.Zones()) {
+    const void* key = z.zone.RawPtr();
+    EmptySince* slot = nullptr;
+    for (EmptySince& e : _emptySince)
+      if (e.zone == key) slot = &e;
+    if (!slot)
+      for (EmptySince& e : _emptySince)
+        if (!e.zone) {
+          slot = &e;
+          slot->zone = key;
+          slot->since = -1;
+          break;
+        }
+    if (!slot) continue;  // more zones than slots: those are ranked by fill alone
+    if (z.Loaded() > 0) slot->since = -1;
+    else if (slot->since < 0) slot->since = now;
+  }
+}
+
+float Pilot::Starving(const ZonePlace& z) const {
+  const void* key = z.zone.RawPtr();
+  for (const EmptySince& e : _emptySince)
+    if (e.zone == key && e.since >= 0)
+      return std::min(static_cast<float>(_world.TimeSinceStart() - e.since), _settings.starvingCap);
+  return 0.0f;
 }
 
 bool Pilot::ChooseRepairDelivery() {
@@ -136,7 +167,7 @@ bool Pilot::ChooseDelivery() {
     if (free <= 0) continue;
     const int loaded = z.Loaded();
     const float fill = static_cast<float>(loaded) / static_cast<float>(loaded + free);
-    const float score = fill * 40.0f + PathLength(at, z.position);
+    const float score = fill * 40.0f - Starving(z) + _settings.distanceWeight * PathLength(at, z.position);
     if (score < best) best = score, bestIndex = static_cast<int>(i);
   }
   if (bestIndex < 0) return false;
@@ -183,7 +214,8 @@ bool Pilot::ChooseFetch() {
     for (std::size_t i = 0; i < pads.size(); ++i) {
       if (pads[i].type != z.type) continue;
       const float wait = pads[i].Ready() > 0 ? 0.0f : 15.0f;  // an empty stock is worth less
-      const float score = fill * 40.0f + wait + PathLength(at, pads[i].position) + PathLength(pads[i].position, z.position);
+      const float score = fill * 40.0f - Starving(z) + wait +
+                          _settings.distanceWeight * (PathLength(at, pads[i].position) + PathLength(pads[i].position, z.position));
       if (score < best) best = score, bestPad = static_cast<int>(i);
     }
   }

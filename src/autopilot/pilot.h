@@ -13,6 +13,7 @@
 //   4. a bunker or tank has room: fetch its parts from a stock, the emptiest one first;
 //   5. what is carried is of no use to any station for a while: drop it.
 // Walking follows the navigation mesh when the level has one, with a side-step when stuck.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ struct PilotSettings {
   float loadPatience = 3.0f;       ///< seconds on a pad without a new item before leaving it
   float unloadPatience = 2.0f;     ///< seconds on a zone without handing an item over
   float uselessSeconds = 8.0f;     ///< seconds a carried kind has nowhere to go before a drop
+  /// Weight of a metre of walking against a station's fill (an empty station scores 0, a full
+  /// one 40) when choosing the next station: low enough that a far line standing empty is
+  /// served before a near line's half-full bunker.
+  float distanceWeight = 0.4f;
+  /// A station that stands empty gains a point per second it has stood so (up to this many),
+  /// so that a far line left empty is served before the near stations that keep running dry.
+  float starvingCap = 40.0f;
   float thumbY = 0.75f;            ///< where the thumb goes down, fraction of the screen height
 };
 
@@ -71,6 +79,9 @@ class Pilot {
   void Work();
   void WorkOnPlace();
   void StepOffPlace(glm::vec3 place);
+  /// Remembers since when each zone has stood empty.
+  void NoteEmptyZones();
+  float Starving(const ZonePlace& z) const;
   void Steer(glm::vec3 target);
   void ReleaseThumb();
   void TapDropButton();
@@ -120,6 +131,11 @@ class Pilot {
   double _nextRefresh = 0;
   std::string _sceneName;
   double _uselessSince[16] = {};
+  struct EmptySince {
+    const void* zone = nullptr;  ///< identity only, never dereferenced
+    double since = -1;           ///< game time the zone was first seen empty; -1 = not empty
+  };
+  std::array<EmptySince, 64> _emptySince{};
 };
 
 }  // namespace Autopilot

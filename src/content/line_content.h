@@ -24,11 +24,11 @@ struct LineLayout {
   float machineX = -2.3f;     ///< line x of the machines; their arms reach over the belt
   float zoneX = -0.2f;        ///< line x of the drop zones in front of the machines
   float stockX = 4.4f;        ///< line x of the stocks; their pads face the drop zones
-  float lastStationZ = 6.0f;  ///< line z of the last station (toward the front), metres
-  float productSpacing = 4.5f;  ///< metres between products and between stations [Limit: > old car length]
+  float lastStationZ = 8.0f;  ///< line z of the last station (toward the front), metres
+  float productSpacing = 5.5f;  ///< metres between products and between stations [Limit: > old car length]
   float beltSpeed = 1.5f;       ///< metres per second
   float paintTime = 2.0f;       ///< seconds of painting one product
-  float saveZoneZ = 10.0f;      ///< line z of the save zone at the entrance
+  float saveZoneZ = 11.5f;      ///< line z of the save zone at the entrance
 };
 
 /// The layout every line uses.

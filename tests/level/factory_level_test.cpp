@@ -19,6 +19,7 @@
 #include "content/worker_prefab.h"
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
+#include "factory/paint_receiver.h"
 #include "framework/game_systems.h"
 #include "platform/core/world.h"
 #include "platform/device/random.h"
@@ -117,8 +118,10 @@ TEST_F(FactoryLevel, WorkerSteeredByTheJoystickCarriesPaintFromTheStockIntoTheBu
   auto* pad = stockRoot->GetComponentInChildren<GroundButton<ItemsStock>>();
   auto* zone = line->GetGameObject()->GetComponentInChildren<PortableItemUnloadedZone>();
   ASSERT_TRUE(pad && zone);
-  auto* receiver = zone->GetGameObject()->GetComponent<Content::PileReceiver>();
+  auto* receiver = zone->GetGameObject()->GetComponent<PaintReceiver>();
   ASSERT_NE(receiver, nullptr);
+  int poured = 0;  // the station may already use some of the paint meanwhile
+  receiver->OnReceiveItem.Add([&](PortableItem*) { ++poured; });
 
   // Walk onto the pad and stand: one item per load period up to the capacity.
   const glm::vec3 start = At();
@@ -145,7 +148,7 @@ TEST_F(FactoryLevel, WorkerSteeredByTheJoystickCarriesPaintFromTheStockIntoTheBu
   ASSERT_TRUE(WalkTo(zone->GetTransform().Position()));
   Step(capacity + 2.0);
   EXPECT_EQ(loader->Count(), 0);
-  EXPECT_EQ(receiver->ItemsCount(), capacity);
+  EXPECT_EQ(poured, capacity);
   EXPECT_NEAR(loader->LoadPoint()->LocalPosition().y, 0.0f, 1e-4f);  // the stack is empty again
   EXPECT_TRUE(Content::PlayerSummary()["carried"].empty());
 }
