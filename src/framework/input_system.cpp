@@ -23,19 +23,36 @@ InputSystem::~InputSystem() {
   }
 }
 
+void InputSystem::Block(const void* owner) {
+  for (const void* b : _blockers)
+    if (b == owner) return;
+  _blockers.push_back(owner);
+  if (_lastInput == glm::vec2(0.0f)) return;
+  _lastInput = glm::vec2(0.0f);
+  OnInput.Invoke(glm::vec2(0.0f));
+}
+
+void InputSystem::Unblock(const void* owner) {
+  for (auto it = _blockers.begin(); it != _blockers.end(); ++it)
+    if (*it == owner) {
+      _blockers.erase(it);
+      return;
+    }
+}
+
 void InputSystem::InputUp(glm::vec2) {
   _lastInput = glm::vec2(0.0f);
   OnInput.Invoke(glm::vec2(0.0f));
 }
 
 void InputSystem::InputHorizontalDrag(float value) {
-  if (value == _lastInput.x) return;
+  if (IsBlocked() || value == _lastInput.x) return;
   _lastInput.x = value;
   OnInput.Invoke(glm::vec2(value, _lastInput.y));
 }
 
 void InputSystem::InputVerticalDrag(float value) {
-  if (value == _lastInput.y) return;
+  if (IsBlocked() || value == _lastInput.y) return;
   _lastInput.y = value;
   OnInput.Invoke(glm::vec2(_lastInput.x, value));
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Turns the joystick's per-axis callbacks into one stream of two-axis values for the
-// player's mover. Raises only on change; a release always reports (0, 0).
+// player's mover. Raises only on change; a release always reports (0, 0). While any owner
+// blocks it (an open dialog), the input reads (0, 0) and drags are ignored.
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "framework/gameplay_joystick.h"
@@ -23,6 +26,12 @@ class InputSystem {
   glm::vec2 LastInput() const { return _lastInput; }
   bool HasJoystick() const { return static_cast<bool>(_joystick); }
 
+  /// Blocks the input for `owner` (once per owner): a moving input drops to (0, 0) at once.
+  void Block(const void* owner);
+  /// Lifts `owner`'s block; drags move the worker again once no owner blocks.
+  void Unblock(const void* owner);
+  bool IsBlocked() const { return !_blockers.empty(); }
+
   void InputUp(glm::vec2 position);
   void InputHorizontalDrag(float value);
   void InputVerticalDrag(float value);
@@ -30,6 +39,7 @@ class InputSystem {
  private:
   Engine::ObjectRef<IGameplayJoystickInput> _joystick;
   glm::vec2 _lastInput{0.0f};
+  std::vector<const void*> _blockers;
 };
 
 }  // namespace GameFramework

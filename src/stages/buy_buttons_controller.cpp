@@ -1,0 +1,88 @@
+#include "stages/buy_buttons_controller.h"
+
+#include "factory/assembly_line.h"
+#include "framework/game_events.h"
+#include "framework/game_systems.h"
+#include "platform/core/game_object.h"
+#include "stages/ground_button_buy_controller.h"
+
+using GameFramework::GameEvents;
+
+BuyButtonsController::BuyButtonsController(std::vector<AssemblyLineActivationModel> assemblyLines,
+                                           GameStagesData* stagesData)
+    : _assemblyLines(std::move(assemblyLines)), _stagesData(stagesData) {
+  if (GameFramework::ServiceLocator* services = GameFramework::GameSystems::Services())
+    _events = services->Resolve<GameFramework::Events>();
+  if (_events) _events->Subscribe<GameEvents::StageProgressDone>(this, &BuyButtonsController::StageProgressDone);
+}
+
+BuyButtonsController::~BuyButtonsController() {
+  if (_events) _events->Unsubscribe<GameEvents::StageProgressDone>(this, &BuyButtonsController::StageProgressDone);
+}
+
+int BuyButtonsController::ButtonDue(GameStagesData* stagesData) {
+  if (!stagesData) return 0;
+  auto done = [stagesData](GameStagesType stage) {
+    const GameStageData* d = stagesData->GetStageData(stage);
+    return d && d->IsStageDone;
+  };
+  switch (stagesData->CurStage) {
+    case GameStagesType::unknown: return 0;
+    case GameStagesType::bicycle: return done(GameStagesType::bicycle) ? 1 : -1;
+    case GameStagesType::motorcycle: return done(GameStagesType::motorcycle) ? 2 : -1;
+    case GameStagesType::oldCar: return -1;
+  }
+  return -1;
+}
+
+void BuyButtonsController::Initialize() {
+  for (const AssemblyLineActivationModel& line : _assemblyLines) {
+    GroundButtonBuyController* button = line.BuyButton();
+    if (!button) continue;
+    button->Initialize();
+    button->GetGameObject()->SetActive(false);
+  }
+  const int due = ButtonDue(_stagesData);
+  if (due >= 0 && due < static_cast<int>(_assemblyLines.size()))
+    if (GroundButtonBuyController* button = _assemblyLines[due].BuyButton()) button->GetGameObject()->SetActive(true);
+}
+
+void BuyButtonsController::StageProgressDone(const GameFramework::EventPtr& e) {
+  const auto* record = GameFramework::As<GameEvents::StageProgressDone>(e);
+  if (!record || !record->Data) return;
+  int index = -1;
+  if (record->Data->StageType == GameStagesType::bicycle) index = 1;
+  else if (record->Data->StageType == GameStagesType::motorcycle) index = 2;
+  if (index < 0 || index >= static_cast<int>(_assemblyLines.size())) return;
+  GroundButtonBuyController* button = _assemblyLines[index].BuyButton();
+  if (_events) {
+    GameEvents::ButtonBuyOpen open;
+    open.Button = button;
+    _events->SetEvent(std::move(open));
+  }
+  OnAssemblyLineButtonOpen.Invoke(_assemblyLines[index - 1], button);
+}
+
+void ConnectBuyButtons(Factory& factory, BuyButtonsController& buttons) {
+  const auto& lines = factory.Lines();
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    GroundButtonBuyController* button = lines[i].BuyButton();
+    if (!button) continue;
+    button->OnBuy.Add([&factory, i](GroundButtonBuyController*) { factory.BuyLine(i); }, &factory);
+  }
+  factory.OnLineBought.Add(
+      [&factory](AssemblyLine& line) {
+        for (const AssemblyLineActivationModel& m : factory.Lines())
+          if (m.AssembleLine() == &line && m.BuyButton()) m.BuyButton()->GetGameObject()->SetActive(false);
+      },
+      &buttons);
+  buttons.OnAssemblyLineButtonOpen.Add(
+      [&factory](const AssemblyLineActivationModel& done, GroundButtonBuyController* next) {
+        if (!next) return;
+        Engine::ObjectRef<GroundButtonBuyController> ref(next);
+        factory.AssemblyLineButtonOpen(done.AssembleLine(), [ref] {
+          if (GroundButtonBuyController* b = ref.Get()) b->Activate();
+        });
+      },
+      &factory);
+}
