@@ -75,6 +75,7 @@ void PopupMessage::Update() {
 
 void PurchasePricePopup::ShowMessage(glm::vec3 startPosition, int price) {
   PopupMessage* message = _messages.TakeObject([&](PopupMessage* m) {
+    m->GetTransform().SetParent(nullptr, true);
     m->GetTransform().SetPositionAndRotation(startPosition + _shiftFromStart, glm::quat(1, 0, 0, 0));
   });
   if (!message) return;
@@ -116,6 +117,7 @@ void MoneyPaymentFX::Pay(Engine::GameObject* target) {
   if (!target) return;
   Engine::GameObject* source = _sourcePoint ? _sourcePoint : GetGameObject();
   MoneyPaymentFXItem* coin = _itemsPool.TakeObject([&](MoneyPaymentFXItem* c) {
+    c->GetTransform().SetParent(nullptr, true);
     c->GetTransform().SetPositionAndRotation(source->GetTransform().Position(), source->GetTransform().Rotation());
   });
   if (!coin) return;

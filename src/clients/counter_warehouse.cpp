@@ -22,7 +22,10 @@ void CounterView::SetVisible(bool visible) {
 void CounterView::SetIconColor(glm::vec4 color) {
   if (!Icon) return;
   if (auto* mesh = Icon->GetComponent<Engine::MeshRenderer>()) mesh->SetColor(color);
-  if (auto* label = Icon->GetComponent<Engine::WorldLabel>()) label->Color = color;
+  if (auto* label = Icon->GetComponent<Engine::WorldLabel>()) {
+    label->Color = color;
+    label->RingColor = color;
+  }
 }
 
 glm::vec4 CounterView::IconColor() const {
@@ -48,16 +51,15 @@ void CounterView::Pulse(float scale, float period, int loops) {
 void CounterWarehouse::Awake() {
   _view = GetComponent<CounterWarehouseView>();
   _counter = _warehouse ? _warehouse->GetComponent<IWarehouseCounter>() : nullptr;
-  if (_counter) _counter->OnParkSlotsChange().Add([this](int free) { ParkSlotsChange(free); }, this);
+  _counterObject = _warehouse;
+  if (_counter) _links.Add(_counter->OnParkSlotsChange(), [this](int free) { ParkSlotsChange(free); }, this);
   if (_view) _view->SetVisible(false);
 }
 
-void CounterWarehouse::OnDestroy() {
-  if (_counter) _counter->OnParkSlotsChange().RemoveKey(this);
-}
+void CounterWarehouse::OnDestroy() { _links.RemoveAll(); }
 
 void CounterWarehouse::ParkSlotsChange(int) {
-  if (!_view || !_counter) return;
+  if (!_view || !_counter || !_counterObject) return;
   if (_counter->FreeCountPlaces() != 0) {
     _view->StopPulse();
     _view->SetVisible(false);
@@ -75,10 +77,10 @@ void CounterWarehouse::ParkSlotsChange(int) {
 void CountItemsUI::Awake() {
   _view = GetComponent<CountItemsView>();
   _bunker = _machineBunker ? _machineBunker->GetComponent<IMachineBunker>() : nullptr;
-  if (_bunker) _bunker->OnUpdateItems().Add([this](int) { Refresh(); }, this);
+  if (_bunker) _links.Add(_bunker->OnUpdateItems(), [this](int) { Refresh(); }, this);
   if (_buildMachine) {
-    _buildMachine->OnMachineBreak.Add([this] { _isBreak = true; Refresh(); }, this);
-    _buildMachine->OnMachineFix.Add([this] { _isBreak = false; Refresh(); }, this);
+    _links.Add(_buildMachine->OnMachineBreak, [this] { _isBreak = true; Refresh(); }, this);
+    _links.Add(_buildMachine->OnMachineFix, [this] { _isBreak = false; Refresh(); }, this);
   }
 }
 
@@ -92,11 +94,8 @@ void CountItemsUI::Start() {
 void CountItemsUI::OnDestroy() {
   if (_events)
     _events->Unsubscribe<GameFramework::GameEvents::BalanceFieldChanged>(this, &CountItemsUI::OnBalanceChanged);
-  if (_bunker) _bunker->OnUpdateItems().RemoveKey(this);
-  if (_buildMachine) {
-    _buildMachine->OnMachineBreak.RemoveKey(this);
-    _buildMachine->OnMachineFix.RemoveKey(this);
-  }
+  _links.RemoveAll();
+  _bunker = nullptr;
 }
 
 void CountItemsUI::OnBalanceChanged(const GameFramework::EventPtr&) { Refresh(); }

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "factory/signal_links.h"
 #include "framework/events.h"
 #include "platform/core/component.h"
 #include "platform/tween/tween.h"
@@ -52,6 +53,8 @@ class CounterWarehouse : public Engine::Component {
  private:
   CounterWarehouseView* _view = nullptr;
   IWarehouseCounter* _counter = nullptr;
+  Engine::ObjectRef<Engine::GameObject> _counterObject;  ///< the scene may tear the warehouse down first
+  SignalLinks _links;
 };
 
 class CountItemsUI : public Engine::Component {
@@ -84,5 +87,6 @@ class CountItemsUI : public Engine::Component {
   CountItemsView* _view = nullptr;
   IMachineBunker* _bunker = nullptr;
   GameFramework::Events* _events = nullptr;
+  SignalLinks _links;
   std::string _text;
 };

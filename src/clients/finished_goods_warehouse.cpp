@@ -18,9 +18,7 @@ void ShopParkPoint::RegisterProduct(WarehoucePlacementSlot* slot, AssemblyProduc
 
 void FinishedGoodsWarehouse::Awake() { BuildSlots(); }
 
-void FinishedGoodsWarehouse::OnDestroy() {
-  if (_parkPoint) _parkPoint->OnNewItem.RemoveKey(this);
-}
+void FinishedGoodsWarehouse::OnDestroy() { _links.RemoveAll(); }
 
 void FinishedGoodsWarehouse::BuildSlots() {
   if (_built) return;
@@ -46,8 +44,8 @@ void FinishedGoodsWarehouse::BuildSlots() {
   _overflowProducts.clear();
   _overflowProducts.reserve(static_cast<std::size_t>(_placementsCount));
   if (_parkPoint)
-    _parkPoint->OnNewItem.Add([this](WarehoucePlacementSlot* s, AssemblyProduct* p, ICanMove* m) { AddNewItem(s, p, m); },
-                              this);
+    _links.Add(_parkPoint->OnNewItem, [this](WarehoucePlacementSlot* s, AssemblyProduct* p, ICanMove* m) { AddNewItem(s, p, m); },
+               this);
   _onParkSlotsChange.Invoke(_placementsCount);
 }
 

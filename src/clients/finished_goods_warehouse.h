@@ -12,6 +12,7 @@
 
 #include "factory/assembly_product.h"
 #include "factory/finished_goods_receiver.h"
+#include "factory/signal_links.h"
 #include "platform/core/component.h"
 #include "platform/core/inplace_function.h"
 #include "platform/core/object.h"
@@ -141,4 +142,5 @@ class FinishedGoodsWarehouse : public Engine::Component,
   std::vector<WarehoucePlacementSlot> _placementSlots;
   std::vector<Engine::ObjectRef<AssemblyProduct>> _overflowProducts;  ///< used as a stack
   bool _built = false;
+  SignalLinks _links;
 };

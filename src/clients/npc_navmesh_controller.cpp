@@ -18,7 +18,8 @@ Engine::Task NPCNavmeshController::SpawnProc() {
   while (true) {
     co_await _clientsQueue->WaitForEmptyPoint();
     co_await Engine::WaitSeconds(random.Range(_spawnPeriodMin, _spawnPeriodMax));
-    GameNavMeshNPC* npc = _npcPool.TakeObject();
+    // Out of the pool's holder (which stays hidden) into the world.
+    GameNavMeshNPC* npc = _npcPool.TakeObject([](GameNavMeshNPC* c) { c->GetTransform().SetParent(nullptr, true); });
     if (!npc) co_return;  // the template makes no client
     Engine::GameObject* at = _spawnPoint ? _spawnPoint : GetGameObject();
     const glm::vec3 spawn = at->GetTransform().Position();

@@ -23,7 +23,7 @@ CollectableItem* ClietsShopPayment::PutMoney(Engine::GameObject* fromPoint) {
   // A full pile takes nothing: an item left lying beside it could never be picked up.
   auto* place = _gridItems ? _gridItems->GetFreePlace() : nullptr;
   if (!place || !fromPoint) return nullptr;
-  CollectableItem* item = _pool.TakeObject();
+  CollectableItem* item = _pool.TakeObject([](CollectableItem* c) { c->GetTransform().SetParent(nullptr, true); });
   if (!item) return nullptr;
   Engine::Transform& t = item->GetTransform();
   t.SetPositionAndRotation(fromPoint->GetTransform().Position(), glm::quat(1, 0, 0, 0));
@@ -116,18 +116,17 @@ void PlayerShopSellAction::ShopSellZoneExit(ShopSellPoint* sellPoint) {
 
 void ShopSellPoint::Awake() {
   if (auto* services = GameFramework::GameSystems::Services()) _events = services->Resolve<GameFramework::Events>();
-  _subscribed = _shop ? _shop->GoodsWarehouse() : nullptr;
-  if (!_subscribed) return;
-  _subscribed->OnParkSlotsChange().Add([this](int n) { ParkSlotsChange(n); }, this);
+  FinishedGoodsWarehouse* warehouse = _shop ? _shop->GoodsWarehouse() : nullptr;
+  _subscribed = warehouse;
+  if (!warehouse) return;
+  _links.Add(warehouse->OnParkSlotsChange(), [this](int n) { ParkSlotsChange(n); }, this);
   // Whichever woke first, the marker starts right.
-  const bool show = _subscribed->FreeCountPlaces() != _subscribed->CountPlaces();
+  const bool show = warehouse->FreeCountPlaces() != warehouse->CountPlaces();
   if (_sensorView) _sensorView->SetActive(show);
   if (_activeZoneFx) _activeZoneFx->SetActive(show);
 }
 
-void ShopSellPoint::OnDestroy() {
-  if (_subscribed) _subscribed->OnParkSlotsChange().RemoveKey(this);
-}
+void ShopSellPoint::OnDestroy() { _links.RemoveAll(); }
 
 void ShopSellPoint::ParkSlotsChange(int count) {
   const bool show = _subscribed && count != _subscribed->CountPlaces();

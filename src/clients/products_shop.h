@@ -10,6 +10,7 @@
 #include "arcade/obstacle.h"
 #include "clients/client_driver.h"
 #include "clients/take_product_and_drive.h"
+#include "factory/signal_links.h"
 #include "framework/pools.h"
 #include "platform/core/component.h"
 #include "platform/tasks/task.h"
@@ -117,5 +118,6 @@ class ShopSellPoint : public IdleArcadeFramework::Obstacle<IShopSellZoneSensitiv
 
  private:
   GameFramework::Events* _events = nullptr;
-  FinishedGoodsWarehouse* _subscribed = nullptr;
+  Engine::ObjectRef<FinishedGoodsWarehouse> _subscribed;
+  SignalLinks _links;
 };

@@ -33,6 +33,7 @@ Engine::Task TakeProductAndDrive::TakeAndDrive(SlotCallback onGetProduct, SlotCa
   GameNavMeshNPC* client = Client.Get();
   AssemblyProduct* product = Product.Get();
   ClientDriver* driver = Driver && client && product ? Driver->TakeObject([&](ClientDriver* d) {
+    d->GetTransform().SetParent(nullptr, true);
     d->GetTransform().SetPositionAndRotation(client->GetTransform().Position(), product->GetTransform().Rotation());
   })
                                                     : nullptr;
