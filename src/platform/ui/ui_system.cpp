@@ -223,6 +223,8 @@ void UiSystem::FullLayout() {
 }
 
 bool UiSystem::StructureHolds(const Node& n) const {
+  // An object without widgets says nothing when it is destroyed; its id does.
+  if (!Object::IsAlive(n.object)) return false;
   const Transform* t = n.transform;
   const GameObject* go = t->GetGameObject();
   if (go->IsDestroyed() || !go->ActiveInHierarchy()) return false;
@@ -272,6 +274,7 @@ void UiSystem::Visit(Transform& t, std::int32_t parentNode, std::uint32_t indexI
   if (!go->ActiveInHierarchy() || go->IsDestroyed()) return;
   const auto i = std::uint32_t(_nodes.size());
   Node& n = _nodes.emplace_back();
+  n.object = go->Id();
   n.transform = &t;
   n.parent = t.Parent();
   n.childCount = std::uint32_t(t.ChildCount());

@@ -136,6 +136,7 @@ class UiSystem : public WorldModule {
   };
   /// One visited object under a canvas, in drawing (pre)order.
   struct Node {
+    ObjectId object;           ///< checked before the pointers: a plain object may go unannounced
     Transform* transform;
     Transform* parent;
     std::uint32_t childCount;

@@ -184,3 +184,32 @@ TEST(UiLayout, EveryKindOfChangeShowsInTheNextLayout) {
     else ExpectEachHitWhereItIs(h);
   }
 }
+
+namespace {
+// Late in the frame, after the layout pass, swaps a plain object under the canvas for another.
+struct SwapPlainChild : WorldModule {
+  Transform* canvas = nullptr;
+  GameObject* old = nullptr;
+  void OnFrame(FramePhase phase, float) override {
+    if (phase != FramePhase::LateSimulation || !old) return;
+    GameObject::Destroy(old);
+    GameObject::Create("Spacer 2", canvas);
+    old = nullptr;
+  }
+};
+}  // namespace
+
+// An object without widgets goes without telling the UI; the next pass must notice before it
+// touches what was freed (the address sanitizer sees it if not).
+TEST(UiLayout, APlainObjectDestroyedLateInTheFrameIsNotTouchedAfterwards) {
+  Hud h;
+  GameObject* spacer = GameObject::Create("Spacer", &h.s.canvas->GetTransform());
+  h.s.Frame();
+  auto& swap = h.s.world.Module<SwapPlainChild>();
+  swap.canvas = &h.s.canvas->GetTransform();
+  swap.old = spacer;
+  h.s.Frame();  // destroyed and freed at the end of this frame
+  h.s.Frame();
+  EXPECT_EQ(h.s.ui.WidgetsPlacedByLastLayout(), h.s.ui.LaidOutWidgetCount());
+  ExpectEachHitWhereItIs(h);
+}
