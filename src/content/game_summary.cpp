@@ -100,7 +100,7 @@ nlohmann::ordered_json SummaryFields() {
           bunkers[machine->GetGameObject()->Name()] = bunker->LoadedCount();
     }
     run["bunkers"] = bunkers;
-    runs[std::string(def.key)] = run;
+    runs[std::string(def.summaryName)] = run;  // "bicycle", "motorcycle", "oldCar"
   }
   j["lines"] = runs;
 

@@ -74,7 +74,7 @@ TEST_F(GameAppTest, AFirstRunStoresTheThreeRecordsAndShowsTheStartCoins) {
   EXPECT_EQ(summary["lines_open"].dump(),
             R"({"Bicycle Assembly Line":false,"Motocycle Assembly Line":false,"OldCar Assembly Line":false})");
   EXPECT_EQ(summary["stage_products"].dump(), R"({"bicycle":0,"motorcycle":0,"oldCar":0})");
-  EXPECT_EQ(summary["lines"]["Motocycle Assembly Line"].dump(),
+  EXPECT_EQ(summary["lines"]["motorcycle"].dump(),
             R"({"open":false,"built":0,"broken":0,"repairs":0,"bunkers":{"Paint Station":0,"Wheels Station":0,"Glass Station":0}})");
   EXPECT_EQ(summary["lines"].size(), 3u);
 
