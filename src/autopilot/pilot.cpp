@@ -21,7 +21,7 @@ using IdleArcadeFramework::ActorStockItemsLoader;
 
 namespace {
 constexpr std::size_t kMaxPathCorners = 64;
-constexpr float kReplanSeconds = 1.0f;
+constexpr float kReplanSeconds = 2.0f;  // a path stays good on a floor whose obstacles stand still
 constexpr float kUnreachable = std::numeric_limits<float>::max();
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }

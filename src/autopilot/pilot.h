@@ -39,7 +39,7 @@ struct PilotStats {
 
 struct PilotSettings {
   float decisionPeriod = 0.2f;     ///< seconds between two decisions
-  float refreshPeriod = 1.0f;      ///< seconds between two walks of the scene
+  float refreshPeriod = 4.0f;      ///< seconds between two walks of the scene (new stations show up then)
   float arriveRadius = 0.3f;       ///< metres from a place's centre that count as on it
   float cornerRadius = 0.45f;      ///< metres from a path corner at which the next one is taken
   float stuckSeconds = 1.2f;       ///< seconds of little progress before a side-step

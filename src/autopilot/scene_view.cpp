@@ -69,14 +69,15 @@ Engine::Button* SceneView::DropButton() const {
 }
 
 void SceneView::Refresh(Engine::World& world) {
-  _worker = world.FindObjectOfType<ActorStockItemsLoader>();
-  _stick = world.FindObjectOfType<Engine::Joystick>();
-
-  _buttonScratch.clear();
-  world.FindObjectsOfType(_buttonScratch, true);
-  _dropObject = nullptr;
-  for (Engine::Button* b : _buttonScratch)
-    if (b->GetGameObject()->Name() == kDropButtonName) _dropObject = b->GetGameObject();
+  // The worker, the stick and the HUD live as long as the level: looked up once per scene.
+  if (!_worker) _worker = world.FindObjectOfType<ActorStockItemsLoader>();
+  if (!_stick) _stick = world.FindObjectOfType<Engine::Joystick>();
+  if (!_dropObject) {
+    _buttonScratch.clear();
+    world.FindObjectsOfType(_buttonScratch, true);
+    for (Engine::Button* b : _buttonScratch)
+      if (b->GetGameObject()->Name() == kDropButtonName) _dropObject = b->GetGameObject();
+  }
 
   // Only what is active: a closed line's stations are hidden and not worth a walk.
   _pads.clear();
