@@ -1,0 +1,217 @@
+// The bicycle line of the real level, played headless with a fixed seed: the worker, steered
+// through the on-screen joystick, keeps the paint tank and the wheel bunker fed; the line builds
+// bicycles one after another, each leaving the last machine painted in a colour of the line's
+// palette with both wheels on, and each sold for the line's production cost. After its drawn
+// number of products the line breaks down and stands until every broken machine got a tool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "arcade/tools.h"
+#include "factory/assembly_line.h"
+#include "factory/assembly_line_break_controller.h"
+#include "factory/assembly_line_buld_machine.h"
+#include "factory/assembly_line_controller.h"
+#include "factory/assembly_product.h"
+#include "factory/bicycle_product.h"
+#include "factory/colors_palette.h"
+#include "factory/conveyer_belt_mover.h"
+#include "factory/repair_tool_receiver.h"
+#include "framework/game_systems.h"
+#include "game/game_settings.h"
+#include "content/game_app.h"
+#include "content/game_assets.h"
+#include "level_session.h"
+#include "persistence/player_data.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace {
+
+using IdleArcadeFramework::GameItemsType;
+
+/// What a product looked like as it left the last machine.
+struct Built {
+  glm::vec4 color{0.0f};
+  bool forwardWheel = false;
+  bool rearWheel = false;
+  int coinsBefore = 0;
+  bool newestBare = false;  ///< the product last put on the belt was a white frame without wheels
+};
+
+class BicycleLine : public LevelTest::LevelSession {
+ protected:
+  void SetUp() override {
+    LevelSession::SetUp();
+    if (HasFatalFailure()) return;
+    player_data = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>();
+    ASSERT_NE(player_data, nullptr);
+    line = factory->Line(0);
+    ASSERT_NE(line, nullptr);
+    controller = line->LineController();
+    ASSERT_NE(controller, nullptr);
+    // Subscribed before the line is bought, so this hears each product before the line sells it.
+    controller->OnProductBuilt.Add([this](AssemblyProduct* p) {
+      Built b;
+      b.coinsBefore = player_data->Coins();
+      // Read through the model's own parts, not through what the look component was given.
+      auto shown = [](AssemblyProduct* product, const char* part) {
+        Engine::Transform* t = product->GetTransform().Find(part);
+        return t && t->GetGameObject()->ActiveInHierarchy();
+      };
+      auto color = [](AssemblyProduct* product) {
+        Engine::Transform* t = product->GetTransform().Find("Body");
+        return t ? t->GetGameObject()->GetComponent<Engine::MeshRenderer>()->GetMaterial(0).color : glm::vec4(-1);
+      };
+      if (p) {
+        b.color = color(p);
+        b.forwardWheel = shown(p, "Wheels/ForwardWheel");
+        b.rearWheel = shown(p, "Wheels/RearWheel");
+      }
+      Engine::Transform& riders = controller->_conveyerBelt->_conveyerBelt->GetTransform();
+      if (riders.ChildCount() > 0) {
+        auto* newest = riders.GetChild(riders.ChildCount() - 1)->GetGameObject()->GetComponent<AssemblyProduct>();
+        b.newestBare = newest && newest != p && color(newest) == glm::vec4(1) && !shown(newest, "Wheels/ForwardWheel") &&
+                       !shown(newest, "Wheels/RearWheel");
+      }
+      built.push_back(b);
+    });
+    factory->BuyLine(0);  // as its purchase does
+    Step(2.0);            // the rise
+    ASSERT_TRUE(line->IsOpened());
+    breaks = line->GetComponent<AssemblyLineBreakController>();
+    paint = LevelDriver::FindFeed(line, "PaintBicycle");
+    wheels = LevelDriver::FindFeed(line, "WheelBicycle");
+    ASSERT_TRUE(breaks && paint && wheels);
+    capacity = static_cast<int>(loader->_loadMaxCount);
+  }
+
+  /// Round the machines and the belt along the navigation mesh's path, corner by corner, as a
+  /// player steers round them.
+  bool WalkAround(glm::vec3 place) {
+    std::vector<glm::vec3> corners;
+    auto& nav = world->Module<Engine::NavMeshWorld>();
+    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
+      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        if (!WalkTo(corners[i], 1.0f, 0.4f)) return false;
+    return WalkTo(place, 1.0f, 0.4f);
+  }
+  /// Loads at the feed's pad and unloads into its bunker, walking with the stick.
+  void Feed(const LevelDriver::Feed& f) {
+    ASSERT_TRUE(WalkAround(f.pad->GetTransform().Position())) << "to the pad at " << At().x << " " << At().z;
+    const double end = world->TimeSinceStart() + capacity + 3.0;
+    while (loader->Count() < capacity && world->TimeSinceStart() < end) world->Step(LevelTest::kFrame);
+    ASSERT_TRUE(WalkAround(f.bunker->GetTransform().Position())) << "to the bunker";
+    const double until = world->TimeSinceStart() + capacity + 3.0;
+    while (loader->Count() > 0 && world->TimeSinceStart() < until) world->Step(LevelTest::kFrame);
+  }
+  /// Keeps both feeds going until `count` products are built or `seconds` pass.
+  void RunUntilBuilt(int count, double seconds) {
+    const double end = world->TimeSinceStart() + seconds;
+    while (static_cast<int>(built.size()) < count && world->TimeSinceStart() < end && !HasFatalFailure()) {
+      Feed(paint);
+      Feed(wheels);
+    }
+  }
+  std::vector<RepairToolReceiver*> BrokenReceivers() const {
+    std::vector<RepairToolReceiver*> all, broken;
+    line->GetGameObject()->GetComponentsInChildren(all);
+    for (auto* r : all)
+      if (r->Capacity() > 0) broken.push_back(r);
+    return broken;
+  }
+
+  GameFramework::PlayerData* player_data = nullptr;
+  AssemblyLine* line = nullptr;
+  AssemblyLineController* controller = nullptr;
+  AssemblyLineBreakController* breaks = nullptr;
+  LevelDriver::Feed paint, wheels;
+  int capacity = 0;
+  std::vector<Built> built;
+};
+
+TEST_F(BicycleLine, BuildsPaintedBicyclesWithBothWheelsSellsThemAndRunsAgainOnceEveryBrokenMachineGotATool) {
+  const ColorsPalette* palette = Content::Assets()->settings.Palette("Bicycle");
+  ASSERT_TRUE(palette && !palette->Colors().empty());
+  const int cost = line->ProductionCost();
+  ASSERT_GT(cost, 0);
+  const int coinsAtStart = player_data->Coins();
+  // The line breaks on the product after its drawn count.
+  const int breaksOn = breaks->CirclesToBreak() + 1;
+  ASSERT_GE(breaksOn, 2);
+
+  RunUntilBuilt(breaksOn, 400.0);
+  ASSERT_EQ(static_cast<int>(built.size()), breaksOn);
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    const Built& b = built[i];
+    EXPECT_TRUE(b.forwardWheel && b.rearWheel) << "product " << i;
+    EXPECT_TRUE(b.newestBare) << "the product behind product " << i << " did not start as a bare frame";
+    const auto& colors = palette->Colors();
+    const bool ofPalette = std::any_of(colors.begin(), colors.end(), [&](glm::vec4 c) {
+      return glm::all(glm::lessThan(glm::abs(c - b.color), glm::vec4(1e-3f)));  // the tween ends within rounding
+    });
+    EXPECT_TRUE(ofPalette)
+        << "product " << i << " left unpainted or in a colour not of the palette: " << b.color.r << " " << b.color.g << " " << b.color.b;
+    if (i > 0) EXPECT_EQ(b.coinsBefore, built[i - 1].coinsBefore + cost) << "product " << i - 1 << " was sold for its cost";
+  }
+  EXPECT_EQ(player_data->Coins(), coinsAtStart + cost * breaksOn);
+  EXPECT_EQ(line->SoldOnTheSpot(), breaksOn);
+
+  // Broken: every machine, and the belt stands however well it is fed.
+  EXPECT_EQ(controller->BrokenCount(), 2);
+  std::vector<RepairToolReceiver*> broken = BrokenReceivers();
+  ASSERT_EQ(broken.size(), 2u);
+  Feed(paint);
+  Feed(wheels);
+  Step(10.0);
+  EXPECT_EQ(static_cast<int>(built.size()), breaksOn) << "a broken line finished a product";
+
+  // A tool from the hall's stock to each broken machine's drop zone.
+  auto* tools = world->FindObjectOfType<IdleArcadeFramework::Tools>();
+  ASSERT_NE(tools, nullptr);
+  // A tool walked onto a broken machine's drop zone repairs it, also on the way to another.
+  for (int trip = 0; trip < 4 && !BrokenReceivers().empty(); ++trip) {
+    ASSERT_TRUE(WalkAround(tools->GetTransform().Position())) << "to the tools pad";
+    const double end = world->TimeSinceStart() + 8.0;
+    while (loader->Count() == 0 && world->TimeSinceStart() < end) world->Step(LevelTest::kFrame);
+    ASSERT_GT(loader->Count(), 0) << "no tool from the tools pad";
+    ASSERT_TRUE(WalkAround(BrokenReceivers().front()->GetTransform().Position())) << "to a broken machine";
+    Step(2.0);
+    loader->DropAllItems();  // any tool left over
+    Step(1.0);
+  }
+  EXPECT_EQ(controller->BrokenCount(), 0);
+  EXPECT_GE(controller->RepairsCount(), 2);
+
+  // And it builds again.
+  RunUntilBuilt(breaksOn + 2, 200.0);
+  EXPECT_GE(static_cast<int>(built.size()), breaksOn + 2);
+}
+
+TEST_F(BicycleLine, EveryPadAndDropZoneOfTheOpenLineIsReachableOnTheNavigationMesh) {
+  Step(1.0);  // the mesh is rebuilt once the line stands at full height
+  auto& nav = world->Module<Engine::NavMeshWorld>();
+  ASSERT_TRUE(nav.IsBuilt());
+  std::vector<glm::vec3> corners;
+  for (const LevelDriver::Feed* f : {&paint, &wheels})
+    for (Engine::Component* place : {static_cast<Engine::Component*>(f->pad), static_cast<Engine::Component*>(f->bunker)}) {
+      const glm::vec3 at = place->GetTransform().Position();
+      Engine::NavMeshPathStatus status{};
+      ASSERT_TRUE(nav.CalculatePath(At(), at, corners, &status)) << place->GetGameObject()->Name();
+      EXPECT_EQ(status, Engine::NavMeshPathStatus::PathComplete) << place->GetGameObject()->Name();
+    }
+  // The machines are carved out: the middle of a station is off the mesh.
+  for (RepairToolReceiver* r : [&] {
+         std::vector<RepairToolReceiver*> all;
+         line->GetGameObject()->GetComponentsInChildren(all);
+         return all;
+       }()) {
+    const glm::vec3 machine = r->_assemblePartMachine->GetTransform().Position();
+    glm::vec3 onMesh{0.0f};
+    EXPECT_FALSE(nav.SamplePosition(machine, 0.3f, &onMesh)) << r->_assemblePartMachine->GetGameObject()->Name();
+  }
+}
+
+}  // namespace
