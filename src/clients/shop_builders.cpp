@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "arcade/grid_placement.h"
+#include "arcade/move_parabola.h"
 #include "clients/actor_navmesh_movement.h"
 #include "clients/client_driver.h"
 #include "clients/client_money.h"
@@ -144,6 +145,7 @@ Engine::Prefab ClientPrefab(ClientSettings s) {
             animations->_speedAnimationFactor = s.speedAnimationFactor;
             auto* npc = go->AddComponent<GameNavMeshNPC>();
             npc->_moneyPayPoint = Child(&go->GetTransform(), "MoneyPayPoint", s.payPoint);
+            go->AddComponent<IdleArcadeFramework::MoveParabola>();  // the jump onto a vehicle, made with the client
             // A trigger body: the collector sees it, the worker is not pushed by the queue.
             go->AddComponent<Engine::CapsuleCollider>()->SetTrigger(true);
             return go;
