@@ -46,7 +46,7 @@ GameObject* Bicycle(Engine::Transform* parent) {
   look->_frame = Part(root, "Body");
   look->_forwardWheel = Part(root, "Wheels/ForwardWheel");
   look->_rearWheel = Part(root, "Wheels/RearWheel");
-  Common(root, GameStagesType::bicycle, 0.72f);
+  Common(root, GameStagesType::bicycle, 0.76f);
   return root;
 }
 

@@ -215,3 +215,15 @@ TEST_F(BicycleLine, EveryPadAndDropZoneOfTheOpenLineIsReachableOnTheNavigationMe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BicycleLine, WalkingInThroughTheLinesEntranceMakesItThePlaceToStartNextTime) {
+  Engine::Transform* zone = line->GetTransform().Find("SaveZone");
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(player_data->PlayerStartPosition, glm::vec3(0.0f)) << "nothing stored before";
+  ASSERT_TRUE(WalkAround(paint.pad->GetTransform().Position()));  // into the line by its entrance
+  EXPECT_LT(glm::distance(player_data->PlayerStartPosition, zone->Position()), 1e-3f);
+}
+
+}  // namespace

@@ -25,17 +25,18 @@ GameObject* WheelAt(GameObject* wheels, const char* name, glm::vec3 pos, float d
 }  // namespace
 
 GameObject* Bicycle(Transform* parent) {
+  // Chunky for a toy: seen from the camera above and behind, a true-to-life frame is a thread.
   GameObject* root = Root(parent, "Bicycle");
-  GameObject* body = Painted(Caster(Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.72f, 0}, {0.10f, 0.12f, 1.0f},
+  GameObject* body = Painted(Caster(Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.74f, 0}, {0.20f, 0.20f, 1.05f},
                                          kUnpainted, Euler(-12, 0, 0), "Body")));
   (void)body;
-  Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.52f, 0.12f}, {0.08f, 0.09f, 0.85f}, kDarkMetal, Euler(32, 0, 0), "DownTube");
-  Mesh(root, Meshes::Cylinder(8), {0, 0.62f, 0.42f}, {0.05f, 0.75f, 0.05f}, kMetal, Euler(-15, 0, 0), "Fork");
-  Mesh(root, Meshes::Capsule(0.5f), {0, 1.0f, 0.50f}, {0.06f, 0.6f, 0.06f}, kDarkMetal, Euler(0, 0, 90), "Handlebar");
-  Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.98f, -0.36f}, {0.18f, 0.07f, 0.30f}, kRubber, {}, "Seat");
+  Mesh(root, Meshes::RoundedBox(0.5f), {0, 0.52f, 0.12f}, {0.14f, 0.14f, 0.85f}, kDarkMetal, Euler(32, 0, 0), "DownTube");
+  Mesh(root, Meshes::Cylinder(8), {0, 0.62f, 0.45f}, {0.08f, 0.75f, 0.08f}, kMetal, Euler(-15, 0, 0), "Fork");
+  Mesh(root, Meshes::Capsule(0.5f), {0, 1.02f, 0.52f}, {0.09f, 0.8f, 0.09f}, kDarkMetal, Euler(0, 0, 90), "Handlebar");
+  Mesh(root, Meshes::RoundedBox(0.5f), {0, 1.0f, -0.36f}, {0.26f, 0.09f, 0.34f}, kRubber, {}, "Seat");
   GameObject* wheels = Group(root, "Wheels");
-  WheelAt(wheels, "ForwardWheel", {0, 0.36f, 0.58f}, 0.72f, 0.14f, 0.08f);
-  WheelAt(wheels, "RearWheel", {0, 0.36f, -0.58f}, 0.72f, 0.14f, 0.08f);
+  WheelAt(wheels, "ForwardWheel", {0, 0.38f, 0.6f}, 0.76f, 0.2f, 0.14f);
+  WheelAt(wheels, "RearWheel", {0, 0.38f, -0.6f}, 0.76f, 0.2f, 0.14f);
   root->AddComponent<BlobShadow>(0.8f, 0.3f);
   return root;
 }
