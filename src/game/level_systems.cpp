@@ -6,6 +6,7 @@
 #include "framework/input_system.h"
 #include "framework/velocity_sensor.h"
 #include "game/game_level.h"
+#include "game/game_settings.h"
 #include "platform/core/game_object.h"
 #include "ui/game_ui_presenter.h"
 
@@ -20,13 +21,19 @@ LevelSystems::~LevelSystems() = default;
 void LevelSystems::Start() {
   // Entered without the boot scene: the boot starter is already loading it.
   if (!GameSystems::Instance()) return;
-  _uiPresenter = std::make_unique<GameUI::GameUIPresenter>(_gameUI);
+  GameUI::GameUIPresenterSettings uiSettings;
+  if (const auto* settings = GameSystems::Services()->Resolve<GameSettings>()) {
+    uiSettings.stagesSettings = &settings->StagesSettings();
+    uiSettings.productionPopupSettings = &settings->ProductionPopupSettings();
+  }
+  _uiPresenter = std::make_unique<GameUI::GameUIPresenter>(_gameUI, uiSettings);
   _inputSystem = std::make_unique<InputSystem>(&GetTransform());
   GameSystems::ResetSceneLocator();
   ServiceLocator* scene = GameSystems::SceneServices();
   scene->Register<GameUI::GameUIPresenter>(_uiPresenter.get());
   scene->Register<InputSystem>(_inputSystem.get());
   if (_gameLevel) scene->Register<GameLevel>(_gameLevel);
+  if (_gameLevel) scene->Register<LevelBase>(_gameLevel);  // the HUD finds the player through it
   if (_gameLevel) _gameLevel->Initialize();
   _uiPresenter->Initialize();
   if (_cameraController && _gameLevel && _gameLevel->Player()) {

@@ -1,0 +1,155 @@
+#include "ui/game_ui.h"
+
+#include "framework/ui_kit.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "ui/game_ui_presenter.h"
+
+namespace GameUI {
+
+void GameUI::ShowInGameDialog(const DialogBaseModel& model) {
+  if (_startDialog) _startDialog->Hide();
+  if (_ingameDialog) _ingameDialog->Show(model);
+}
+
+void GameUI::ShowLevelDoneDialog(const DoneDialogModel& model) {
+  if (_levelDoneDialog) _levelDoneDialog->Show(model);
+  if (_ingameDialog) _ingameDialog->Hide();
+}
+
+void GameUI::ShowFailDialog(const DialogBaseModel& model) {
+  if (_levelFailDialog) _levelFailDialog->Show(model);
+  if (_ingameDialog) _ingameDialog->Hide();
+}
+
+namespace {
+using namespace Kit;
+
+InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def) {
+  // Full screen but transparent to presses: the joystick below keeps every free spot.
+  auto* root = AddImage(parent, "InGame Dialog", Engine::Sprite::Rectangle, glm::vec4(0));
+  root->Stretch();
+  root->RaycastTarget = false;
+  Engine::Transform* r = &root->GetTransform();
+
+  Engine::Image* coins = AddImage(r, "Coins", Engine::Sprite::RoundedRectangle, kPanel);
+  coins->Place({1, 1}, {-36, -56}, def.coinsSize);
+  coins->CornerRadius = def.coinsSize.y * 0.5f;
+  coins->Shadow = true;
+  coins->RaycastTarget = false;
+  Engine::Image* coin = AddImage(&coins->GetTransform(), "Icon", Engine::Sprite::Coin, kGold);
+  coin->Place({0, 0.5f}, {14, 0}, glm::vec2(def.coinsSize.y - 16));
+  Engine::Text* amount = AddText(&coins->GetTransform(), GameUIPresenter::CoinsTextName, "0", 76, kWhite, 6);
+  amount->Stretch(def.coinsSize.y + 4, 24, 0, 0);
+  amount->Alignment = Engine::TextAlign::Right;
+
+  Engine::Image* bar = AddImage(r, "Stage Progress", Engine::Sprite::RoundedRectangle, kPanel);
+  bar->Place({0.5f, 1}, {0, -60}, def.stageBarSize);
+  bar->CornerRadius = def.stageBarSize.y * 0.5f;
+  bar->RaycastTarget = false;
+  Engine::Transform* b = &bar->GetTransform();
+  const float icon = def.stageBarSize.y + 24;
+  Engine::Image* track = AddImage(b, "Track", Engine::Sprite::RoundedRectangle, glm::vec4(1, 1, 1, 0.25f));
+  track->Stretch(icon * 0.5f + 10, icon * 0.5f + 10, 22, 22);
+  Engine::Image* fill = AddImage(&track->GetTransform(), "Fill", Engine::Sprite::RoundedRectangle, kGreen);
+  fill->Stretch();
+  fill->Fill = Engine::FillMethod::Horizontal;
+  fill->FillAmount = 0;
+  Engine::Text* text = AddText(&track->GetTransform(), "Text", "", 44, kWhite, 4);
+  text->Stretch();
+  Engine::Image* from = AddImage(b, "From", Engine::Sprite::Circle, kGrey);
+  from->Place({0, 0.5f}, {-icon * 0.25f, 0}, {icon, icon});
+  Engine::Image* to = AddImage(b, "To", Engine::Sprite::Circle, kGrey);
+  to->Place({1, 0.5f}, {icon * 0.25f, 0}, {icon, icon});
+  auto* progress = bar->GetGameObject()->AddComponent<StateProgressView>();
+  progress->_fromIcon = from;
+  progress->_toIcon = to;
+  progress->_progress = fill;
+  progress->_textProgress = text;
+
+  Engine::Image* drop = AddImage(r, "Drop Button", Engine::Sprite::Circle, kRed);
+  drop->Place({0, 0}, {48, 300}, glm::vec2(def.dropButtonSize));
+  drop->Shadow = true;
+  Engine::Image* arrow = AddImage(&drop->GetTransform(), "Icon", Engine::Sprite::Arrow, kWhite);
+  arrow->Stretch(def.dropButtonSize * 0.26f, def.dropButtonSize * 0.26f, def.dropButtonSize * 0.33f,
+                 def.dropButtonSize * 0.2f);
+  arrow->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 0, 1)));  // points down
+  arrow->RaycastTarget = false;
+  auto* dropButton = drop->GetGameObject()->AddComponent<Engine::Button>();
+  drop->GetGameObject()->SetActive(false);  // shown once the worker carries something
+
+  Engine::Image* panel = AddImage(r, "Build Tutorial", Engine::Sprite::RoundedRectangle, kCard);
+  panel->Place({0.5f, 1}, {0, -200}, def.tutorialSize);
+  panel->Shadow = true;
+  Engine::Text* message = AddText(&panel->GetTransform(), "Message", "", 56, kInk);
+  message->Stretch(40, 140, 20, 20);
+  Engine::Button* ok = AddButton(&panel->GetTransform(), "Close", "", kGreen, {100, 100});
+  ok->GetGameObject()->GetComponent<Engine::Image>()->Place({1, 0.5f}, {-24, 0}, {100, 100});
+  AddImage(&ok->GetTransform(), "Cross", Engine::Sprite::Cross, kWhite)->Stretch(24, 24, 24, 24);
+  auto* tutorial = panel->GetGameObject()->AddComponent<BuildTutorial>();
+  tutorial->_message = message;
+  ok->OnClick.Add([tutorial] { tutorial->Close(); }, tutorial);
+  panel->GetGameObject()->SetActive(false);
+
+  auto* dialog = root->GetGameObject()->AddComponent<InGameDialog>();
+  dialog->_blockJoystick = false;  // the HUD itself: play goes on under it
+  dialog->_startScale = 1.0f;
+  dialog->_dropItemsButton = dropButton;
+  dialog->_coinsView = amount;
+  dialog->_stateProgress = progress;
+  dialog->_tutorial = tutorial;
+  dialog->Connect();
+  return dialog;
+}
+
+template <class D>
+D* BuildSimpleDialog(Engine::Transform* parent, const char* name, Engine::Button** button, Engine::Text** title) {
+  DialogFrame f = AddDialogFrame(parent, name, {0.1f, 0.35f}, {0.9f, 0.65f});
+  Engine::Text* t = AddText(&f.card->GetTransform(), "Title", "", 96, kInk);
+  t->SetAnchors({0.05f, 0.55f}, {0.95f, 0.9f});
+  t->SizeDelta = glm::vec2(0);
+  *button = AddButton(&f.card->GetTransform(), "Button", "", kGreen, {420, 140});
+  (*button)->GetGameObject()->GetComponent<Engine::Image>()->Place({0.5f, 0}, {0, 60}, {420, 140});
+  AddImage(&(*button)->GetTransform(), "Arrow", Engine::Sprite::Arrow, kWhite)->Stretch(160, 160, 30, 30);
+  f.backdrop->GetGameObject()->SetActive(false);  // enabled once its button is set: the click is hooked then
+  auto* d = f.backdrop->GetGameObject()->AddComponent<D>();
+  d->_dialog = f.group;
+  d->_scaleTarget = &f.card->GetTransform();
+  if (title) *title = t;
+  return d;
+}
+}  // namespace
+
+GameUI* BuildGameUI(Engine::Transform* canvas, const GameUIDef& def) {
+  auto* root = Engine::GameObject::Create("Game UI", canvas);
+  auto* rootWidget = root->AddComponent<Engine::Image>();
+  rootWidget->Color = glm::vec4(0);
+  rootWidget->RaycastTarget = false;
+  rootWidget->Stretch();
+  Engine::Transform* r = &root->GetTransform();
+  auto* ui = root->AddComponent<GameUI>();
+
+  ui->_ingameDialog = BuildInGameDialog(r, def);
+  ui->_ingameDialog->GetGameObject()->SetActive(def.inGameShown);
+
+  Engine::Button* button = nullptr;
+  Engine::Text* title = nullptr;
+  ui->_startDialog = BuildSimpleDialog<LevelStartDialog>(r, "Level Start Dialog", &button, &title);
+  ui->_startDialog->_startGame = button;
+  ui->_startDialog->_levelNumber = title;
+  ui->_startDialog->GetGameObject()->SetActive(def.startDialogShown);
+  ui->_levelDoneDialog = BuildSimpleDialog<LevelDoneDialog>(r, "Level Done Dialog", &button, nullptr);
+  ui->_levelDoneDialog->_continueButton = button;
+  ui->_levelDoneDialog->GetGameObject()->SetActive(false);
+  ui->_levelFailDialog = BuildSimpleDialog<LevelFailDialog>(r, "Level Fail Dialog", &button, nullptr);
+  ui->_levelFailDialog->_restartLevel = button;
+  ui->_levelFailDialog->GetGameObject()->SetActive(false);
+
+  ui->_upgradeDialogView = Gameplay::Balance::BuildUpgradeDialogView(r, def.upgradeDialog);
+  ui->_newProductionPopup = BuildNewProductionPopup(r, def.popup);
+  return ui;
+}
+
+}  // namespace GameUI

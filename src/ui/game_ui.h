@@ -1,0 +1,64 @@
+#pragma once
+// The HUD: the scene component holding the level's dialogs, and its builder. Content places the
+// whole HUD with BuildGameUI under its canvas and hands the GameUI's object to the level's
+// systems, whose GameUIPresenter fills it.
+#include "balance/upgrade_dialog_view.h"
+#include "framework/ui_dialog.h"
+#include "platform/core/component.h"
+#include "stages/new_production_popup_view.h"
+#include "ui/dialogs.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace GameUI {
+
+class GameUI : public Engine::Component {
+ public:
+  LevelStartDialog* _startDialog = nullptr;
+  class LevelDoneDialog* _levelDoneDialog = nullptr;
+  class LevelFailDialog* _levelFailDialog = nullptr;
+  InGameDialog* _ingameDialog = nullptr;
+  Gameplay::Balance::UpgradeDialogView* _upgradeDialogView = nullptr;
+  GameFramework::UIDialogBase* _hireHelperDialogView = nullptr;  ///< the hire dialog, set by whoever builds it
+  NewProductionPopupView* _newProductionPopup = nullptr;
+
+  LevelStartDialog* StartDialog() const { return _startDialog; }
+  class LevelDoneDialog* LevelDoneDialog() const { return _levelDoneDialog; }
+  class LevelFailDialog* LevelFailDialog() const { return _levelFailDialog; }
+  InGameDialog* IngameDialog() const { return _ingameDialog; }
+  Gameplay::Balance::UpgradeDialogView* UpgradeDialogView() const { return _upgradeDialogView; }
+  GameFramework::UIDialogBase* HireDialogView() const { return _hireHelperDialogView; }
+  NewProductionPopupView* ProductionPopup() const { return _newProductionPopup; }
+
+  void Initialize() {}
+  void ShowStartDialog(const DialogBaseModel&) {}
+  /// Hides the start dialog, shows the in-game dialog.
+  void ShowInGameDialog(const DialogBaseModel& model);
+  /// Shows the level-done dialog, hides the in-game dialog.
+  void ShowLevelDoneDialog(const DoneDialogModel& model);
+  /// Shows the level-fail dialog, hides the in-game dialog.
+  void ShowFailDialog(const DialogBaseModel& model);
+};
+
+/// The HUD's layout; reference units of the 1080 × 1920 canvas unless said otherwise. The top
+/// 12 % holds the coins (top right) and the stage bar (top centre); the drop button sits at the
+/// lower left, clear of the thumb.
+struct GameUIDef {
+  glm::vec2 coinsSize{360, 120};      ///< the coins pill, 36 from the right, 56 from the top
+  glm::vec2 stageBarSize{520, 96};    ///< the stage bar, centred 60 below the top
+  float dropButtonSize = 190;         ///< the round drop button, 48 from the left, 300 up
+  glm::vec2 tutorialSize{900, 260};   ///< the tutorial message panel below the top bar
+  bool inGameShown = true;            ///< the in-game dialog is visible from the start
+  bool startDialogShown = false;      ///< the start dialog waits for its start button
+  NewProductionPopupDef popup;
+  Gameplay::Balance::UpgradeDialogViewDef upgradeDialog;
+};
+
+/// Builds the HUD under `canvas` (a Canvas's transform): the in-game dialog, then the start,
+/// done and fail dialogs, the upgrade dialog and the popup above it, all but the in-game dialog
+/// hidden. The GameUI component sits on the returned object.
+GameUI* BuildGameUI(Engine::Transform* canvas, const GameUIDef& def = {});
+
+}  // namespace GameUI
