@@ -1,5 +1,6 @@
 #include "game/level_systems.h"
 
+#include "arcade/actor_stock_items_loader.h"
 #include "framework/camera_controller.h"
 #include "framework/game_systems.h"
 #include "framework/initializable_player.h"
@@ -33,8 +34,10 @@ void LevelSystems::Start() {
   scene->Register<GameUI::GameUIPresenter>(_uiPresenter.get());
   scene->Register<InputSystem>(_inputSystem.get());
   if (_gameLevel) scene->Register<GameLevel>(_gameLevel);
-  if (_gameLevel) scene->Register<LevelBase>(_gameLevel);  // the HUD finds the player through it
   if (_gameLevel) _gameLevel->Initialize();
+  if (_gameLevel && _gameLevel->Player())  // the drop button follows the worker's load
+    _uiPresenter->SetActorItemsHolder(
+        _gameLevel->Player()->GetGameObject()->GetComponentInChildren<IdleArcadeFramework::ActorStockItemsLoader>(true));
   _uiPresenter->Initialize();
   if (_cameraController && _gameLevel && _gameLevel->Player()) {
     auto* sensor = _gameLevel->Player()->GetComponent<IVelocitySensor>();
