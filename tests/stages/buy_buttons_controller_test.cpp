@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/world_label.h"
+#include "stages/ground_buy_button_builder.h"
 #include "stages/ground_button_buy_controller.h"
 #include "stages/ground_button_buy_view.h"
 #include "stages_test_support.h"
@@ -256,4 +257,25 @@ TEST_F(BuyButtonsTest, ActivateGrowsTheButtonInAndThenPulsesOnce) {
   EXPECT_NEAR(b.go()->GetTransform().LocalScale().x, 1.2f, 1e-3f);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(BuyButtonsTest, ABuiltButtonIsWiredToItsLooksAndTakesItsStoredPrice) {
+  store.values["OldCarLine"] = "740";
+  GroundBuyButtonDef def;
+  def.tag = GameBuyButtons::OldCarLine;
+  def.startPrice = 1500;
+  def.position = {14, 0, 2};
+  def.interactable = false;
+  GroundButtonBuyController* c = BuildGroundBuyButton(nullptr, def);
+  c->Initialize();
+  auto* view = c->GetGameObject()->GetComponent<GroundButtonBuyView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Controller(), c);
+  EXPECT_EQ(view->NotInteractablePriceView()->GetText(), "$740");
+  EXPECT_TRUE(view->NotInteractableParent()->ActiveSelf());
+  EXPECT_FALSE(view->InteractableParent()->ActiveSelf());
+  EXPECT_EQ(view->SensorPointPosition(), glm::vec3(14, 0, 2));
+  EXPECT_NE(c->GetGameObject()->GetComponent<GameUI::PulseByScale>(), nullptr);
+}
 }  // namespace
