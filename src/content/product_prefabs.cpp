@@ -46,7 +46,7 @@ GameObject* Bicycle(Engine::Transform* parent) {
   look->_frame = Part(root, "Body");
   look->_forwardWheel = Part(root, "Wheels/ForwardWheel");
   look->_rearWheel = Part(root, "Wheels/RearWheel");
-  Common(root, GameStagesType::bicycle, 0.76f);
+  Common(root, GameStagesType::bicycle, 0.76f * 1.5f);  // the model is one and a half times life size
   return root;
 }
 

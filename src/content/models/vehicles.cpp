@@ -37,7 +37,13 @@ GameObject* Bicycle(Transform* parent) {
   GameObject* wheels = Group(root, "Wheels");
   WheelAt(wheels, "ForwardWheel", {0, 0.38f, 0.6f}, 0.76f, 0.2f, 0.14f);
   WheelAt(wheels, "RearWheel", {0, 0.38f, -0.6f}, 0.76f, 0.2f, 0.14f);
-  root->AddComponent<BlobShadow>(0.8f, 0.3f);
+  // A toy's proportions: the whole bicycle one and a half times life size.
+  constexpr float kToy = 1.5f;
+  for (Transform* part : root->GetTransform().Children()) {
+    part->SetLocalPosition(part->LocalPosition() * kToy);
+    part->SetLocalScale(part->LocalScale() * kToy);
+  }
+  root->AddComponent<BlobShadow>(1.2f, 0.4f);
   return root;
 }
 
