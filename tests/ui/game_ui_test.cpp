@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "arcade/actor_stock_items_loader.h"
+#include "arcade/arcade_test_support.h"
 #include "balance/balance_service.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
@@ -132,6 +134,31 @@ TEST(GameUI, ClosingTheTutorialMessageCallsBackOnceAndClosingThePopupPostsTheNam
   h.ui->ProductionPopup()->Hide();
   h.ui->ProductionPopup()->Hide();  // the presenter stopped listening after the first close
   EXPECT_EQ(names.size(), 1u);
+}
+
+TEST(GameUI, TheDropButtonFollowsTheWorkersLoadAndDropsEverything) {
+  Hud h;
+  IdleArcadeFramework::ActorStockItemsLoader* loader = nullptr;
+  {
+    ArcadeTest::Build b(h.world);
+    auto* worker = Engine::GameObject::Create("Worker");
+    worker->AddComponent<ArcadeTest::FakeVelocity>();
+    auto* base = Engine::GameObject::Create("StackBase", &worker->GetTransform());
+    loader = worker->AddComponent<IdleArcadeFramework::ActorStockItemsLoader>();
+    loader->_loadItemsStartPoint = &base->GetTransform();
+  }
+  ArcadeTest::ItemSource source(IdleArcadeFramework::GameItemsType::WheelBicycle);
+  h.presenter->SetActorItemsHolder(loader);
+  EXPECT_FALSE(h.InGame()->DropButtonShown());
+  loader->LoadItem(source.Take());
+  ArcadeTest::Seconds(h.world, 1.0);  // shown once the item has landed on the back
+  EXPECT_TRUE(h.InGame()->DropButtonShown());
+  h.InGame()->_dropItemsButton->OnClick.Invoke();
+  EXPECT_EQ(loader->Count(), 0);
+  EXPECT_FALSE(h.InGame()->DropButtonShown());
+  loader->LoadItem(source.Take());
+  ArcadeTest::Seconds(h.world, 1.0);
+  EXPECT_TRUE(h.InGame()->DropButtonShown());
 }
 
 TEST(GameUI, TheStartButtonShowsTheInGameDialogAndHidesTheStartDialog) {
