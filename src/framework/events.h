@@ -2,11 +2,13 @@
 // The game's single publish/subscribe bus. The record's class is the channel; delivery is
 // synchronous and re-entrant, in subscription order. Each channel remembers its last record.
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
-#include <vector>
+#include <typeinfo>
 
 namespace GameFramework {
 
@@ -42,6 +44,12 @@ struct EventHandler {
   }
 };
 
+/// One channel: its handlers in subscription order and its last record.
+///
+/// Delivery walks the list by index and copies nothing. A handler removed while a delivery is
+/// running on this channel is only marked (it gets no further call) and the marks are swept
+/// when the outermost delivery ends; a handler added meanwhile is appended and first hears the
+/// next record. The list is a deque so that appending never moves the handler being called.
 class EventClients {
  public:
   explicit EventClients(std::type_index type) : _type(type) {}
@@ -50,31 +58,68 @@ class EventClients {
   void Subscribe(const EventHandler& handler, bool instantNotify) {
     if (instantNotify && handler && _lastEvent) handler.call(_lastEvent);
     for (auto& h : _clients)
-      if (h.SameAs(handler)) return;
-    _clients.push_back(handler);
+      if (!h.removed && h.handler.SameAs(handler)) return;
+    _clients.push_back({handler, false});
   }
   void Unsubscribe(const EventHandler& handler) {
-    for (auto it = _clients.begin(); it != _clients.end(); ++it)
-      if (it->SameAs(handler)) {
+    for (auto it = _clients.begin(); it != _clients.end(); ++it) {
+      if (it->removed || !it->handler.SameAs(handler)) continue;
+      if (_delivering > 0) {
+        it->removed = true;
+        ++_removedCount;
+      } else {
         _clients.erase(it);
-        return;
       }
+      return;
+    }
   }
+  /// Posts `record` as it is (it becomes the last record).
   void SetEvent(const EventPtr& record) {
     _lastEvent = record;
-    // Deliver to the handlers present when the post began; a handler that changes this
-    // channel's subscriptions does not disturb the delivery in progress.
-    std::vector<EventHandler> snapshot = _clients;
-    for (auto& h : snapshot)
-      if (h) h.call(record);
+    Deliver(record);
+  }
+  /// Posts a copy of `value`. The last record's storage is reused when nothing but this
+  /// channel holds it, so a post in steady play allocates nothing; a record somebody kept (or
+  /// the one a running delivery passes on) is left alone and a fresh one is made.
+  template <class T> void Post(const T& value) {
+    if constexpr (std::is_copy_assignable_v<T>) {
+      if (_lastEvent && _lastEvent.use_count() == 1 && typeid(*_lastEvent) == typeid(T)) {
+        *static_cast<T*>(_lastEvent.get()) = value;
+        Deliver(_lastEvent);
+        return;
+      }
+    }
+    SetEvent(std::make_shared<T>(value));
   }
   const EventPtr& LastEvent() const { return _lastEvent; }
-  std::size_t Count() const { return _clients.size(); }
+  std::size_t Count() const { return _clients.size() - _removedCount; }
 
  private:
-  std::vector<EventHandler> _clients;
+  struct Entry {
+    EventHandler handler;
+    bool removed = false;  ///< unsubscribed during a delivery; swept when it ends
+  };
+
+  // `record` is held by value: a handler posting again on this channel replaces the last
+  // record, and the rest of this delivery must still see (and keep alive) the one it began with.
+  void Deliver(EventPtr record) {
+    const std::size_t count = _clients.size();  // those added meanwhile wait for the next record
+    ++_delivering;
+    for (std::size_t i = 0; i < count; ++i) {
+      Entry& e = _clients[i];
+      if (!e.removed && e.handler) e.handler.call(record);
+    }
+    if (--_delivering == 0 && _removedCount > 0) {
+      std::erase_if(_clients, [](const Entry& e) { return e.removed; });
+      _removedCount = 0;
+    }
+  }
+
+  std::deque<Entry> _clients;
   std::type_index _type;
   EventPtr _lastEvent;
+  int _delivering = 0;            ///< nesting depth of deliveries on this channel
+  std::size_t _removedCount = 0;  ///< entries marked removed, not yet swept
 };
 
 class Events {
@@ -111,9 +156,9 @@ class Events {
     if (!arg) arg = std::make_shared<T>();
     c->SetEvent(arg);
   }
-  template <class T> void SetEvent(T arg, bool supportInstantNotify = false) {
-    if (!supportInstantNotify && !Channel<T>(false)) return;  // dropped: skip the copy
-    SetEvent<T>(std::make_shared<T>(std::move(arg)), supportInstantNotify);
+  template <class T> void SetEvent(const T& arg, bool supportInstantNotify = false) {
+    if (supportInstantNotify && !Channel<T>(false)) Channel<T>(true)->Subscribe(NoOp(), false);
+    if (auto* c = Channel<T>(false)) c->template Post<T>(arg);
   }
 
   template <class T> EventClients* Channel(bool create) {
