@@ -1,7 +1,10 @@
 // One headless frame of the real factory level, with the first line open and its stocks full.
+// Also counts the heap allocations those frames make (allocs_per_frame; 0 in steady play).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+
+#include "../tests/support/allocation_counter.h"
 
 #include "content/game_app.h"
 #include "factory/factory.h"
@@ -34,7 +37,12 @@ static void BM_FactoryLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) world.Step(1.0 / 60);
     if (auto* factory = world.FindObjectOfType<Factory>()) factory->BuyLine(0);
     for (int i = 0; i < 600; ++i) world.Step(1.0 / 60);  // the stocks fill
+    AllocationCounter::count = 0;
+    AllocationCounter::counting = true;
     for (auto _ : state) world.Step(1.0 / 60);
+    AllocationCounter::counting = false;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(AllocationCounter::count.load()), benchmark::Counter::kAvgIterations);
     state.SetLabel("one frame, headless");
   }
   Content::ShutdownGame();

@@ -14,6 +14,7 @@ namespace {
 struct ReturnGuard {
   std::vector<Engine::ObjectRef<PortableItem>>& items;
   int& ejecting;
+  std::vector<std::vector<Engine::ObjectRef<PortableItem>>>& spare;
   ~ReturnGuard() {
     --ejecting;
     for (auto& ref : items)
@@ -21,29 +22,36 @@ struct ReturnGuard {
         EngineLinks::RemoveBody(item->GetGameObject());
         item->ReturnToPool();
       }
+    items.clear();
+    spare.push_back(std::move(items));
   }
 };
 }  // namespace
 
 void ActorItemsEjector::Eject(const std::vector<PortableItem*>& items, std::function<void()> onComplete) {
-  std::vector<Engine::ObjectRef<PortableItem>> copy;
+  ItemList copy;
+  if (!_spareLists.empty()) {
+    copy = std::move(_spareLists.back());
+    _spareLists.pop_back();
+  }
   copy.reserve(items.size());
   for (auto* i : items)
     if (i) copy.emplace_back(i);
   if (!IsActiveAndEnabled()) {
     for (auto& ref : copy)
       if (ref) ref->ReturnToPool();
+    copy.clear();
+    _spareLists.push_back(std::move(copy));
     if (onComplete) onComplete();
     return;
   }
   StartRoutine(EjectRoutine(std::move(copy), std::move(onComplete)));
 }
 
-Engine::Task ActorItemsEjector::EjectRoutine(std::vector<Engine::ObjectRef<PortableItem>> items,
-                                             std::function<void()> onComplete) {
+Engine::Task ActorItemsEjector::EjectRoutine(ItemList items, std::function<void()> onComplete) {
   ++_ejecting;
   {
-    ReturnGuard guard{items, _ejecting};
+    ReturnGuard guard{items, _ejecting, _spareLists};
     Engine::Random& random = Engine::Random::Global();
     for (auto& ref : items) {
       PortableItem* item = ref.Get();

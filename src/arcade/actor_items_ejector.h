@@ -20,12 +20,16 @@ class ActorItemsEjector : public Engine::Component, public IItemsEjector {
   static constexpr float _mass = 1.0f;
   static constexpr float _maxAngularVelocity = 6.0f;  ///< radians per second
 
+  ~ActorItemsEjector() override { StopAllRoutines(); }  // the routines give their lists back here
+
   void Eject(const std::vector<PortableItem*>& items, std::function<void()> onComplete) override;
   int Ejecting() const { return _ejecting; }
 
  private:
-  Engine::Task EjectRoutine(std::vector<Engine::ObjectRef<PortableItem>> items, std::function<void()> onComplete);
+  using ItemList = std::vector<Engine::ObjectRef<PortableItem>>;
+  Engine::Task EjectRoutine(ItemList items, std::function<void()> onComplete);
   int _ejecting = 0;
+  std::vector<ItemList> _spareLists;  ///< lists of finished throws, kept so the next drop allocates nothing
 };
 
 }  // namespace IdleArcadeFramework

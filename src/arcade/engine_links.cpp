@@ -25,8 +25,13 @@ bool SolidHitAhead(const glm::vec3& origin, const glm::vec3& direction, float ma
 void ThrowBody(Engine::GameObject* object, float mass, float maxAngularVelocity, const glm::vec3& velocityChange,
                const glm::vec3& angularVelocityChange) {
   if (!object) return;
+  // Items carry a disabled body of their own (see the item prefabs); others get one here.
   auto* body = object->GetComponent<Engine::Rigidbody>();
   if (!body) body = object->AddComponent<Engine::Rigidbody>();
+  // A reused body keeps the velocity it had when it was taken out; a throw starts from rest.
+  body->SetVelocity(glm::vec3(0));
+  body->SetAngularVelocity(glm::vec3(0));
+  body->SetEnabled(true);
   body->SetMass(mass);
   body->SetKinematic(false);
   body->SetUseGravity(true);
@@ -37,7 +42,8 @@ void ThrowBody(Engine::GameObject* object, float mass, float maxAngularVelocity,
 
 void RemoveBody(Engine::GameObject* object) {
   if (!object) return;
-  if (auto* body = object->GetComponent<Engine::Rigidbody>()) Engine::GameObject::Destroy(body);
+  // Disabled, not destroyed: the next throw of this (pooled) item reuses it.
+  if (auto* body = object->GetComponent<Engine::Rigidbody>()) body->SetEnabled(false);
 }
 
 void SetAnimatorFloat(Engine::Animator* animator, std::string_view name, float value) {

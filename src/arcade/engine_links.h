@@ -25,7 +25,7 @@ bool SolidHitAhead(const glm::vec3& origin, const glm::vec3& direction, float ma
 /// world units per second and `angularVelocityChange` in radians per second, both mass-free.
 void ThrowBody(Engine::GameObject* object, float mass, float maxAngularVelocity, const glm::vec3& velocityChange,
                const glm::vec3& angularVelocityChange);
-/// Removes the body added by ThrowBody, if any.
+/// Takes the body out of the simulation again (disables it), if there is one.
 void RemoveBody(Engine::GameObject* object);
 
 void SetAnimatorFloat(Engine::Animator* animator, std::string_view name, float value);

@@ -118,6 +118,8 @@ class GridPlacement : public Engine::Component {
       }
       y = y + _step.y;
     }
+    // Laid items become children of the pile: room for all of them now, none made in play.
+    GetTransform().ReserveChildren(GetTransform().ChildCount() + PlacesCount());
     _built = true;
   }
 

@@ -7,12 +7,19 @@ namespace IdleArcadeFramework {
 void ItemsSpawner::Initialize() {
   if (!_initialized) {
     _initialized = true;
-    _itemsPool.Initialize();
+    if (!_poolFilled) _itemsPool.Initialize();
+    _poolFilled = true;
     if (_placement) _placement->Initialize();
   }
   if (IsSpawning() && _cancellation && !_cancellation->IsCancellationRequested()) return;
   _cancellation.emplace();
   StartSpawn();
+}
+
+void ItemsSpawner::PrewarmPool() {
+  if (_poolFilled) return;
+  _poolFilled = true;
+  _itemsPool.Prewarm();
 }
 
 void ItemsSpawner::StartSpawn() {

@@ -24,6 +24,9 @@ class ItemsSpawner : public BalanceBoundComponent, public IBalancePrefix {
 
   /// Fills the pool, builds the grid and starts spawning. Later calls only restart a stopped loop.
   void Initialize();
+  /// Makes the pool's copies ahead of play, woken once (see SimplePool::Prewarm), so that the
+  /// stock's spawns allocate nothing; Initialize then makes none. Called at level start.
+  void PrewarmPool();
   void StartSpawn();
   void StopSpawn();
   /// The topmost item, taken out of the grid (which wakes the loop), or nullptr when empty.
@@ -40,6 +43,7 @@ class ItemsSpawner : public BalanceBoundComponent, public IBalancePrefix {
   std::optional<Engine::CancellationSource> _cancellation;
   Engine::RoutineHandle _spawnTask;
   bool _initialized = false;
+  bool _poolFilled = false;
 };
 
 }  // namespace IdleArcadeFramework

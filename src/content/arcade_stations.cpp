@@ -69,7 +69,9 @@ void FillStock(Engine::GameObject* go, const StockSettings& s, ItemsSpawner*& sp
   spawner->SpawnPeriod = s.spawnPeriod;
   spawner->_placement = grid;
   const int capacity = static_cast<int>(s.gridSize.x * s.gridSize.y * s.gridSize.z);
-  spawner->_itemsPool = GameFramework::SimplePool<PortableItem>(ItemPrefab(s.type), capacity, &holder->GetTransform());
+  const int poolSize = capacity + std::max(0, s.poolSpare);
+  spawner->_itemsPool = GameFramework::SimplePool<PortableItem>(ItemPrefab(s.type), poolSize, &holder->GetTransform());
+  holder->GetTransform().ReserveChildren(poolSize);
 }
 }  // namespace
 

@@ -43,6 +43,7 @@ struct StockSettings {
   float padDistance = 1.3f;        ///< leave radius of the pad
   glm::vec3 padOffset{0, 0, 2.0f};  ///< pad position relative to the stock, in its space
   bool startNow = false;           ///< lines start their stocks when they open
+  int poolSpare = 24;  ///< pooled copies beyond a full pile: carried, flying or in bunkers at once [Limit: >= 0]
 };
 
 /// A crate pile at `position` (turned by `yaw` radians) with its floor pad in front.

@@ -1,6 +1,7 @@
 #include "content/item_prefabs.h"
 
 #include "arcade/collectable_item.h"
+#include "arcade/move_parabola.h"
 #include "arcade/portable_item.h"
 #include "content/models/models.h"
 #include "lines/assembly_line_definition.h"
@@ -61,6 +62,10 @@ Engine::Prefab ItemPrefab(GameItemsType type) {
             box->SetSize(glm::vec3(0.45f, ItemHeight(type), 0.45f));
             box->SetCenter(glm::vec3(0, ItemHeight(type) * 0.5f, 0));
             item->_collider = box;
+            // Made with the item rather than on first use, so that a pooled item's flights and
+            // throws allocate nothing in play: the mover, and the body a drop enables.
+            go->AddComponent<IdleArcadeFramework::MoveParabola>();
+            go->AddComponent<Engine::Rigidbody>()->SetEnabled(false);
             return go;
           }};
 }

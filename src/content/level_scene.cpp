@@ -20,6 +20,7 @@
 #include "game/level_systems.h"
 #include "lines/assembly_line_definition.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
@@ -101,6 +102,19 @@ void BuildToolsInHall(LevelParts& parts) {
   BuildToolsStation(&parts.level->GetTransform(), glm::vec3(-7.0f, 0.0f, -10.0f), 0.0f);
 }
 
+/// Makes every stock's pooled items when the level starts (its first frame, after the build),
+/// also for the lines not open yet, so that spawning them in play allocates nothing.
+class PoolsWarmUp : public Engine::Component {
+ protected:
+  void Start() override {
+    std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
+    Engine::World::Current().FindObjectsOfType(spawners, true);
+    for (auto* spawner : spawners) spawner->PrewarmPool();
+  }
+};
+
+void BuildPoolsWarmUp(LevelParts& parts) { parts.level->AddComponent<PoolsWarmUp>(); }
+
 void BuildLevelSystems(LevelParts& parts) {
   GameObject* systems = GameObject::Create("LevelSystems");
   parts.levelSystems = systems->AddComponent<GameFramework::LevelSystems>(nullptr, parts.gameLevel);
@@ -108,7 +122,8 @@ void BuildLevelSystems(LevelParts& parts) {
 
 constexpr LevelBuilder kBuilders[] = {
     BuildBootStarter,   BuildLevelRoot,   BuildFloor,      BuildWalls,      BuildFactory,    BuildLines, BuildToolsInHall,
-    BuildPlayer,        BuildWorkerOnPlayer, BuildLevelSystems, BuildLevelLight, BuildLevelCamera, BuildLevelHud,
+    BuildPoolsWarmUp,   BuildPlayer,      BuildWorkerOnPlayer, BuildLevelSystems, BuildLevelLight, BuildLevelCamera,
+    BuildLevelHud,
 };
 
 }  // namespace

@@ -97,9 +97,25 @@ class SimplePool {
     _idle.push_back(item);
   }
 
+  /// Makes the `_size` copies that are not made yet, each woken once first: made active at
+  /// the scene root, so that its components awake and take what they need from the engine
+  /// (collision slots, routine lists), then parked idle. Taking such a copy in play then
+  /// allocates nothing. Call it outside a scene build (a build defers the waking).
+  void Prewarm() {
+    while (_index < _size)
+      if (!Adopt(Engine::Instantiate(_template, nullptr))) break;
+  }
+
   /// Makes a copy named "<name>__<counter>", owned by this pool and idle.
-  T* Spawn(const Engine::Prefab& templ) {
-    Engine::GameObject* go = Engine::Instantiate(templ, _parent);
+  T* Spawn(const Engine::Prefab& templ) { return Adopt(Engine::Instantiate(templ, _parent)); }
+
+  /// Idle copies, idle longest first.
+  std::span<T* const> Idle() const { return {_idle.data() + _head, _idle.size() - _head}; }
+  std::size_t IdleCount() const { return _idle.size() - _head; }
+  int MadeCount() const { return _index; }
+
+ private:
+  T* Adopt(Engine::GameObject* go) {
     if (!go) return nullptr;
     T* item = go->GetComponent<T>();
     go->SetName(go->Name() + "__" + std::to_string(_index));
@@ -110,12 +126,6 @@ class SimplePool {
     return item;
   }
 
-  /// Idle copies, idle longest first.
-  std::span<T* const> Idle() const { return {_idle.data() + _head, _idle.size() - _head}; }
-  std::size_t IdleCount() const { return _idle.size() - _head; }
-  int MadeCount() const { return _index; }
-
- private:
   // A first-in first-out list over one vector: taking moves `_head`, returning appends, so a
   // pool that has reached its working size never allocates again (a deque would, per block).
   std::vector<T*> _idle;

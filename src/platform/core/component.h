@@ -46,6 +46,9 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
   bool IsRoutineRunning(RoutineHandle handle) const;
+  /// Makes room for `count` routines at once, so that a pooled object's first routine after
+  /// reuse allocates nothing.
+  void ReserveRoutines(int count) { _routines.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
 
  protected:
   virtual void Awake() {}

@@ -55,6 +55,8 @@ class Transform {
   int ChildCount() const { return static_cast<int>(_children.size()); }
   Transform* GetChild(int i) const { return _children[static_cast<std::size_t>(i)]; }
   const std::vector<Transform*>& Children() const { return _children; }
+  /// Makes room for `count` children, so that filling a pile or a holder later allocates nothing.
+  void ReserveChildren(int count) { _children.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsLastSibling() { SetSiblingIndex(1 << 30); }

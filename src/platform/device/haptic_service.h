@@ -21,10 +21,15 @@ class HapticsBackend {
   Signal<> OnStopped;
 };
 
-/// A device without haptics: records every request, never vibrates.
+/// A device without haptics: records the latest requests, never vibrates.
 class NullHapticsBackend final : public HapticsBackend {
  public:
-  void Play(HapticType type) override { _played.push_back(type); }
+  static constexpr std::size_t kKeep = 256;  ///< requests kept; a long headless run must not grow without end
+  NullHapticsBackend() { _played.reserve(kKeep); }
+  void Play(HapticType type) override {
+    if (_played.size() >= kKeep) _played.erase(_played.begin(), _played.begin() + kKeep / 2);  // keeps its capacity
+    _played.push_back(type);
+  }
   const std::vector<HapticType>& Played() const { return _played; }
   void Clear() { _played.clear(); }
   /// Reports that the current pattern has finished (a real device does this on its own).

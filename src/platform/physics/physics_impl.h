@@ -70,7 +70,8 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderSlot> colliders;
   std::vector<int> freeColliders;
   std::vector<BodySlot> bodies;
-  std::vector<int> freeBodies;
+  std::vector<int> freeBodies;  ///< slots without a body component; they keep their Bullet body for the next one
+  std::vector<Collider*> bodyColliders;  ///< scratch of Register(Rigidbody*)
   std::uint64_t nextOrder = 0;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;

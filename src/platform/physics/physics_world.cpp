@@ -564,16 +564,33 @@ void PhysicsWorld::Register(Rigidbody* rb) {
       m.bodies.emplace_back();
     }
     BodySlot& b = m.bodies[static_cast<std::size_t>(slot)];
+    // A freed slot keeps its Bullet body, shape and child list: enabling a body again (a
+    // thrown item, say) then allocates nothing.
+    std::unique_ptr<btCompoundShape> compound = std::move(b.compound);
+    std::unique_ptr<btRigidBody> body = std::move(b.body);
+    std::vector<int> children = std::move(b.children);
     b = BodySlot{};
     b.rb = rb;
-    b.compound = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
-    b.body = std::make_unique<btRigidBody>(info);
-    b.body->setUserIndex(slot);
-    b.body->setUserIndex2(kBodyObject);
-    b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    b.body->setRollingFriction(0.02f);  // round shapes come to rest instead of rolling for ever
-    b.body->setSpinningFriction(0.02f);
+    children.clear();
+    b.children = std::move(children);
+    if (compound && body) {
+      body->clearForces();
+      body->setCcdMotionThreshold(0);
+      body->setCcdSweptSphereRadius(0);
+      body->setDeactivationTime(0);
+      body->forceActivationState(ACTIVE_TAG);
+      b.compound = std::move(compound);
+      b.body = std::move(body);
+    } else {
+      b.compound = std::make_unique<btCompoundShape>();
+      btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
+      b.body = std::make_unique<btRigidBody>(info);
+      b.body->setUserIndex(slot);
+      b.body->setUserIndex2(kBodyObject);
+      b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      b.body->setRollingFriction(0.02f);  // round shapes come to rest instead of rolling for ever
+      b.body->setSpinningFriction(0.02f);
+    }
     rb->_physics = this;
     rb->_slot = slot;
   }
@@ -592,7 +609,8 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   b.body->setAngularVelocity(ToBt(rb->ClampAngular(rb->_angularVelocity)));
 
   // Colliders of this object and below now belong to, or follow, this body.
-  std::vector<Collider*> found;
+  std::vector<Collider*>& found = m.bodyColliders;
+  found.clear();
   go->GetComponentsInChildren<Collider>(found, true);
   for (Collider* c : found) {
     if (c->_physics != this || c->_slot < 0) continue;
@@ -636,12 +654,18 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   }
   b.children.clear();
   while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+  // Give the slot back; its velocity lives on in the component until it is enabled again.
+  b.rb = nullptr;
+  m.freeBodies.push_back(self);
+  rb->_slot = -1;
+  rb->_physics = nullptr;
 }
 
 void PhysicsWorld::Release(Rigidbody* rb) {
   Impl& m = *_impl;
   if (rb->_slot < 0) return;
   Unregister(rb);
+  if (rb->_slot < 0) return;  // given back by Unregister, its Bullet body kept for reuse
   BodySlot& b = m.bodies[static_cast<std::size_t>(rb->_slot)];
   b.body.reset();
   b.compound.reset();
