@@ -108,6 +108,11 @@ struct Game {
     while (loader->Count() < count && world->TimeSinceStart() < end) world->Step(kFrame);
     return loader->Count() >= count;
   }
+  /// Stands still for `seconds`; true (standing always succeeds).
+  bool StandFor(double seconds) {
+    Step(seconds);
+    return true;
+  }
   /// Stands until the worker carries nothing or `maxSeconds` pass.
   bool StandUntilEmpty(double maxSeconds) {
     const double end = world->TimeSinceStart() + maxSeconds;

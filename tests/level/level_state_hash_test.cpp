@@ -25,7 +25,7 @@ using LevelDriver::Game;
 // balance or the game's rules change what happens in that round. When such a change is
 // meant, run `test_level --gtest_filter='LevelStateHash.*'`, check that the game still plays
 // as it should, and paste the hash the failure prints here.
-constexpr std::uint64_t kStoredLevelHash = 0xf6c20ccbd56e08a9ull;
+constexpr std::uint64_t kStoredLevelHash = 0xa94dae8463c25f37ull;
 
 constexpr const char* kChildVariable = "FACTORY_LEVEL_HASH_CHILD";  ///< set: only print the hash
 
@@ -112,11 +112,7 @@ std::uint64_t PlayRound(std::string* problem) {
   if (!g.StandUntilEmpty(capacity + 2.0)) note("the worker did not unload into the wheel bunker");
   HashState(h, *g.world);
 
-  // Back to the paint pad from straight in front: a pad's volume touched at its corner first
-  // counts as an enter and an at-once leave, and then no enter follows.
-  const glm::vec3 padAt = paint.pad->GetTransform().Position();
-  g.WalkTo(padAt + glm::vec3(0, 0, -3));
-  if (!g.WalkTo(padAt)) note("the worker did not reach the paint pad again");
+  if (!g.WalkTo(paint.pad->GetTransform().Position())) note("the worker did not reach the paint pad again");
   if (!g.StandUntilCarrying(2, 4.0)) note("the worker did not load at the paint pad again");
   g.WalkTo(paint.bunker->GetTransform().Position(), 0.35f, 0.3);  // a few steps, then drop
   g.loader->DropAllItems();

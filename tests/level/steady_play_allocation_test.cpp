@@ -22,7 +22,8 @@ struct Phase {
   bool done = false;  ///< the phase reached its goal
 };
 
-/// The round of play: load paint, carry it into its bunker, load wheels, drop them. Each
+//// The round of play: feed the bicycle line's paint station and wheel station from their
+/// stocks, then load paint again and drop it. Each
 /// phase's frames and allocations are recorded in `phases` (which must have room for all).
 class Round {
  public:
@@ -30,21 +31,20 @@ class Round {
 
   void Play(std::vector<Phase>& phases) {
     const int capacity = static_cast<int>(_g.loader->_loadMaxCount);
-    const glm::vec3 paintPad = _paint.pad->GetTransform().Position();
-    const glm::vec3 wheelPad = _wheels.pad->GetTransform().Position();
-    Run(phases, "walk to the paint pad", [&] {
-      // Pads are entered from straight in front (see the replay test for why).
-      _g.WalkTo(paintPad + glm::vec3(0, 0, -3));
-      return _g.WalkTo(paintPad);
-    });
+    auto pad = [](const Feed& f) { return f.pad->GetTransform().Position(); };
+    auto zone = [](const Feed& f) { return f.bunker->GetTransform().Position(); };
+    Run(phases, "walk to the paint pad", [&] { return _g.WalkTo(pad(_paint)); });
     Run(phases, "load paint", [&] { return _g.StandUntilCarrying(capacity, capacity + 2.0); });
-    Run(phases, "walk to the paint bunker", [&] { return _g.WalkTo(_paint.bunker->GetTransform().Position()); });
-    Run(phases, "unload paint", [&] { return _g.StandUntilEmpty(capacity + 2.0); });
-    Run(phases, "walk to the wheel pad", [&] {
-      _g.WalkTo(wheelPad + glm::vec3(0, 0, -3));
-      return _g.WalkTo(wheelPad);
-    });
+    Run(phases, "walk to the paint station", [&] { return _g.WalkTo(zone(_paint)); });
+    // The station takes what its tank has room for; the rest is dropped later.
+    Run(phases, "unload paint", [&] { return _g.StandFor(4.0); });
+    Run(phases, "walk to the wheel pad", [&] { return _g.WalkTo(pad(_wheels)); });
     Run(phases, "load wheels", [&] { return _g.StandUntilCarrying(capacity, capacity + 2.0); });
+    Run(phases, "walk to the wheel station", [&] { return _g.WalkTo(zone(_wheels)); });
+    Run(phases, "unload wheels", [&] { return _g.StandFor(4.0); });
+    Run(phases, "walk back to the paint pad", [&] { return _g.WalkTo(pad(_paint)); });
+    Run(phases, "load paint again", [&] { return _g.StandUntilCarrying(capacity, capacity + 2.0); });
+    Run(phases, "walk off the pad", [&] { return _g.WalkTo(zone(_paint)); });
     Run(phases, "drop", [&] {
       _g.loader->DropAllItems();  // what the HUD's drop button does
       _g.Step(2.0);              // thrown, shrunk and back in their pool
@@ -79,11 +79,11 @@ TEST(SteadyPlayAllocation, ARoundOfLoadingUnloadingAndDroppingAllocatesNothingOn
 
   Round round(g, paint, wheels);
   std::vector<Phase> warm, measured;
-  warm.reserve(32);
+  warm.reserve(128);
   measured.reserve(32);
-  // Warm-up: pools and working lists reach their size.
-  round.Play(warm);
-  round.Play(warm);
+  // Warm-up: pools and working lists reach their size. The line's products are pooled as
+  // they are first needed, so a few rounds pass before the products in flight settle.
+  for (int i = 0; i < 5; ++i) round.Play(warm);
   for (const Phase& p : warm) ASSERT_TRUE(p.done) << "warm-up phase \"" << p.name << "\" did not finish";
 
   AllocationCounter::count = 0;
