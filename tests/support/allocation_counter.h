@@ -12,7 +12,9 @@
 
 namespace AllocationCounter {
 inline std::atomic<long> count{0};
-inline bool counting = false;  ///< allocations are counted only while this is set
+/// Allocations are counted only while this is set, and only on the thread that set it: the
+/// store's background checkpoint thread is not part of a frame.
+inline thread_local bool counting = false;
 inline void Note() {
   if (counting) ++count;
 }

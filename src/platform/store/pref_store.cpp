@@ -540,6 +540,7 @@ void PrefStore::DeleteAll() {
 }
 
 void PrefStore::Flush() {
+  if (!_impl->pending.empty() || _impl->clearAll) ++_flushes;
   if (!CanSave() || (_impl->pending.empty() && !_impl->clearAll)) return;
   // On failure everything stays pending, so the next flush tries again with all of it.
   if (!_impl->WritePending()) return;

@@ -49,6 +49,9 @@ class PrefStore {
   /// save, or the write fails, the values stay in memory (a failed write is tried again with
   /// everything at the next flush).
   void Flush();
+  /// Flushes that had something to write, whether or not the file could take it (for tests
+  /// and benchmarks that tell a frame that saved from one that did not).
+  std::uint64_t FlushCount() const { return _flushes; }
 
   const std::string& Path() const { return _path; }
   const std::string& Folder() const { return _folder; }
@@ -78,6 +81,7 @@ class PrefStore {
   std::string _path;
   std::string _movedAside;
   std::string _problem;
+  std::uint64_t _flushes = 0;
 };
 
 }  // namespace Engine
