@@ -17,7 +17,12 @@ void ItemsSpawner::Initialize() {
 }
 
 void ItemsSpawner::PrewarmPool() {
-  if (_poolFilled) return;
+  if (_poolWoken) return;
+  _poolWoken = true;
+  if (_poolFilled) {  // filled during the level's build (the tool stock starts itself there)
+    _itemsPool.WakeIdle();
+    return;
+  }
   _poolFilled = true;
   _itemsPool.Prewarm();
 }

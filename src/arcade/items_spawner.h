@@ -44,6 +44,7 @@ class ItemsSpawner : public BalanceBoundComponent, public IBalancePrefix {
   Engine::RoutineHandle _spawnTask;
   bool _initialized = false;
   bool _poolFilled = false;
+  bool _poolWoken = false;
 };
 
 }  // namespace IdleArcadeFramework

@@ -106,6 +106,21 @@ class SimplePool {
       if (!Adopt(Engine::Instantiate(_template, nullptr))) break;
   }
 
+  /// Wakes the idle copies once, as Prewarm wakes new ones: copies made by Initialize inside a
+  /// scene build sit under the hidden holder with their components never awoken, and would
+  /// take what they need from the engine (allocating) when first taken in play.
+  void WakeIdle() {
+    std::vector<T*> idle(Idle().begin(), Idle().end());
+    _idle.clear();
+    _head = 0;
+    for (T* item : idle) {
+      Engine::GameObject* go = item->GetGameObject();
+      go->GetTransform().SetParent(nullptr, true);
+      go->SetActive(true);
+      ReturnObject(item);
+    }
+  }
+
   /// Makes a copy named "<name>__<counter>", owned by this pool and idle.
   T* Spawn(const Engine::Prefab& templ) { return Adopt(Engine::Instantiate(templ, _parent)); }
 

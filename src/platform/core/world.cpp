@@ -15,6 +15,7 @@ World::World() : _scheduler(std::make_unique<Scheduler>()), _tweens(std::make_un
   g_current = this;
   _objects.reserve(1024);
   _startQueue.reserve(256);
+  _sceneRoots.reserve(1024);  // items put down in the world become roots in play
 }
 
 World::~World() {

@@ -45,6 +45,10 @@ class ParticleSystem : public Component {
   float EndAlpha = 0.0f;         ///< alpha factor reached at the end of life [0..1]
   int MaxParticles = 256;        ///< pool size; emission beyond it is dropped [Limit: 1..10000]
 
+  // Room for the default pool when the effect is made (at level build), so an effect that first
+  // switches on in play (a breakdown's smoke) allocates nothing.
+  ParticleSystem() { _particles.reserve(256); }
+
   void Play();
   void Stop(bool clear = false);
   bool IsPlaying() const { return _playing || (_lingering && !_particles.empty()); }

@@ -25,6 +25,7 @@ Renderer::Renderer() {
   _frame.particles.reserve(1024);
   _sort.reserve(1024);
   _scratch.reserve(1024);
+  _particleSystems.reserve(256);  // effects switching on in play (a breakdown's smoke) then allocate nothing
 }
 
 Renderer::~Renderer() { AttachDisplay(nullptr); }

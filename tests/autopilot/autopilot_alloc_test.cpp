@@ -1,0 +1,39 @@
+// Whole play allocates nothing per frame: all three lines at work, breaking and being repaired,
+// with the autopilot walking, loading, unloading and dropping through the joystick. The one
+// exception is a frame that writes progress through (a sale's coins, a product's stage count):
+// the records are serialised to JSON text then, which allocates. Such frames are few.
+#include <gtest/gtest.h>
+
+#include "autopilot_session.h"
+#include "platform/store/pref_store.h"
+#include "support/allocation_counter.h"
+
+TEST(AutopilotAllocation, SteadyPlayOfAllLinesAllocatesOnlyWhenItSaves) {
+  AutopilotSession::Session game("All lines open", 5);
+  ASSERT_TRUE(game.ok) << game.error;
+  game.Play(180.0);  // warm-up: every line has risen, built, broken and been repaired
+  Engine::PrefStore* store = Engine::PrefStore::Shared();
+  ASSERT_TRUE(store);
+  const auto before = game.pilot->Stats();
+  long quietFramesThatAllocated = 0, quietAllocations = 0, savingFrames = 0, frames = 0;
+  const double end = game.world->TimeSinceStart() + 240.0;
+  while (game.world->TimeSinceStart() < end) {
+    const auto flushes = store->FlushCount();
+    AllocationCounter::count = 0;
+    AllocationCounter::counting = true;
+    game.Frame();
+    AllocationCounter::counting = false;
+    ++frames;
+    if (store->FlushCount() != flushes) {
+      ++savingFrames;
+    } else if (AllocationCounter::count > 0) {
+      ++quietFramesThatAllocated;
+      quietAllocations += AllocationCounter::count;
+    }
+  }
+  const auto after = game.pilot->Stats();
+  EXPECT_GT(after.deliveries, before.deliveries) << "the pilot stood still; the count proves nothing";
+  EXPECT_GT(savingFrames, 0) << "nothing was sold or built";
+  EXPECT_EQ(quietFramesThatAllocated, 0) << quietAllocations << " allocations in frames that saved nothing";
+  EXPECT_LT(savingFrames * 100, frames) << "saves in more than one frame in a hundred";
+}
