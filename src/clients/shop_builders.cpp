@@ -30,10 +30,7 @@ using Engine::GameObject;
 
 namespace {
 
-struct BuildScope {
-  BuildScope() { Engine::World::Current().BeginBuild(); }
-  ~BuildScope() { Engine::World::Current().EndBuild(); }
-};
+using Engine::BuildScope;
 
 GameObject* Child(Engine::Transform* parent, const char* name, glm::vec3 localPosition) {
   GameObject* go = GameObject::Create(name, parent);

@@ -19,10 +19,7 @@ namespace Content {
 using namespace IdleArcadeFramework;
 
 namespace {
-struct BuildScope {
-  BuildScope() { Engine::World::Current().BeginBuild(); }
-  ~BuildScope() { Engine::World::Current().EndBuild(); }
-};
+using Engine::BuildScope;
 
 /// Radius of the widest actor that uses pads (the worker's body is 0.35 m), metres.
 constexpr float kPadActorRadius = 0.45f;

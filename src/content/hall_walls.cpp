@@ -18,10 +18,7 @@ using Engine::GameObject;
 using Models::Parts::Mesh;
 namespace Meshes = Engine::Meshes;
 
-struct BuildScope {
-  BuildScope() { Engine::World::Current().BeginBuild(); }
-  ~BuildScope() { Engine::World::Current().EndBuild(); }
-};
+using Engine::BuildScope;
 
 /// A straight piece of the edge centred at `centre`, `length` long along x (turned a quarter
 /// round when `alongZ`): solid for the worker's probe and thrown items up to `solidHeight`.

@@ -51,10 +51,7 @@ using Gameplay::LineFeed;
 using Gameplay::LinePart;
 namespace P = Models::Parts;
 
-struct BuildScope {
-  BuildScope() { Engine::World::Current().BeginBuild(); }
-  ~BuildScope() { Engine::World::Current().EndBuild(); }
-};
+using Engine::BuildScope;
 
 // --- layout -------------------------------------------------------------------------
 

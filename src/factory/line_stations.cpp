@@ -23,11 +23,7 @@ using Gameplay::LinePart;
 
 namespace {
 
-// Components made in one build see their designer fields and their siblings when they wake.
-struct BuildScope {
-  BuildScope() { Engine::World::Current().BeginBuild(); }
-  ~BuildScope() { Engine::World::Current().EndBuild(); }
-};
+using Engine::BuildScope;
 
 GameObject* Child(Engine::Transform* parent, const char* name, glm::vec3 localPosition) {
   GameObject* go = GameObject::Create(name, parent);

@@ -198,4 +198,13 @@ inline GameObject* Instantiate(const Prefab& p, const glm::vec3& pos, const glm:
   return World::Current().Instantiate(p, pos, rot, parent);
 }
 
+/// A build of the current world for the scope's life: components made inside wake together
+/// when it ends, seeing their designer fields and their siblings (station and prefab builders).
+struct BuildScope {
+  BuildScope() { World::Current().BeginBuild(); }
+  ~BuildScope() { World::Current().EndBuild(); }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+};
+
 }  // namespace Engine
