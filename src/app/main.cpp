@@ -19,6 +19,7 @@
 #include "autopilot/pilot.h"
 #include "content/game_app.h"
 #include "content/game_presets.h"
+#include "content/milestone_log.h"
 #include "content/worker_prefab.h"
 #include "platform/core/world.h"
 #include "platform/device/data_dir.h"
@@ -35,6 +36,19 @@ void OnSignal(int) { g_stop = 1; }
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kMaxStep = 1.0 / 15.0;  // a stalled window must not throw the game a huge step
 constexpr int kMaxStartFrames = 600;     // a level that never starts leaves the game in the boot scene
+constexpr int kGoalNotReached = 3;       // a goal run that ended before its goal
+
+/// Whether the lines the goal asks for are open.
+bool GoalReached(App::UntilGoal goal, const Content::MilestoneLog& log) {
+  switch (goal) {
+    case App::UntilGoal::AllLines:
+      return log.LineOpen(GameStagesType::bicycle) && log.LineOpen(GameStagesType::motorcycle) &&
+             log.LineOpen(GameStagesType::oldCar);
+    case App::UntilGoal::MotorcycleStage: return log.LineOpen(GameStagesType::motorcycle);
+    case App::UntilGoal::OldCarStage: return log.LineOpen(GameStagesType::oldCar);
+  }
+  return false;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +120,17 @@ int main(int argc, char** argv) {
   auto secondsPlayed = [&] { return world.TimeSinceStart() - startTime; };
   std::unique_ptr<Autopilot::Pilot> pilot;
   if (o.autopilot) pilot = std::make_unique<Autopilot::Pilot>(world, o.seed.value_or(1));
+  // A goal run tells each milestone as it happens and stops once the goal holds.
+  std::unique_ptr<Content::MilestoneLog> milestones;
+  bool goalReached = false;
+  if (o.until) {
+    milestones = std::make_unique<Content::MilestoneLog>(std::cout, secondsPlayed);
+    milestones->ReadOpenLines();
+    if (GoalReached(*o.until, *milestones)) {
+      std::cout << "goal " << App::UntilGoalName(*o.until) << " already reached at start" << std::endl;
+      goalReached = true;
+    }
+  }
 
   const bool realTime = display && !display->Offscreen();
   const App::RunLimit limit(o.frames, o.seconds, realTime ? 0.0 : kFixedStep);
@@ -122,11 +147,19 @@ int main(int argc, char** argv) {
     }
     if (pilot) pilot->Tick();
     world.Step(dt);
+    // A goal met at start ends after this first frame; one met during it ends here too.
+    bool goalFrame = goalReached;
+    if (!goalReached && milestones && GoalReached(*o.until, *milestones)) {
+      std::cout << "goal " << App::UntilGoalName(*o.until) << " reached at "
+                << Content::MilestoneLog::FormatGameTime(secondsPlayed()) << " game time" << std::endl;
+      goalReached = goalFrame = true;
+    }
     if (display) {
       world.Render();
-      const bool finalFrame = limit.Reached(framesPlayed(), secondsPlayed());
+      const bool finalFrame = goalFrame || limit.Reached(framesPlayed(), secondsPlayed());
       if (!(finalFrame && !o.screenshot.empty())) display->Present();  // keep the final frame readable
     }
+    if (goalFrame) break;
     if (realTime) {
       int fps = std::max(1, world.TargetFrameRate());
       auto frameEnd = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -135,6 +168,11 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
+  if (o.until && !goalReached) {
+    std::cerr << "factory-game: goal " << App::UntilGoalName(*o.until) << " not reached in "
+              << Content::MilestoneLog::FormatGameTime(secondsPlayed()) << " of game time\n";
+    status = kGoalNotReached;
+  }
   if (!o.screenshot.empty() && display && !display->SaveScreenshot(o.screenshot)) status = 1;
   if (o.summary) {
     nlohmann::ordered_json j;

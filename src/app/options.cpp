@@ -19,7 +19,23 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
          w <= 8192 && h <= 8192;
 }
+
+struct GoalName {
+  const char* name;
+  UntilGoal goal;
+};
+constexpr GoalName kGoals[] = {
+    {"all-lines", UntilGoal::AllLines},
+    {"stage:motorcycle", UntilGoal::MotorcycleStage},
+    {"stage:oldCar", UntilGoal::OldCarStage},
+};
 }  // namespace
+
+const char* UntilGoalName(UntilGoal goal) {
+  for (const GoalName& g : kGoals)
+    if (g.goal == goal) return g.name;
+  return "?";
+}
 
 std::string Usage() {
   return "usage: factory-game [options]\n"
@@ -37,6 +53,14 @@ std::string Usage() {
          "  --reset            delete the saved progress before starting (asks nothing)\n"
          "  --preset NAME      start the level from a named preset of assets/GamePresets/presets.json\n"
          "  --autopilot        a bot plays through the joystick (watch it in the window)\n"
+         "  --until [GOAL]     play until GOAL, printing each line bought and each stage done with its\n"
+         "                     game time since level start; exit 0 once GOAL holds (checked after each\n"
+         "                     frame, so a goal met at start ends after the first), 3 when the run ends\n"
+         "                     first (--frames, --seconds, closed window). GOAL (default all-lines):\n"
+         "                       all-lines         the bicycle, motorcycle and old-car lines are all open\n"
+         "                       stage:motorcycle  the motorcycle stage is reached: its line is open\n"
+         "                       stage:oldCar      the old-car stage is reached: its line is open\n"
+         "                     (a stage becomes current when its line is bought; a line a preset opened counts)\n"
          "  --help             show this text\n";
 }
 
@@ -90,6 +114,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!need(i, a, v)) return r;
       if (v.empty()) { r.error = "--preset needs a preset name"; return r; }
       o.preset = v;
+    } else if (a == "--until") {
+      // The goal is optional: a following flag (or nothing) leaves the default.
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        o.until = UntilGoal::AllLines;
+        continue;
+      }
+      v = args[++i];
+      o.until.reset();
+      for (const GoalName& g : kGoals)
+        if (v == g.name) o.until = g.goal;
+      if (!o.until) {
+        r.error = "--until expects all-lines, stage:motorcycle or stage:oldCar, got '" + v + "'";
+        return r;
+      }
     } else if (a == "--screenshot") {
       if (!need(i, a, v)) return r;
       if (v.empty()) { r.error = "--screenshot needs a file name"; return r; }

@@ -7,6 +7,15 @@
 
 namespace App {
 
+/// What a goal run waits for (`--until`).
+enum class UntilGoal {
+  AllLines,         ///< "all-lines": the bicycle, motorcycle and old-car lines all open
+  MotorcycleStage,  ///< "stage:motorcycle": the motorcycle line open, which makes its stage current
+  OldCarStage,      ///< "stage:oldCar": the old-car line open, which makes its stage current
+};
+/// The goal's name as the flag spells it.
+const char* UntilGoalName(UntilGoal goal);
+
 struct Options {
   bool headless = false;             ///< no window and no GL; fixed frame time
   bool offscreen = false;            ///< real rendering through SDL's offscreen driver, no window
@@ -21,6 +30,7 @@ struct Options {
   bool reset = false;                ///< delete the save before starting
   std::string preset;                ///< named preset applied to the level before it restores
   bool autopilot = false;            ///< the bot plays through the joystick
+  std::optional<UntilGoal> until;    ///< stop with success once this is reached; none = no goal
   bool help = false;
 };
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +247,66 @@ TEST_F(FactoryGame, SecondsStopAtTheFirstFrameThatReachesThem) {
   nlohmann::json summary = Summary(run);
   EXPECT_EQ(summary["frames"], 150);
   EXPECT_NEAR(summary["game_seconds"].get<double>(), 2.5, 1e-6);
+}
+
+TEST_F(FactoryGame, AGoalMetAtStartIsReportedAndEndsAfterTheFirstFrame) {
+  for (const char* goal : {"all-lines", "stage:motorcycle", "stage:oldCar"}) {
+    SCOPED_TRACE(goal);
+    fs::remove_all(data);
+    TestSupport::ProgramRun run =
+        Run({"--headless", "--preset", "All lines open", "--until", goal, "--seconds", "60", "--summary"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find(std::string("goal ") + goal + " already reached at start\n"), 0u) << run.out;
+    EXPECT_EQ(Summary(run)["frames"], 1);
+  }
+}
+
+TEST_F(FactoryGame, AGoalNotReachedWhenTheTimeRunsOutExitsThreeWithTheSummary) {
+  TestSupport::ProgramRun run = Run({"--headless", "--until", "--seconds", "5", "--summary"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("goal all-lines not reached in 0:05"), std::string::npos) << run.err;
+  nlohmann::json summary = Summary(run);
+  EXPECT_EQ(summary["frames"], 300);
+  EXPECT_FALSE(summary["lines_open"]["Bicycle Assembly Line"].get<bool>());
+  // The motorcycle line open is not the old-car stage; frames run out the same way.
+  fs::remove_all(data);
+  TestSupport::ProgramRun partial =
+      Run({"--headless", "--preset", "Bicycle and motorcycle lines open", "--until", "stage:oldCar", "--frames", "2"});
+  EXPECT_EQ(partial.exitCode, 3) << partial.err;
+  EXPECT_EQ(partial.out, "");
+}
+
+TEST_F(FactoryGame, AnUnknownGoalIsRefusedBeforeTheGameStarts) {
+  TestSupport::ProgramRun run = Run({"--headless", "--until", "stage:spaceship", "--frames", "1"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("'stage:spaceship'"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(data));  // it never played
+}
+
+TEST_F(FactoryGame, AGoalRunTellsEachMilestoneWithItsGameTimeAsItHappens) {
+  // The autopilot keeps the open bicycle line building until its stage is done; the motorcycle
+  // line is not bought without a buyer, so the run ends on its time.
+  TestSupport::ProgramRun run = Run({"--headless", "--preset", "Bicycle line open", "--autopilot", "--seed", "7",
+                                     "--until", "stage:motorcycle", "--seconds", "420", "--summary"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  const std::string marker = "bicycle stage done at ";
+  const std::size_t at = run.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::string rest = run.out.substr(at + marker.size(), run.out.find('\n', at) - at - marker.size());
+  int minutes = -1, seconds = -1;
+  char tail[32] = {};
+  ASSERT_EQ(std::sscanf(rest.c_str(), "%d:%2d %31[a-z ]", &minutes, &seconds, tail), 3) << rest;
+  EXPECT_EQ(std::string(tail), "game time");
+  EXPECT_TRUE(minutes >= 0 && seconds >= 0 && seconds < 60) << rest;
+  EXPECT_LT(minutes * 60 + seconds, 420) << rest;
+  nlohmann::json summary = Summary(run);
+  EXPECT_GE(summary["stage_products"]["bicycle"].get<int>(), 1);
+  // The same seed tells the same story.
+  fs::remove_all(data);
+  TestSupport::ProgramRun again = Run({"--headless", "--preset", "Bicycle line open", "--autopilot", "--seed", "7",
+                                       "--until", "stage:motorcycle", "--seconds", "420", "--summary"});
+  EXPECT_EQ(again.out, run.out);
 }
 
 }  // namespace

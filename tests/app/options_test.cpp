@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/options.h"
 
 using App::ParseOptions;
@@ -38,4 +42,35 @@ TEST(Options, BadFlagsAndValuesAreReported) {
       {"--seed", "-1"}, {"--size", "100"}, {"--size", "10x10"}, {"--bogus"}, {"--headless", "--offscreen"},
       {"--headless", "--screenshot", "x.png"}, {"--data-dir", ""}, {"--preset"}, {"--preset", ""}};
   for (auto& args : bad) EXPECT_FALSE(ParseOptions(args).error.empty()) << args[0];
+}
+
+TEST(Options, UntilNamesItsGoalAndDefaultsToAllLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<App::UntilGoal> goal;
+  };
+  const Case cases[] = {
+      {{"--headless"}, std::nullopt},
+      {{"--until"}, App::UntilGoal::AllLines},
+      {{"--until", "--headless"}, App::UntilGoal::AllLines},
+      {{"--until", "all-lines"}, App::UntilGoal::AllLines},
+      {{"--until", "stage:motorcycle", "--seconds", "60"}, App::UntilGoal::MotorcycleStage},
+      {{"--until", "stage:oldCar"}, App::UntilGoal::OldCarStage},
+      {{"--until", "stage:oldCar", "--until", "all-lines"}, App::UntilGoal::AllLines},  // the last one counts
+  };
+  for (const Case& c : cases) {
+    auto r = ParseOptions(c.args);
+    ASSERT_TRUE(r.error.empty()) << c.args.back() << ": " << r.error;
+    EXPECT_EQ(r.options.until, c.goal) << c.args.back();
+    if (c.goal) EXPECT_EQ(ParseOptions({"--until", App::UntilGoalName(*c.goal)}).options.until, c.goal);
+  }
+}
+
+TEST(Options, AnUnknownGoalIsRefusedNamingTheGoalsThereAre) {
+  for (const char* goal : {"everything", "stage:bicycle", "stage:oldcar", "Stage:motorcycle", "all-lines ", ""}) {
+    auto r = ParseOptions({"--until", goal});
+    EXPECT_FALSE(r.error.empty()) << goal;
+    EXPECT_NE(r.error.find("stage:motorcycle"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(std::string("'") + goal + "'"), std::string::npos) << r.error;
+  }
 }
