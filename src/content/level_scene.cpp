@@ -11,6 +11,7 @@
 #include "content/level_view.h"
 #include "content/line_content.h"
 #include "content/models/models.h"
+#include "content/progression_content.h"
 #include "content/worker_prefab.h"
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
@@ -122,7 +123,7 @@ void BuildLevelSystems(LevelParts& parts) {
 
 constexpr LevelBuilder kBuilders[] = {
     BuildBootStarter,   BuildLevelRoot,   BuildFloor,      BuildWalls,      BuildFactory,    BuildLines, BuildToolsInHall,
-    BuildPoolsWarmUp,   BuildPlayer,      BuildWorkerOnPlayer, BuildLevelSystems, BuildLevelLight, BuildLevelCamera,
+    BuildPoolsWarmUp,   BuildPlayer,      BuildWorkerOnPlayer, BuildLineBuyButtons, BuildUpgradePads, BuildLevelSystems, BuildLevelLight, BuildLevelCamera,
     BuildLevelHud,
 };
 

@@ -1,7 +1,5 @@
 #include "content/level_view.h"
 
-#include "arcade/actor_items_loader.h"
-#include "content/hud_style.h"
 #include "content/level_scene.h"
 #include "framework/camera_controller.h"
 #include "framework/gameplay_joystick.h"
@@ -10,10 +8,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/virtual_camera.h"
-#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/joystick.h"
-#include "ui/game_ui_presenter.h"
+#include "ui/game_ui.h"
 
 namespace Content {
 using namespace Engine;
@@ -61,31 +58,10 @@ void BuildLevelHud(LevelParts& parts) {
   stick->AddComponent<Joystick>();
   stick->AddComponent<GameFramework::GameplayJoystick>();
 
-  Hud::AddCoinsPill(root, GameUI::GameUIPresenter::CoinsTextName, "0");
-
-  // The drop button empties the worker's stack; it shows only while something is carried.
-  Button* drop = Hud::AddDropButton(root);
-  GameObject* dropObject = drop->GetGameObject();
-  dropObject->SetActive(false);
-  ObjectRef<GameObject> dropRef(dropObject);  // the HUD may go before the worker at teardown
-  if (parts.player)
-    if (auto* loader = parts.player->GetComponent<IdleArcadeFramework::ActorItemsLoader>()) {
-      ObjectRef<IdleArcadeFramework::ActorItemsLoader> ref(loader);
-      drop->OnClick.Add([ref] {
-        if (auto* l = ref.Get()) l->DropAllItems();
-      });
-      loader->OnLoaded().Add(
-          [dropRef] {
-            if (auto* d = dropRef.Get()) d->SetActive(true);
-          },
-          dropObject);
-      loader->OnUnloadedAll().Add(
-          [dropRef, ref] {
-            if (auto* d = dropRef.Get())
-              if (auto* l = ref.Get()) d->SetActive(l->Count() > 0);
-          },
-          dropObject);
-    }
+  // Everything over the stick: coins, stage bar, drop button, tutorial message and the
+  // dialogs. The level's systems hand it to the HUD presenter, which also makes the drop button
+  // follow the worker's load.
+  GameUI::BuildGameUI(root);
   if (parts.levelSystems) parts.levelSystems->SetGameUI(hud);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the player sees of the factory level: the light, the follow camera with its zoom, and
-// the HUD (coins, drop button, joystick) under the level systems.
+// the HUD (joystick, coins, stage bar, drop button, tutorial message, dialogs) under the level
+// systems.
 #include <glm/vec3.hpp>
 
 #include "platform/core/component.h"

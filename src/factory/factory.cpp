@@ -18,6 +18,10 @@ AssemblyLine* Factory::Line(int index) const {
   return index >= 0 && index < 3 ? _lines[static_cast<std::size_t>(index)]._assembleLine : nullptr;
 }
 
+void Factory::SetBuyButton(int index, GroundButtonBuyController* button) {
+  if (index >= 0 && index < 3) _lines[static_cast<std::size_t>(index)]._buyButton = button;
+}
+
 void Factory::Initialize() {
   if (auto* services = GameFramework::GameSystems::Services()) {
     _gameDataBase = services->Resolve<GameFramework::GameDataBase>();

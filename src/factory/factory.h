@@ -72,6 +72,8 @@ class Factory : public GameFramework::Restorable {
   Engine::Signal<AssemblyLine&> OnLineBought;
 
   AssemblyLine* Line(int index) const;
+  /// The buy button of line `index`, placed by the level after the factory was made.
+  void SetBuyButton(int index, GroundButtonBuyController* button);
   const std::array<AssemblyLineActivationModel, 3>& Lines() const { return _lines; }
   /// The factory's own snapshot text for the current state.
   std::string SerializeState() const;

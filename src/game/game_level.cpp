@@ -1,15 +1,23 @@
 #include "game/game_level.h"
 
 #include "balance/game_balance.h"
+#include "factory/assembly_line.h"
 #include "factory/factory.h"
 #include "framework/game_systems.h"
 #include "framework/initializable_player.h"
 #include "framework/money_source.h"
+#include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_restore.h"
 #include "platform/core/game_object.h"
+#include "stages/buy_buttons_controller.h"
+#include "stages/ground_button_buy_controller.h"
 
 namespace GameFramework {
+
+GameLevel::GameLevel(Factory* factory, InitializablePlayer* player) : LevelBase(player), _factory(factory) {}
+
+GameLevel::~GameLevel() = default;
 
 void GameLevel::Initialize() {
   if (ServiceLocator* services = GameSystems::Services()) {
@@ -25,6 +33,19 @@ void GameLevel::Initialize() {
           if (auto* l = level.Get()) l->Save();
         },
         this);
+    // The buy buttons: the one due at the stored stage shows, with its stored remainder; a
+    // paid button buys its line, and a line that opens hides its button.
+    if (_gameBalance)
+      for (const AssemblyLineActivationModel& m : _factory->Lines())
+        if (m.BuyButton() && m.AssembleLine())
+          if (const auto* def = Gameplay::FindAssemblyLineDefinition(m.AssembleLine()->KeyName()))
+            if (def->lineCost) m.BuyButton()->SetStartPrice(def->lineCost(*_gameBalance));
+    _buyButtons.reset();
+    _buyButtons = std::make_unique<BuyButtonsController>(
+        std::vector<AssemblyLineActivationModel>(_factory->Lines().begin(), _factory->Lines().end()),
+        _gameDataBase ? &_gameDataBase->StagesData() : nullptr);
+    _buyButtons->Initialize();
+    ConnectBuyButtons(*_factory, *_buyButtons);
   }
   Restore();
   LevelBase::Initialize();

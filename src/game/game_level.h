@@ -1,12 +1,14 @@
 #pragma once
 // The factory level: initialises the factory, restores (or on a first start creates) the
 // level snapshot, then initialises the player.
+#include <memory>
 #include <string>
 
 #include "framework/level_base.h"
 #include "persistence/restorable.h"
 #include "persistence/serializer.h"
 
+class BuyButtonsController;
 class Factory;
 namespace Gameplay::Balance {
 class GameBalance;
@@ -18,8 +20,8 @@ class GameDataBase;
 
 class GameLevel : public LevelBase {
  public:
-  explicit GameLevel(Factory* factory = nullptr, InitializablePlayer* player = nullptr)
-      : LevelBase(player), _factory(factory) {}
+  explicit GameLevel(Factory* factory = nullptr, InitializablePlayer* player = nullptr);
+  ~GameLevel() override;
 
   void Initialize() override;
   /// Takes a snapshot of the active restorable components under this object and stores it.
@@ -34,6 +36,8 @@ class GameLevel : public LevelBase {
 
   Factory* GetFactory() const { return _factory; }
   void SetFactory(Factory* factory) { _factory = factory; }
+  /// Which line's buy button is offered; made when the level is initialised.
+  BuyButtonsController* BuyButtons() const { return _buyButtons.get(); }
   /// The snapshot parsed at level start.
   const RestorableDataModels& GetRestorableDataModels() const { return _restorableDataModels; }
 
@@ -41,6 +45,7 @@ class GameLevel : public LevelBase {
   void CollectRestorables(std::vector<IRestorable*>& out) const;
 
   Factory* _factory;
+  std::unique_ptr<BuyButtonsController> _buyButtons;
   GameDataBase* _gameDataBase = nullptr;
   const Gameplay::Balance::GameBalance* _gameBalance = nullptr;
   RestorableDataModels _restorableDataModels;

@@ -64,23 +64,46 @@ void BuyButtonsController::StageProgressDone(const GameFramework::EventPtr& e) {
 }
 
 void ConnectBuyButtons(Factory& factory, BuyButtonsController& buttons) {
+  // Connecting again (a second level initialisation) replaces the earlier wiring.
   const auto& lines = factory.Lines();
+  Engine::ObjectRef<Factory> factoryRef(&factory);
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     GroundButtonBuyController* button = lines[i].BuyButton();
     if (!button) continue;
-    button->OnBuy.Add([&factory, i](GroundButtonBuyController*) { factory.BuyLine(i); }, &factory);
+    button->OnBuy.RemoveKey(&factory);
+    button->OnBuy.Add(
+        [factoryRef, i](GroundButtonBuyController*) {
+          if (Factory* f = factoryRef.Get()) f->BuyLine(i);
+        },
+        &factory);
+    // A line that opens (bought now, or restored open) never shows its button again.
+    if (AssemblyLine* line = lines[i].AssembleLine()) {
+      Engine::ObjectRef<GroundButtonBuyController> buttonRef(button);
+      line->Activated.RemoveKey(&buttons);
+      line->Activated.Add(
+          [buttonRef](AssemblyLine&) {
+            if (GroundButtonBuyController* b = buttonRef.Get()) b->GetGameObject()->SetActive(false);
+          },
+          &buttons);
+      if (line->IsActive()) button->GetGameObject()->SetActive(false);
+    }
   }
+  factory.OnLineBought.RemoveKey(&buttons);
   factory.OnLineBought.Add(
-      [&factory](AssemblyLine& line) {
-        for (const AssemblyLineActivationModel& m : factory.Lines())
+      [factoryRef](AssemblyLine& line) {
+        Factory* f = factoryRef.Get();
+        if (!f) return;
+        for (const AssemblyLineActivationModel& m : f->Lines())
           if (m.AssembleLine() == &line && m.BuyButton()) m.BuyButton()->GetGameObject()->SetActive(false);
       },
       &buttons);
+  buttons.OnAssemblyLineButtonOpen.RemoveKey(&factory);
   buttons.OnAssemblyLineButtonOpen.Add(
-      [&factory](const AssemblyLineActivationModel& done, GroundButtonBuyController* next) {
-        if (!next) return;
+      [factoryRef](const AssemblyLineActivationModel& done, GroundButtonBuyController* next) {
+        Factory* f = factoryRef.Get();
+        if (!next || !f) return;
         Engine::ObjectRef<GroundButtonBuyController> ref(next);
-        factory.AssemblyLineButtonOpen(done.AssembleLine(), [ref] {
+        f->AssemblyLineButtonOpen(done.AssembleLine(), [ref] {
           if (GroundButtonBuyController* b = ref.Get()) b->Activate();
         });
       },

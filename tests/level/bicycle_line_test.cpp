@@ -78,7 +78,7 @@ class BicycleLine : public LevelTest::LevelSession {
       }
       built.push_back(b);
     });
-    factory->BuyLine(0);  // as its purchase does
+    game->BuyLine(0);  // as its purchase does
     Step(2.0);            // the rise
     ASSERT_TRUE(line->IsOpened());
     breaks = line->GetComponent<AssemblyLineBreakController>();

@@ -24,6 +24,7 @@
 #include "platform/core/world.h"
 #include "platform/device/random.h"
 #include "platform/input/input.h"
+#include "level_driver.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -110,6 +111,7 @@ Engine::GameObject* Child(Engine::GameObject* parent, const char* name) {
 TEST_F(FactoryLevel, WorkerSteeredByTheJoystickCarriesPaintFromTheStockIntoTheBunker) {
   // Open the bicycle line as its purchase does, and let its stock fill.
   factory->BuyLine(0);
+  LevelDriver::CloseProductionPopup(*world);
   Step(8.0);
   AssemblyLine* line = factory->Line(0);
   ASSERT_TRUE(line && line->GetGameObject()->ActiveInHierarchy());

@@ -22,6 +22,7 @@
 #include "platform/device/random.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
+#include "ui/game_ui.h"
 
 namespace LevelDriver {
 
@@ -78,6 +79,10 @@ struct Game {
   }
   glm::vec3 At() const { return player->GetTransform().Position(); }
 
+  /// Opens line `index` as its paid buy button does, then closes the new-production popup as its
+  /// close button does (while shown, it holds the joystick).
+  void BuyLine(int index);
+
   /// Finger down in the lower screen, dragged toward `target` each frame, lifted within
   /// `radius` (screen right is world +x, screen up is world +z).
   bool WalkTo(glm::vec3 target, float radius = 0.35f, double maxSeconds = 15) {
@@ -129,6 +134,18 @@ struct Game {
   IdleArcadeFramework::ActorStockItemsLoader* loader = nullptr;
   Factory* factory = nullptr;
 };
+
+/// Closes the new-production popup, if shown, as its close button does.
+inline void CloseProductionPopup(Engine::World& world) {
+  if (auto* ui = world.FindObjectOfType<GameUI::GameUI>(true))
+    if (NewProductionPopupView* popup = ui->ProductionPopup())
+      if (popup->IsShown()) popup->Hide();
+}
+
+inline void Game::BuyLine(int index) {
+  factory->BuyLine(index);
+  CloseProductionPopup(*world);
+}
 
 /// A stock of the bicycle line with its pad and the bunker across the walkway that takes it.
 struct Feed {

@@ -25,7 +25,7 @@ using LevelDriver::Game;
 // balance or the game's rules change what happens in that round. When such a change is
 // meant, run `test_level --gtest_filter='LevelStateHash.*'`, check that the game still plays
 // as it should, and paste the hash the failure prints here.
-constexpr std::uint64_t kStoredLevelHash = 0xa94dae8463c25f37ull;
+constexpr std::uint64_t kStoredLevelHash = 0x0116ce30a5cb33c8ull;
 
 constexpr const char* kChildVariable = "FACTORY_LEVEL_HASH_CHILD";  ///< set: only print the hash
 
@@ -86,7 +86,7 @@ std::uint64_t PlayRound(std::string* problem) {
   auto note = [&](const char* what) {
       if (problem->empty()) *problem = what;
   };
-  g.factory->BuyLine(0);
+  g.BuyLine(0);
   g.Step(8.0);  // the stocks fill
   HashState(h, *g.world);
   const Feed paint = LevelDriver::FindFeed(g.factory->Line(0), "PaintBicycle");

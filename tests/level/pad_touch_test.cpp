@@ -25,7 +25,7 @@ class PadTouch : public LevelTest::LevelSession {
   void SetUp() override {
     LevelSession::SetUp();
     if (HasFatalFailure()) return;
-    for (int i = 0; i < 3; ++i) factory->BuyLine(i);
+    for (int i = 0; i < 3; ++i) game->BuyLine(i);
     loader->_loadMaxCount = 12;  // an upgraded back: a full stack must not be what stops the loading
     Step(20.0);  // the stocks fill meanwhile
     world->FindObjectsOfType<StockButton>(pads);

@@ -71,7 +71,7 @@ class Round {
 TEST(SteadyPlayAllocation, ARoundOfLoadingUnloadingAndDroppingAllocatesNothingOnceWarm) {
   Game g(1);
   ASSERT_TRUE(g.ok) << g.error;
-  g.factory->BuyLine(0);  // the line opens as its purchase does
+  g.BuyLine(0);  // the line opens as its purchase does
   g.Step(8.0);            // the stocks fill
   const Feed paint = LevelDriver::FindFeed(g.factory->Line(0), "PaintBicycle");
   const Feed wheels = LevelDriver::FindFeed(g.factory->Line(0), "WheelBicycle");

@@ -1,0 +1,321 @@
+// The player's way through the real level, headless with a fixed seed: from a fresh save the
+// worker, steered through the on-screen joystick, pays the bicycle line's ground buy button in
+// instalments, the line rises and its new-production popup blocks the stick until its close
+// button is tapped; the line's products count toward the bicycle stage, and the stage done
+// brings up the motorcycle line's button. On a line's upgrade pad the worker opens the upgrade
+// dialog; a tap on a row's coins button raises the field, takes the coins, and both survive a
+// restart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arcade/actor_stock_items_loader.h"
+#include "balance/upgrade_dialog_view.h"
+#include "content/game_app.h"
+#include "content/game_assets.h"
+#include "content/line_content.h"
+#include "factory/assembly_line.h"
+#include "factory/assembly_line_controller.h"
+#include "factory/factory.h"
+#include "framework/game_systems.h"
+#include "framework/input_system.h"
+#include "level_session.h"
+#include "persistence/game_data_base.h"
+#include "persistence/player_data.h"
+#include "persistence/save_restore.h"
+#include "platform/core/world.h"
+#include "platform/device/random.h"
+#include "platform/input/input.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
+#include "platform/ui/world_label.h"
+#include "stages/ground_button_buy_controller.h"
+#include "stages/ground_button_buy_view.h"
+#include "ui/game_ui.h"
+#include "ui/game_ui_presenter.h"
+#include "ui/player_upgrade_sensor.h"
+
+namespace {
+
+using LevelTest::kFrame;
+using LevelTest::kScreen;
+
+GameFramework::ServiceLocator& Services() { return *GameFramework::GameSystems::Services(); }
+std::string Stored(const std::string& key) {
+  auto* store = Services().Resolve<GameFramework::ISaveRestore>();
+  return store ? store->Load(key) : std::string("(no store)");
+}
+GameUI::GameUI* Hud(Engine::World& world) { return world.FindObjectOfType<GameUI::GameUI>(true); }
+
+/// A finger tap on the middle of `widget`, as laid out on the screen.
+void Tap(Engine::World& world, const Engine::Widget* widget) {
+  world.Module<Engine::UiSystem>().Layout();
+  const Engine::Rect r = widget->ScreenRect();
+  const glm::vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  auto& input = world.Module<Engine::Input>();
+  input.InjectPointerDown(at);
+  world.Step(kFrame);
+  input.InjectPointerUp(at);
+  world.Step(kFrame);
+}
+const Engine::Widget* WidgetNamed(Engine::Transform* root, const std::string& path) {
+  Engine::Transform* t = root ? root->Find(path) : nullptr;
+  return t ? t->GetGameObject()->GetComponent<Engine::Widget>() : nullptr;
+}
+
+class Progression : public LevelTest::LevelSession {
+ protected:
+  void SetUp() override {
+    LevelSession::SetUp();
+    if (HasFatalFailure()) return;
+    db = Services().Resolve<GameFramework::GameDataBase>();
+    ASSERT_NE(db, nullptr);
+    ASSERT_NE(Hud(*world), nullptr) << "the level has no HUD";
+  }
+  GroundButtonBuyController* Button(int i) const { return factory->Lines()[static_cast<std::size_t>(i)].BuyButton(); }
+  std::vector<bool> Visible() const {
+    std::vector<bool> v;
+    for (int i = 0; i < 3; ++i) v.push_back(Button(i) && Button(i)->GetGameObject()->ActiveInHierarchy());
+    return v;
+  }
+  bool WalkAround(glm::vec3 place) {
+    std::vector<glm::vec3> corners;
+    auto& nav = world->Module<Engine::NavMeshWorld>();
+    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
+      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        if (!WalkTo(corners[i], 1.0f, 0.4f)) return false;
+    return WalkTo(place, 1.0f, 0.4f);
+  }
+  /// Loads at the feed's pad and unloads into its bunker, walking with the stick.
+  void Feed(const LevelDriver::Feed& f) {
+    const int capacity = static_cast<int>(loader->_loadMaxCount);
+    ASSERT_TRUE(WalkAround(f.pad->GetTransform().Position())) << "to the pad";
+    const double end = world->TimeSinceStart() + capacity + 3.0;
+    while (loader->Count() < capacity && world->TimeSinceStart() < end) world->Step(kFrame);
+    ASSERT_TRUE(WalkAround(f.bunker->GetTransform().Position())) << "to the bunker";
+    const double until = world->TimeSinceStart() + capacity + 3.0;
+    while (loader->Count() > 0 && world->TimeSinceStart() < until) world->Step(kFrame);
+  }
+
+  GameFramework::GameDataBase* db = nullptr;
+};
+
+TEST_F(Progression, AFreshSavePaysTheFirstLineInInstalmentsOpensItWithItsPopupAndItsStageBringsTheNextButton) {
+  const Content::GameAssets* assets = Content::Assets();
+  ASSERT_NE(assets, nullptr);
+  const int startCoins = assets->balance.PlayerStartCoins();
+  const int price = Button(0)->StartPrice();
+  ASSERT_GT(price, 0);
+  ASSERT_LE(price, startCoins) << "the first line must be affordable with the start coins";
+  EXPECT_EQ(db->PlayerData().Coins(), startCoins);
+  EXPECT_EQ(Visible(), (std::vector<bool>{true, false, false})) << "only the first line's button at the start";
+  EXPECT_EQ(Stored("BicycleLine"), std::to_string(price));
+  auto* view = Button(0)->GetGameObject()->GetComponent<GroundButtonBuyView>();
+  ASSERT_TRUE(view && view->PriceView());
+  EXPECT_EQ(view->PriceView()->GetText(), "$" + std::to_string(price));
+
+  // Onto the button with the stick; standing there pays in instalments, each one stored.
+  AssemblyLine* line = factory->Line(0);
+  const glm::vec3 at = Button(0)->GetTransform().Position();
+  ASSERT_TRUE(WalkTo(at, 1.0f, 0.3f)) << "the worker did not reach the buy button";
+  std::vector<int> prices;
+  bool ringFilled = false;
+  bool storedEachStep = true;
+  const double end = world->TimeSinceStart() + 10.0;
+  while (!line->IsActive() && world->TimeSinceStart() < end) {
+    world->Step(kFrame);
+    ringFilled = ringFilled || view->PriceView()->RingFill > 0.5f;
+    const int now = Button(0)->Price();
+    if (prices.empty() || prices.back() != now) {
+      prices.push_back(now);
+      storedEachStep = storedEachStep && Stored("BicycleLine") == std::to_string(now);
+      EXPECT_EQ(db->PlayerData().Coins(), startCoins - (price - std::max(now, 0))) << "coins and price move together";
+    }
+  }
+  ASSERT_TRUE(line->IsActive()) << "the line did not open; price left " << Button(0)->Price();
+  EXPECT_TRUE(ringFilled) << "the hold ring never filled";
+  EXPECT_GE(prices.size(), 5u) << "paid in one go rather than in instalments";
+  EXPECT_TRUE(storedEachStep) << "an instalment was not stored under BicycleLine";
+  EXPECT_EQ(db->PlayerData().Coins(), startCoins - price);
+  EXPECT_EQ(Stored("BicycleLine"), "0");
+  EXPECT_EQ(Visible(), (std::vector<bool>{false, false, false}));
+
+  // The popup announces the bicycle and holds the worker still until it is closed.
+  NewProductionPopupView* popup = Hud(*world)->ProductionPopup();
+  Step(0.5);
+  ASSERT_TRUE(popup->IsShown());
+  EXPECT_EQ(popup->_productionName->GetText(), "Bicycle");
+  const glm::vec3 before = At();
+  HoldFor({0, -1}, 1.0f, 1.0);
+  EXPECT_LT(glm::distance(before, At()), 0.05f) << "the stick moved the worker under the popup";
+  const Engine::Widget* close = WidgetNamed(popup->_scaleTarget, "Close");
+  ASSERT_NE(close, nullptr);
+  Tap(*world, close);
+  EXPECT_FALSE(popup->IsShown());
+  HoldFor({0, -1}, 1.0f, 0.5);
+  EXPECT_GT(glm::distance(before, At()), 0.5f) << "the stick is still blocked after the popup closed";
+
+  // The bought line is the current stage; its products count toward it.
+  EXPECT_EQ(db->StagesData().CurStage, GameStagesType::bicycle);
+  GameStageData* bicycle = db->StagesData().GetStageData(GameStagesType::bicycle);
+  ASSERT_NE(bicycle, nullptr);
+  const int threshold = assets->settings.StagesSettings().Stages.front().ProductCountNextStage;
+  ASSERT_GT(threshold, 1);
+  bicycle->ProductCount = threshold - 2;  // two bicycles short, to keep the round short
+  Step(2.0);                              // the rise
+  ASSERT_TRUE(line->IsOpened());
+  int built = 0;
+  line->LineController()->OnProductBuilt.Add([&built](AssemblyProduct*) { ++built; });
+  const LevelDriver::Feed paint = LevelDriver::FindFeed(line, "PaintBicycle");
+  const LevelDriver::Feed wheels = LevelDriver::FindFeed(line, "WheelBicycle");
+  ASSERT_TRUE(paint && wheels);
+  const double feedEnd = world->TimeSinceStart() + 300.0;
+  while (built < 2 && world->TimeSinceStart() < feedEnd && !HasFatalFailure()) {
+    Feed(paint);
+    Feed(wheels);
+  }
+  ASSERT_GE(built, 2);
+  EXPECT_TRUE(bicycle->IsStageDone);
+  GameUI::InGameDialog* hud = Hud(*world)->IngameDialog();
+  EXPECT_EQ(hud->_stateProgress->TextProgress()->GetText(),
+            std::to_string(threshold) + "/" + std::to_string(threshold));
+
+  // The motorcycle line's button comes up after its camera shot, showing its full price.
+  Step(6.0);
+  EXPECT_EQ(Visible(), (std::vector<bool>{false, true, false}));
+  auto* next = Button(1)->GetGameObject()->GetComponent<GroundButtonBuyView>();
+  EXPECT_EQ(next->PriceView()->GetText(), "$" + std::to_string(Button(1)->StartPrice()));
+}
+
+/// The game booted on a data folder that outlives it, so a second boot is a restart.
+struct Launch {
+  explicit Launch(const std::string& dataDir) {
+    Engine::Random::Global().Seed(5);
+    GameFramework::GameSystems::ResetForTests();
+    Content::GameOptions options;
+    options.dataDir = dataDir;
+    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
+    if (!Content::PrepareGame(options, &error)) return;
+    prepared = true;
+    world = std::make_unique<Engine::World>();
+    world->Module<Engine::Input>();
+    world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
+    Content::RegisterScenes(*world);
+    Content::StartGame(*world);
+    Step(1.0);
+    player = world->Find("Player");
+    factory = world->FindObjectOfType<Factory>();
+    loader = player ? player->GetComponent<IdleArcadeFramework::ActorStockItemsLoader>() : nullptr;
+    db = Services().Resolve<GameFramework::GameDataBase>();
+    ok = world->ActiveSceneName() == "FactoryLevel" && factory && loader && db;
+    if (!ok) error = "the level did not start: " + world->ActiveSceneName();
+  }
+  ~Launch() {
+    world.reset();
+    if (prepared) Content::ShutdownGame();
+  }
+  void Step(double seconds) {
+    const double end = world->TimeSinceStart() + seconds;
+    while (world->TimeSinceStart() + 1e-9 < end) world->Step(kFrame);
+  }
+  glm::vec3 At() const { return player->GetTransform().Position(); }
+  bool WalkTo(glm::vec3 target, double maxSeconds = 20) {
+    auto& input = world->Module<Engine::Input>();
+    const glm::vec2 thumb{kScreen.x * 0.5f, kScreen.y * 0.75f};
+    input.InjectPointerDown(thumb);
+    const double end = world->TimeSinceStart() + maxSeconds;
+    bool arrived = false;
+    while (world->TimeSinceStart() < end) {
+      glm::vec3 d = target - At();
+      d.y = 0;
+      if (glm::length(d) <= 0.3f) {
+        arrived = true;
+        break;
+      }
+      const glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
+      input.InjectPointerMove(thumb + glm::vec2(dir.x, -dir.y) * 120.0f);
+      world->Step(kFrame);
+    }
+    input.InjectPointerUp(thumb);
+    world->Step(kFrame);
+    return arrived;
+  }
+
+  std::string error;
+  bool prepared = false, ok = false;
+  std::unique_ptr<Engine::World> world;
+  Engine::GameObject* player = nullptr;
+  Factory* factory = nullptr;
+  IdleArcadeFramework::ActorStockItemsLoader* loader = nullptr;
+  GameFramework::GameDataBase* db = nullptr;
+};
+
+TEST(UpgradePad, AnUpgradeBoughtInTheDialogRaisesTheFieldTakesTheCoinsAndSurvivesARestart) {
+  char tmpl[] = "/tmp/factory-upgrade-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  const std::string data = root + "/data";
+  int coinsAfter = 0;
+  float capacityAfter = 0;
+  {
+    Launch g(data);
+    ASSERT_TRUE(g.ok) << g.error;
+    g.factory->BuyLine(0);  // the purchase itself is the other test's
+    g.Step(2.0);
+    NewProductionPopupView* popup = Hud(*g.world)->ProductionPopup();
+    ASSERT_TRUE(popup->IsShown());
+    Tap(*g.world, WidgetNamed(popup->_scaleTarget, "Close"));
+    const int coins = g.db->PlayerData().Coins();
+    const float capacity = g.loader->_loadMaxCount;
+    Engine::Transform& line = g.factory->Line(0)->GetTransform();
+    auto* pad = line.Find("UpgradePad");
+    ASSERT_NE(pad, nullptr);
+    // Up the walkway past the rearmost stock, then sideways onto the pad behind it.
+    const glm::vec3 local = pad->LocalPosition();
+    const Content::LineLayout& layout = Content::DefaultLineLayout();
+    ASSERT_TRUE(g.WalkTo(line.TransformPoint({(layout.zoneX + layout.stockX) * 0.5f, 0, local.z})));
+    ASSERT_TRUE(g.WalkTo(pad->Position())) << "the worker did not reach the upgrade pad";
+    g.Step(0.5);
+    auto* dialog = Hud(*g.world)->UpgradeDialogView();
+    ASSERT_TRUE(dialog->IsShown()) << "standing on the pad did not open the dialog";
+    EXPECT_EQ(dialog->PlayerButtonMessage()->GetText(), "Worker");
+    EXPECT_EQ(dialog->AssemblyButtonMessage()->GetText(), "Bicycle line");
+    g.Step(0.5);  // the card grows in and the rows draw themselves
+
+    // The worker's first row is "Carry" (Player Capacity); its coins button shows the price.
+    auto& rows = dialog->PlayerUpgradePanelView()->UpgradeButtons();
+    ASSERT_FALSE(rows.empty());
+    Gameplay::Balance::UpgradeButtonView* row = rows.front();
+    EXPECT_EQ(row->_fieldName->GetText(), "Carry");
+    EXPECT_EQ(row->_fieldCurrentValue->GetText(), "3");
+    const int price = std::stoi(row->_upgradePrice->GetText());
+    ASSERT_LE(price, coins);
+    Tap(*g.world, row->_upgradeByCoinsButton->GetGameObject()->GetComponent<Engine::Widget>());
+    EXPECT_EQ(g.db->PlayerData().Coins(), coins - price);
+    EXPECT_EQ(g.loader->_loadMaxCount, capacity + 1.0f);
+    EXPECT_EQ(row->_fieldCurrentValue->GetText(), "4");
+
+    // Closed by its button, and the stick moves the worker again.
+    Tap(*g.world, dialog->_closeDialogButton->GetGameObject()->GetComponent<Engine::Widget>());
+    EXPECT_FALSE(dialog->IsShown());
+    coinsAfter = g.db->PlayerData().Coins();
+    capacityAfter = g.loader->_loadMaxCount;
+  }
+  {
+    Launch again(data);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(again.db->PlayerData().Coins(), coinsAfter);
+    EXPECT_EQ(again.loader->_loadMaxCount, capacityAfter);
+    EXPECT_TRUE(again.factory->Line(0)->IsActive());
+  }
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
