@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "arcade/actor_stock_items_loader.h"
+#include "arcade/ground_button.h"
+#include "arcade/items_stock.h"
+#include "arcade/tools.h"
 #include "balance/upgrade_dialog_view.h"
 #include "content/game_app.h"
 #include "content/game_assets.h"
@@ -316,6 +320,59 @@ TEST(UpgradePad, AnUpgradeBoughtInTheDialogRaisesTheFieldTakesTheCoinsAndSurvive
     EXPECT_TRUE(again.factory->Line(0)->IsActive());
   }
   std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+/// A floor button of the level: where it is and the line it belongs to (-1: the hall's).
+struct Pad {
+  std::string name;
+  glm::vec3 at;
+  int line = -1;
+  bool buyButton = false;
+};
+
+TEST_F(Progression, EveryPadStandsAtLeastTwoMetresFromEveryPadThatCanShowWithIt) {
+  for (int i = 0; i < 3; ++i) game->BuyLine(i);
+  Step(2.0);
+  std::vector<Pad> pads;
+  auto lineOf = [this](Engine::Transform* t) {
+    for (int i = 0; i < 3; ++i)
+      for (Engine::Transform* p = t; p; p = p->Parent())
+        if (p == &factory->Line(i)->GetTransform()) return i;
+    return -1;
+  };
+  std::set<Engine::GameObject*> seen;  // the tools pad is a stock pad too
+  auto add = [&](auto& list) {
+    for (auto* b : list)
+      if (seen.insert(b->GetGameObject()).second)
+        pads.push_back({b->GetGameObject()->Name(), b->GetTransform().Position(), lineOf(&b->GetTransform())});
+  };
+  std::vector<IdleArcadeFramework::GroundButton<IdleArcadeFramework::ItemsStock>*> stocks;
+  std::vector<IdleArcadeFramework::Tools*> tools;
+  std::vector<GameUI::UpgradeGroundButton*> upgrades;
+  world->FindObjectsOfType(stocks, true);
+  world->FindObjectsOfType(tools, true);
+  world->FindObjectsOfType(upgrades, true);
+  add(stocks);
+  add(tools);
+  add(upgrades);
+  EXPECT_EQ(upgrades.size(), 3u) << "one upgrade pad per line";
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(Button(i), nullptr);
+    pads.push_back({Button(i)->GetGameObject()->Name(), Button(i)->GetTransform().Position(), i, true});
+  }
+  for (std::size_t a = 0; a < pads.size(); ++a)
+    for (std::size_t b = a + 1; b < pads.size(); ++b) {
+      const Pad& p = pads[a];
+      const Pad& q = pads[b];
+      // A buy button shows only while its line is closed, when the line's own pads are hidden.
+      if ((p.buyButton && q.line == p.line) || (q.buyButton && p.line == q.line)) continue;
+      const float d = glm::distance(glm::vec2(p.at.x, p.at.z), glm::vec2(q.at.x, q.at.z));
+      EXPECT_GE(d, 2.0f) << p.name << " (line " << p.line << ") and " << q.name << " (line " << q.line << ")";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "factory/assembly_line.h"
+#include "factory/factory.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
@@ -278,4 +280,57 @@ TEST_F(BuyButtonsTest, ABuiltButtonIsWiredToItsLooksAndTakesItsStoredPrice) {
   EXPECT_EQ(view->SensorPointPosition(), glm::vec3(14, 0, 2));
   EXPECT_NE(c->GetGameObject()->GetComponent<GameUI::PulseByScale>(), nullptr);
 }
+}  // namespace
+
+namespace {
+
+/// The factory over three lines and the launch's buttons, wired as the level wires them.
+struct Wired {
+  Launch launch;
+  AssemblyLine* lines[3] = {};
+  Factory* factory = nullptr;
+  explicit Wired(GameStagesData* stages) : launch(stages) {
+    const char* keys[3] = {"Bicycle Assembly Line", "Motocycle Assembly Line", "OldCar Assembly Line"};
+    AssemblyLineActivationModel models[3];
+    for (int i = 0; i < 3; ++i) {
+      lines[i] = Engine::GameObject::Create(keys[i])->AddComponent<AssemblyLine>(keys[i]);
+      models[i] = {lines[i], launch.buttons[i].controller};
+    }
+    factory = Engine::GameObject::Create("Factory")->AddComponent<Factory>(Factory::DefaultKey, models[0], models[1],
+                                                                          models[2]);
+    ConnectBuyButtons(*factory, *launch.controller);
+  }
+  ~Wired() {
+    Engine::GameObject::Destroy(factory->GetGameObject());
+    for (auto* l : lines) Engine::GameObject::Destroy(l->GetGameObject());
+    Engine::World::Current().Step(1.0 / 60.0);  // gone while the fixture's bus still exists
+  }
+};
+
+TEST_F(BuyButtonsTest, WiredToTheFactoryAPaidButtonOpensItsLineOnceEvenWhenConnectedAgain) {
+  Wired w(&stages);
+  ConnectBuyButtons(*w.factory, *w.launch.controller);  // a second level initialisation
+  int bought = 0;
+  w.factory->OnLineBought.Add([&bought](AssemblyLine&) { ++bought; });
+  EXPECT_EQ(w.launch.buttons[0].controller->OnBuy.Count(), 1);
+  w.launch.buttons[0].controller->SetPrice(0);
+  EXPECT_TRUE(w.lines[0]->IsActive());
+  EXPECT_EQ(bought, 1);
+  EXPECT_EQ(w.launch.Visible(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(BuyButtonsTest, ALineRestoredOpenHidesItsButtonEvenWhenTheStageStillOffersIt) {
+  // A snapshot with the bicycle line open but a stage record that never heard of the purchase
+  // (a preset): the bicycle button is due by the stage, yet its line is already open.
+  Wired w(&stages);
+  ASSERT_EQ(w.launch.Visible(), (std::vector<bool>{true, false, false}));
+  w.lines[0]->SetIsActive(true);
+  EXPECT_EQ(w.launch.Visible(), (std::vector<bool>{false, false, false}));
+  // Connected after the line was open, the button is hidden at once.
+  ConnectBuyButtons(*w.factory, *w.launch.controller);
+  w.launch.buttons[0].go()->SetActive(true);
+  ConnectBuyButtons(*w.factory, *w.launch.controller);
+  EXPECT_FALSE(w.launch.buttons[0].go()->ActiveSelf());
+}
+
 }  // namespace
