@@ -183,7 +183,10 @@ int main(int argc, char** argv) {
     j["player"] = Content::PlayerSummary();
     if (pilot) {
       const Autopilot::PilotStats& st = pilot->Stats();
-      j["autopilot"] = {{"loads", st.loads}, {"deliveries", st.deliveries}, {"repairs", st.repairs}, {"drops", st.drops}};
+      const Autopilot::ProgressStats& pr = pilot->Progress();
+      j["autopilot"] = {{"loads", st.loads},           {"deliveries", st.deliveries},     {"repairs", st.repairs},
+                        {"drops", st.drops},           {"lines_bought", pr.linesBought}, {"upgrades", pr.upgrades},
+                        {"popups_closed", pr.popupsClosed}};
     }
     std::cout << j.dump() << std::endl;
   }

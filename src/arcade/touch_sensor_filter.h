@@ -2,8 +2,11 @@
 // The actor-side touch of a button: wait until the actor stands still, hold for an activation
 // delay (with a progress value for a fill ring), stay active until the actor walks away, then
 // pause; an actor still on the button after the pause starts a new touch when it stops again.
+// A button hidden meanwhile (a paid buy button hides under the worker, telling nobody) ends
+// the touch after the pause instead, so the next button's Enter is heard.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/velocity_sensor.h"
 #include "platform/core/component.h"
@@ -43,6 +46,7 @@ class TouchSensorFilter {
   void Enter(T* data) {
     if (_state != States::ReadyToStart || !_host) return;
     _data = data;
+    if constexpr (std::is_base_of_v<Engine::Component, T>) _shown = data;
     _filterTask = {};
     Engine::RoutineHandle h = _host->StartRoutine(FilterTask());
     if (_host->IsRoutineRunning(h)) _filterTask = h;
@@ -67,6 +71,15 @@ class TouchSensorFilter {
 
  private:
   float Speed() const { return _velocitySensor ? _velocitySensor->Speed() : 0.0f; }
+  /// Whether the touched button still shows (a button that is no component always does).
+  bool DataShown() const {
+    if constexpr (std::is_base_of_v<Engine::Component, T>) {
+      const Engine::Component* c = _shown.Get();
+      return c && c->IsActiveAndEnabled();
+    } else {
+      return true;
+    }
+  }
   static float Now() { return Engine::Time::SinceStart(); }
 
   void StopTask() {
@@ -116,6 +129,11 @@ class TouchSensorFilter {
         }
         OnExit.Invoke(_data);
         co_await Engine::WaitSeconds(_timeOut);
+        if (!DataShown()) {  // nothing left to stand on: wait for the next Enter
+          _state = States::ReadyToStart;
+          _filterTask = {};
+          co_return;
+        }
         // Still on the button: leaving it calls Exit, which ends this routine. A worker who
         // shuffled on a pad and stopped again expects it to work, so the touch starts over
         // (waiting for the stop) instead of waiting for an Enter that only a new entry gives.
@@ -130,6 +148,7 @@ class TouchSensorFilter {
   Engine::Component* _host;
   float _moveStartTimeout = 0.3f;  ///< seconds of continuous movement that end a touch
   T* _data = nullptr;
+  Engine::ObjectRef<Engine::Component> _shown;  ///< _data, when it is a component
   Engine::RoutineHandle _filterTask;
   States _state = States::ReadyToStart;
 };

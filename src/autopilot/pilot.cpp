@@ -30,7 +30,7 @@ int TypeIndex(GameItemsType t) { return std::clamp(static_cast<int>(t), 0, 15); 
 }  // namespace
 
 Pilot::Pilot(Engine::World& world, std::uint64_t seed, const PilotSettings& settings)
-    : _world(world), _settings(settings), _random(seed ^ 0x5eed'a11e'0f1f'ac70ull) {
+    : _world(world), _settings(settings), _random(seed ^ 0x5eed'a11e'0f1f'ac70ull), _progress(world) {
   _path.reserve(kMaxPathCorners);
 }
 
@@ -87,6 +87,16 @@ void Pilot::Tick() {
     if (--_tapFrames == 0) input.InjectPointerUp(_tapAt);
     return;
   }
+  _progress.Tick();
+  if (_progress.DialogShowing()) {  // it holds the joystick: tap its buttons, nothing else
+    if (_thumbDown) {
+      ReleaseThumb();  // the tap comes next frame, with the thumb lifted
+    } else if (_progress.TapDue(&_tapAt)) {
+      input.InjectPointerDown(_tapAt);
+      _tapFrames = 1;
+    }
+    return;
+  }
   if (now >= _nextDecision) {
     Decide();
     _nextDecision = now + _settings.decisionPeriod;
@@ -101,8 +111,10 @@ void Pilot::Decide() {
   if (_onPlace && _goal != Goal::None && _goal != Goal::Drop) return;
   const Goal before = _goal;
   const int beforeIndex = _goalIndex;
-  const bool chosen = ChooseRepairDelivery() || ChooseDelivery() || ChooseToolFetch() || ChooseFetch() || ChooseDrop();
+  const bool chosen =
+      ChooseRepairDelivery() || ChooseProgress() || ChooseDelivery() || ChooseToolFetch() || ChooseFetch() || ChooseDrop();
   if (!chosen) _goal = Goal::None;
+  if (_goal != Goal::Progress) _progress.EndVisit();
   if (_goal != before || _goalIndex != beforeIndex) _onPlace = false;
 }
 
@@ -150,6 +162,16 @@ bool Pilot::ChooseRepairDelivery() {
   _goal = Goal::RepairAt;
   _goalIndex = bestIndex;
   _target = repairs[static_cast<std::size_t>(bestIndex)].position;
+  return true;
+}
+
+bool Pilot::ChooseProgress() {
+  glm::vec3 target{0.0f};
+  int identity = -1;
+  if (!_progress.Choose(_view.Worker()->GetTransform().Position(), &target, &identity)) return false;
+  _goal = Goal::Progress;
+  _goalIndex = identity;
+  _target = target;
   return true;
 }
 
@@ -326,6 +348,9 @@ void Pilot::WorkOnPlace() {
       stepOff = valid && hasTool && stale && repairs[static_cast<std::size_t>(_goalIndex)].Broken();
       break;
     }
+    case Goal::Progress:
+      done = _progress.VisitDone();
+      break;
     default:
       done = true;
   }

@@ -12,6 +12,9 @@
 //   3. a machine is broken and there is room on the stack: fetch a tool;
 //   4. a bunker or tank has room: fetch its parts from a stock, the emptiest one first;
 //   5. what is carried is of no use to any station for a while: drop it.
+// Between 1 and 2 come the progress goals (progress_goals.h): the next line's buy button once
+// the coins pay it off, an upgrade pad when an upgrade pays back; and whenever the new-production
+// popup or the upgrade dialog shows, its buttons are tapped before anything else.
 // Walking follows the navigation mesh when the level has one, with a side-step when stuck.
 #include <array>
 #include <cstdint>
@@ -20,6 +23,7 @@
 
 #include <glm/glm.hpp>
 
+#include "autopilot/progress_goals.h"
 #include "autopilot/scene_view.h"
 #include "platform/device/random.h"
 
@@ -64,14 +68,16 @@ class Pilot {
   void Tick();
 
   const PilotStats& Stats() const { return _stats; }
+  const ProgressStats& Progress() const { return _progress.Stats(); }
 
  private:
   /// StepOff: a zone hands items over only to an actor that walks onto it while its unloader is
   /// idle, so a visit that handed nothing over walks off the zone before coming back.
-  enum class Goal { None, LoadAt, UnloadAt, RepairAt, Drop, StepOff };
+  enum class Goal { None, LoadAt, UnloadAt, RepairAt, Drop, StepOff, Progress };
 
   void Decide();
   bool ChooseRepairDelivery();
+  bool ChooseProgress();
   bool ChooseDelivery();
   bool ChooseToolFetch();
   bool ChooseFetch();
@@ -99,6 +105,7 @@ class Pilot {
   Engine::Random _random;
   SceneView _view;
   PilotStats _stats;
+  ProgressGoals _progress;
 
   Goal _goal = Goal::None;
   glm::vec3 _target{0.0f};

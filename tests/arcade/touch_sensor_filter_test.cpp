@@ -197,3 +197,26 @@ TEST(TouchSensorFilter, StoppedHostStopsTheFilterQuietly) {
   Seconds(f.world, 1);
   EXPECT_EQ(f.Count("after-delay"), 0);
 }
+
+TEST(TouchSensorFilter, AButtonHiddenUnderTheActorFreesTheFilterForTheNextButtonAfterThePause) {
+  struct Pad : Engine::Component {};
+  Fixture f;
+  TouchSensorFilter<Pad> filter(f.model);
+  std::vector<Pad*> paid;
+  filter.OnEnterAfterDelay.Add([&](Pad* p) { paid.push_back(p); });
+  Pad* first = Engine::GameObject::Create("First")->AddComponent<Pad>();
+  Pad* second = Engine::GameObject::Create("Second")->AddComponent<Pad>();
+  filter.Enter(first);
+  Seconds(f.world, 0.6);
+  ASSERT_EQ(paid, (std::vector<Pad*>{first}));
+  first->GetGameObject()->SetActive(false);  // paid off: it hides, and no exit comes
+  f.speed->speed = 1;
+  Seconds(f.world, 1.0);  // the worker walks away through the pause
+  EXPECT_EQ(filter.State(), TouchSensorFilter<Pad>::States::ReadyToStart);
+  f.speed->speed = 0;
+  Seconds(f.world, 1.0);  // standing again touches nothing hidden
+  EXPECT_EQ(paid.size(), 1u);
+  filter.Enter(second);
+  Seconds(f.world, 0.6);
+  EXPECT_EQ(paid, (std::vector<Pad*>{first, second}));
+}
