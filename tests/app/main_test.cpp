@@ -285,27 +285,43 @@ TEST_F(FactoryGame, AnUnknownGoalIsRefusedBeforeTheGameStarts) {
 }
 
 TEST_F(FactoryGame, AGoalRunTellsEachMilestoneWithItsGameTimeAsItHappens) {
-  // The autopilot keeps the open bicycle line building until its stage is done; the motorcycle
-  // line is not bought without a buyer, so the run ends on its time.
-  TestSupport::ProgramRun run = Run({"--headless", "--preset", "Bicycle line open", "--autopilot", "--seed", "7",
-                                     "--until", "stage:motorcycle", "--seconds", "420", "--summary"});
-  EXPECT_EQ(run.exitCode, 3) << run.err;
-  const std::string marker = "bicycle stage done at ";
-  const std::size_t at = run.out.find(marker);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  const std::string rest = run.out.substr(at + marker.size(), run.out.find('\n', at) - at - marker.size());
-  int minutes = -1, seconds = -1;
-  char tail[32] = {};
-  ASSERT_EQ(std::sscanf(rest.c_str(), "%d:%2d %31[a-z ]", &minutes, &seconds, tail), 3) << rest;
-  EXPECT_EQ(std::string(tail), "game time");
-  EXPECT_TRUE(minutes >= 0 && seconds >= 0 && seconds < 60) << rest;
-  EXPECT_LT(minutes * 60 + seconds, 420) << rest;
+  // The autopilot keeps the open bicycle line building until its stage is done, then pays off
+  // the motorcycle line's button: the goal, and the end of the run.
+  const std::vector<std::string> args = {"--headless", "--preset", "Bicycle line open", "--autopilot", "--seed", "7",
+                                         "--until", "stage:motorcycle", "--seconds", "900", "--summary"};
+  TestSupport::ProgramRun run = Run(args);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  // Each line: what happened, at m:ss of game time since level start, in the order it happened.
+  struct Line {
+    std::string what;
+    int seconds;
+  };
+  std::vector<Line> lines;
+  std::istringstream in(run.out);
+  for (std::string text; std::getline(in, text);) {
+    if (text.empty() || text[0] == '{') continue;
+    const std::size_t at = text.rfind(" at ");
+    ASSERT_NE(at, std::string::npos) << text;
+    int minutes = -1, seconds = -1;
+    char tail[32] = {};
+    ASSERT_EQ(std::sscanf(text.c_str() + at + 4, "%d:%2d %31[a-z ]", &minutes, &seconds, tail), 3) << text;
+    EXPECT_EQ(std::string(tail), "game time") << text;
+    EXPECT_TRUE(minutes >= 0 && seconds >= 0 && seconds < 60) << text;
+    lines.push_back({text.substr(0, at), minutes * 60 + seconds});
+  }
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0].what, "bicycle stage done");
+  EXPECT_EQ(lines[1].what, "motorcycle line bought");
+  EXPECT_EQ(lines[2].what, "goal stage:motorcycle reached");
+  EXPECT_LE(lines[0].seconds, lines[1].seconds);
+  EXPECT_EQ(lines[1].seconds, lines[2].seconds);
   nlohmann::json summary = Summary(run);
-  EXPECT_GE(summary["stage_products"]["bicycle"].get<int>(), 1);
+  EXPECT_TRUE(summary["lines_open"]["Motocycle Assembly Line"].get<bool>());
+  // The run ends in the frame of the purchase.
+  EXPECT_EQ(static_cast<int>(summary["game_seconds"].get<double>()), lines[1].seconds);
   // The same seed tells the same story.
   fs::remove_all(data);
-  TestSupport::ProgramRun again = Run({"--headless", "--preset", "Bicycle line open", "--autopilot", "--seed", "7",
-                                       "--until", "stage:motorcycle", "--seconds", "420", "--summary"});
+  TestSupport::ProgramRun again = Run(args);
   EXPECT_EQ(again.out, run.out);
 }
 

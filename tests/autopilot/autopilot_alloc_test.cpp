@@ -1,10 +1,14 @@
 // Whole play allocates nothing per frame: all three lines at work, breaking and being repaired,
 // with the autopilot walking, loading, unloading and dropping through the joystick. The one
 // exception is a frame that writes progress through (a sale's coins, a product's stage count):
-// the records are serialised to JSON text then, which allocates. Such frames are few.
+// the records are serialised to JSON text then, which allocates. Such frames are few. The
+// frame in which the worker opens the upgrade dialog on a pad builds the dialog's rows anew; it
+// is a tap on the HUD, not steady play, and is counted apart.
 #include <gtest/gtest.h>
 
 #include "autopilot_session.h"
+#include "balance/upgrade_dialog_view.h"
+#include "platform/core/game_object.h"
 #include "platform/store/pref_store.h"
 #include "support/allocation_counter.h"
 
@@ -15,7 +19,10 @@ TEST(AutopilotAllocation, SteadyPlayOfAllLinesAllocatesOnlyWhenItSaves) {
   Engine::PrefStore* store = Engine::PrefStore::Shared();
   ASSERT_TRUE(store);
   const auto before = game.pilot->Stats();
-  long quietFramesThatAllocated = 0, quietAllocations = 0, savingFrames = 0, frames = 0;
+  long quietFramesThatAllocated = 0, quietAllocations = 0, savingFrames = 0, frames = 0, dialogOpenings = 0;
+  auto* dialog = game.world->FindObjectOfType<Gameplay::Balance::UpgradeDialogView>(true);
+  ASSERT_NE(dialog, nullptr);
+  bool dialogShown = dialog->GetGameObject()->ActiveInHierarchy();
   const double end = game.world->TimeSinceStart() + 240.0;
   while (game.world->TimeSinceStart() < end) {
     const auto flushes = store->FlushCount();
@@ -24,7 +31,11 @@ TEST(AutopilotAllocation, SteadyPlayOfAllLinesAllocatesOnlyWhenItSaves) {
     game.Frame();
     AllocationCounter::counting = false;
     ++frames;
-    if (store->FlushCount() != flushes) {
+    const bool opened = !dialogShown && dialog->GetGameObject()->ActiveInHierarchy();
+    dialogShown = dialog->GetGameObject()->ActiveInHierarchy();
+    if (opened) {
+      ++dialogOpenings;
+    } else if (store->FlushCount() != flushes) {
       ++savingFrames;
     } else if (AllocationCounter::count > 0) {
       ++quietFramesThatAllocated;
@@ -36,4 +47,5 @@ TEST(AutopilotAllocation, SteadyPlayOfAllLinesAllocatesOnlyWhenItSaves) {
   EXPECT_GT(savingFrames, 0) << "nothing was sold or built";
   EXPECT_EQ(quietFramesThatAllocated, 0) << quietAllocations << " allocations in frames that saved nothing";
   EXPECT_LT(savingFrames * 100, frames) << "saves in more than one frame in a hundred";
+  EXPECT_LT(dialogOpenings * 600, frames) << "the upgrade dialog opened more than once in ten seconds";
 }

@@ -45,7 +45,9 @@ TEST(AutopilotRun, KeepsTheBicycleLineBuildingAndRepairsItWhenItBreaks) {
   EXPECT_TRUE(bicycle["open"].get<bool>()) << run.output;
   EXPECT_GE(bicycle["built"].get<int>(), 20) << run.output;
   EXPECT_GE(bicycle["repairs"].get<int>(), 1) << run.output;
-  EXPECT_FALSE(run.summary["lines"]["motorcycle"]["open"].get<bool>());
+  // Its stage done within the time, the bicycle line's earnings bought the motorcycle line.
+  EXPECT_TRUE(run.summary["lines"]["motorcycle"]["open"].get<bool>()) << run.output;
+  EXPECT_GE(run.summary["autopilot"]["lines_bought"].get<int>(), 1) << run.output;
 }
 
 TEST(AutopilotRun, KeepsAllThreeLinesBuildingAndRepaired) {
@@ -64,4 +66,22 @@ TEST(AutopilotRun, AnUnknownPresetIsRefusedWithTheNamesThereAre) {
   const GameRun run = RunGame("--preset 'No such preset' --frames 1");
   EXPECT_EQ(WEXITSTATUS(run.status), 2) << run.output;
   EXPECT_NE(run.output.find("\"Bicycle line open\""), std::string::npos) << run.output;
+}
+
+TEST(AutopilotRun, FromAFreshSaveBuysEveryLineInTurnAndStopsAtTheGoal) {
+  // The bicycle line from the start coins, then each next line once its stage is done and the
+  // earnings cover it; the run ends the moment the old-car line opens.
+  const GameRun run = RunGame("--autopilot --until all-lines --seconds 7200 --seed 7");
+  ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+  ASSERT_TRUE(run.summary.is_object()) << run.output;
+  for (const char* name : {"bicycle", "motorcycle", "oldCar"}) EXPECT_TRUE(run.summary["lines"][name]["open"].get<bool>()) << name;
+  const std::size_t bicycle = run.output.find("bicycle line bought at ");
+  const std::size_t motorcycle = run.output.find("motorcycle line bought at ");
+  const std::size_t oldCar = run.output.find("old-car line bought at ");
+  ASSERT_NE(oldCar, std::string::npos) << run.output;
+  EXPECT_LT(bicycle, motorcycle);
+  EXPECT_LT(motorcycle, oldCar);
+  EXPECT_NE(run.output.find("goal all-lines reached at "), std::string::npos) << run.output;
+  EXPECT_LT(run.summary["game_seconds"].get<double>(), 7200.0);
+  EXPECT_GE(run.summary["autopilot"]["popups_closed"].get<int>(), 2) << run.output;
 }
