@@ -71,7 +71,9 @@ Tab AddTab(Engine::Transform* parent, const char* name, float x, const UpgradeDi
   Engine::Transform* t = &tab.card->GetTransform();
   // The header sticks out above the card, left for the worker and right for the line.
   tab.header = AddToggle(t, "Header", kBlue, {def.tabWidth * 0.5f - 20, 130});
-  tab.header->GetGameObject()->GetComponent<Engine::Image>()->Place({x, 1}, {0, 110}, {def.tabWidth * 0.5f - 20, 130});
+  auto* headerImage = tab.header->GetGameObject()->GetComponent<Engine::Image>();
+  headerImage->Place({x, 1}, {0, 110}, {def.tabWidth * 0.5f - 20, 130});
+  headerImage->Pivot.x = 0.5f;  // centred on its quarter, so the two headers sit side by side
   Engine::Transform* h = &tab.header->GetTransform();
   tab.icon = AddImage(h, "Icon", Engine::Sprite::Circle, kGrey);
   tab.icon->Place({0, 0.5f}, {16, 0}, {96, 96});

@@ -5,10 +5,12 @@
 #include "framework/gameplay_joystick.h"
 #include "game/level_systems.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/joystick.h"
 #include "ui/game_ui.h"
 
@@ -17,6 +19,12 @@ using namespace Engine;
 
 void CameraFocus::Place() {
   if (Target) GetTransform().SetPosition(Target->Position() + Ahead);
+}
+
+void HudOrientation::Apply() {
+  if (!_canvas) return;
+  const glm::ivec2 screen = World::Current().Module<UiSystem>().ScreenSize();
+  _canvas->MatchWidthOrHeight = screen.x > screen.y ? LandscapeMatch : PortraitMatch;
 }
 
 void BuildLevelLight(LevelParts&) {
@@ -51,7 +59,8 @@ void BuildLevelCamera(LevelParts& parts) {
 void BuildLevelHud(LevelParts& parts) {
   Transform* systems = parts.levelSystems ? &parts.levelSystems->GetTransform() : nullptr;
   GameObject* hud = GameObject::Create("HUD", systems);
-  hud->AddComponent<Canvas>();
+  auto* canvas = hud->AddComponent<Canvas>();
+  hud->AddComponent<HudOrientation>()->_canvas = canvas;
   Transform* root = &hud->GetTransform();
   // First child, so every button draws over the stick and takes presses before it.
   GameObject* stick = GameObject::Create("Joystick", root);

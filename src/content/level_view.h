@@ -6,6 +6,10 @@
 
 #include "platform/core/component.h"
 
+namespace Engine {
+class Canvas;
+}
+
 namespace Content {
 struct LevelParts;
 
@@ -26,6 +30,22 @@ class CameraFocus : public Engine::Component {
 
  protected:
   void Update() override { Place(); }
+};
+
+/// Keeps the HUD canvas scaled for the screen's orientation: on a portrait screen the canvas
+/// blends the width and height matches evenly (540 × 960 and 1080 × 1920 show the 1080 × 1920
+/// layout exactly); on a landscape one it leans on the height, so the tallest dialog (the old
+/// car line's five upgrades) still fits between the top and bottom.
+class HudOrientation : public Engine::Component {
+ public:
+  static constexpr float PortraitMatch = 0.5f;
+  static constexpr float LandscapeMatch = 0.75f;
+  Engine::Canvas* _canvas = nullptr;
+  void Apply();
+
+ protected:
+  void Start() override { Apply(); }
+  void Update() override { Apply(); }
 };
 
 void BuildLevelLight(LevelParts& parts);

@@ -43,6 +43,8 @@ constexpr float kPadActorRadius = 0.45f;
 /// Metres from the rearmost stock back to the upgrade pad: past the crate (about a metre deep
 /// along the line) with room for the pad.
 constexpr float kUpgradePadBehindStock = 3.0f;
+/// Metres above a pad of its label: over the head of the worker standing on it.
+constexpr float kLabelHeight = 2.4f;
 constexpr glm::vec4 kCoinGold{1.0f, 0.78f, 0.16f, 1.0f};
 
 void AddPadVolume(GameObject* go, float distance) {
@@ -65,12 +67,13 @@ void CoinIcon(Transform* pad) {
 void ArrowIcon(Transform* pad, glm::vec4 color) {
   namespace P = Models::Parts;
   GameObject* icon = GameObject::Create("ArrowIcon", pad);
-  // Flat on the floor, pointing to the back of the hall (up the screen).
-  P::Mesh(icon, Engine::Meshes::Box(), {0, 0.13f, -0.12f}, {0.22f, 0.06f, 0.5f}, color, {}, "Shaft");
-  const glm::quat left = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
-  const glm::quat right = glm::angleAxis(glm::radians(-45.0f), glm::vec3(0, 1, 0));
-  P::Mesh(icon, Engine::Meshes::Box(), {-0.13f, 0.13f, 0.2f}, {0.2f, 0.06f, 0.5f}, color, left, "Left");
-  P::Mesh(icon, Engine::Meshes::Box(), {0.13f, 0.13f, 0.2f}, {0.2f, 0.06f, 0.5f}, color, right, "Right");
+  // Flat on the floor, pointing to the back of the hall (up the screen): a line stands turned
+  // half round, so that is its own -z.
+  P::Mesh(icon, Engine::Meshes::Box(), {0, 0.13f, 0.12f}, {0.22f, 0.06f, 0.5f}, color, {}, "Shaft");
+  const glm::quat left = glm::angleAxis(glm::radians(-45.0f), glm::vec3(0, 1, 0));
+  const glm::quat right = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+  P::Mesh(icon, Engine::Meshes::Box(), {-0.13f, 0.13f, -0.2f}, {0.2f, 0.06f, 0.5f}, color, left, "Left");
+  P::Mesh(icon, Engine::Meshes::Box(), {0.13f, 0.13f, -0.2f}, {0.2f, 0.06f, 0.5f}, color, right, "Right");
 }
 
 /// The note that flies from the worker into a button being paid.
@@ -90,7 +93,7 @@ GroundButtonBuyController* BuildBuyButton(Transform* parent, const Gameplay::Ass
   d.position = at;
   d.triggerDistance = layout.buyButtonDistance;
   d.labelSize = layout.labelSize;
-  d.labelOffset = {0.0f, 0.3f, 0.0f};
+  d.labelOffset = {0.0f, kLabelHeight, 0.0f};
   GroundButtonBuyController* button = BuildGroundBuyButton(parent, d);
   GameObject* go = button->GetGameObject();
   GameObject* pad = Models::GroundPad(&go->GetTransform(), def.theme);
@@ -167,7 +170,7 @@ void BuildUpgradePads(LevelParts& parts) {
     button->_touchScaleFactor = 0.92f;
     button->_scaleDuration = 0.12f;
     auto* label = go->AddComponent<Engine::WorldLabel>();
-    label->Offset = {0.0f, 0.3f, 0.0f};
+    label->Offset = {0.0f, kLabelHeight, 0.0f};
     label->FontSize = layout.labelSize * 0.7f;
     label->SetText("UPGRADE");
   }

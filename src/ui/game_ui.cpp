@@ -35,24 +35,24 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   Engine::Transform* r = &root->GetTransform();
 
   Engine::Image* coins = AddImage(r, "Coins", Engine::Sprite::RoundedRectangle, kPanel);
-  coins->Place({1, 1}, {-36, -56}, def.coinsSize);
+  coins->Place({1, 1}, {-36, -def.coinsTop}, def.coinsSize);
   coins->CornerRadius = def.coinsSize.y * 0.5f;
   coins->Shadow = true;
   coins->RaycastTarget = false;
   Engine::Image* coin = AddImage(&coins->GetTransform(), "Icon", Engine::Sprite::Coin, kGold);
   coin->Place({0, 0.5f}, {14, 0}, glm::vec2(def.coinsSize.y - 16));
-  Engine::Text* amount = AddText(&coins->GetTransform(), GameUIPresenter::CoinsTextName, "0", 76, kWhite, 6);
+  Engine::Text* amount = AddText(&coins->GetTransform(), GameUIPresenter::CoinsTextName, "0", 68, kWhite, 6);
   amount->Stretch(def.coinsSize.y + 4, 24, 0, 0);
   amount->Alignment = Engine::TextAlign::Right;
 
   Engine::Image* bar = AddImage(r, "Stage Progress", Engine::Sprite::RoundedRectangle, kPanel);
-  bar->Place({0.5f, 1}, {0, -60}, def.stageBarSize);
+  bar->Place({0.5f, 1}, {0, -def.stageBarTop}, def.stageBarSize);
   bar->CornerRadius = def.stageBarSize.y * 0.5f;
   bar->RaycastTarget = false;
   Engine::Transform* b = &bar->GetTransform();
   const float icon = def.stageBarSize.y + 24;
   Engine::Image* track = AddImage(b, "Track", Engine::Sprite::RoundedRectangle, glm::vec4(1, 1, 1, 0.25f));
-  track->Stretch(icon * 0.5f + 10, icon * 0.5f + 10, 22, 22);
+  track->Stretch(icon * 0.5f + 10, icon * 0.5f + 10, 14, 14);
   Engine::Image* fill = AddImage(&track->GetTransform(), "Fill", Engine::Sprite::RoundedRectangle, kGreen);
   fill->Stretch();
   fill->Fill = Engine::FillMethod::Horizontal;
@@ -81,7 +81,7 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   drop->GetGameObject()->SetActive(false);  // shown once the worker carries something
 
   Engine::Image* panel = AddImage(r, "Build Tutorial", Engine::Sprite::RoundedRectangle, kCard);
-  panel->Place({0.5f, 1}, {0, -200}, def.tutorialSize);
+  panel->Place({0.5f, 1}, {0, -def.tutorialTop}, def.tutorialSize);
   panel->Shadow = true;
   Engine::Text* message = AddText(&panel->GetTransform(), "Message", "", 56, kInk);
   message->Stretch(40, 140, 20, 20);

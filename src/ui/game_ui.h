@@ -43,13 +43,17 @@ class GameUI : public Engine::Component {
 };
 
 /// The HUD's layout; reference units of the 1080 × 1920 canvas unless said otherwise. The top
-/// 12 % holds the coins (top right) and the stage bar (top centre); the drop button sits at the
-/// lower left, clear of the thumb.
+/// 12 % (230 units) holds two rows: the coins at the top right, the stage bar centred below them
+/// (side by side they would overlap on a portrait phone, whose canvas is 1080 wide). The
+/// tutorial message sits under them, the drop button at the lower left, clear of the thumb.
 struct GameUIDef {
-  glm::vec2 coinsSize{360, 120};      ///< the coins pill, 36 from the right, 56 from the top
-  glm::vec2 stageBarSize{520, 96};    ///< the stage bar, centred 60 below the top
+  glm::vec2 coinsSize{340, 96};       ///< the coins pill, 36 from the right, `coinsTop` from the top
+  float coinsTop = 20;
+  glm::vec2 stageBarSize{560, 76};    ///< the stage bar, centred, `stageBarTop` from the top
+  float stageBarTop = 136;            ///< its end icons reach 12 above and below it
   float dropButtonSize = 190;         ///< the round drop button, 48 from the left, 300 up
-  glm::vec2 tutorialSize{900, 260};   ///< the tutorial message panel below the top bar
+  glm::vec2 tutorialSize{900, 260};   ///< the tutorial message panel, `tutorialTop` from the top
+  float tutorialTop = 260;
   bool inGameShown = true;            ///< the in-game dialog is visible from the start
   bool startDialogShown = false;      ///< the start dialog waits for its start button
   NewProductionPopupDef popup;
