@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ struct Screen {
   int w, h;
   const char* name;
 };
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
 
 bool Overlap(const Engine::Rect& a, const Engine::Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
