@@ -13,6 +13,8 @@
 #include "balance/upgrade_dialog_view.h"
 #include "balance/upgrade_ground_button_controller.h"
 #include "balance/upgrade_list.h"
+#include "factory/assembly_line.h"
+#include "factory/factory.h"
 #include "framework/game_systems.h"
 #include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
@@ -101,6 +103,7 @@ void ProgressGoals::Find() {
   _world.FindObjectsOfType(_padScratch, true);
   for (UpgradePad* p : _padScratch)
     if (p->Controller()) _pads.push_back(p);
+  _factory = _world.FindObjectOfType<Factory>(true);
   _popup = _world.FindObjectOfType<NewProductionPopupView>(true);
   _dialog = _world.FindObjectOfType<UpgradeDialogView>(true);
 }
@@ -157,8 +160,16 @@ GroundButtonBuyController* ProgressGoals::ShowingBuyButton() const {
 }
 
 int ProgressGoals::Reserve() const {
-  GroundButtonBuyController* b = ShowingBuyButton();
-  return b ? b->Price() : 0;
+  // The next line to buy, in the factory's order: the first that is not open. Its button keeps
+  // its remaining price while hidden, so the saving starts before its stage is done.
+  Factory* factory = _factory.Get();
+  for (std::size_t i = 0; i < _buyButtons.size(); ++i) {
+    AssemblyLine* line = factory ? factory->Line(static_cast<int>(i)) : nullptr;
+    GroundButtonBuyController* b = _buyButtons[i].Get();
+    if (!line || line->IsActive() || !b) continue;
+    return std::max(0, b->Price());
+  }
+  return 0;
 }
 
 // --- the upgrade rule ---------------------------------------------------------------------
@@ -177,7 +188,7 @@ float ProgressGoals::UpgradeGain(const BalanceFieldNameModel& field, float value
   return 0.0f;
 }
 
-void ProgressGoals::Judge(const UpgradeListModel* list, bool playerList, int spendable, Offer* best) const {
+void ProgressGoals::Judge(const UpgradeListModel* list, bool playerList, int spendable, bool surplus, Offer* best) const {
   BalanceService* balance = Balance();
   if (!list || !balance || !balance->FieldsSettings()) return;
   float allIncome = 0;
@@ -201,9 +212,13 @@ void ProgressGoals::Judge(const UpgradeListModel* list, bool playerList, int spe
       income = LineIncome(LineOfPrefix(name.Prefix));
       if (income < 0) continue;
     }
-    const float back = UpgradeGain(name, entry->FieldValue, settings->ValueStep) * income * _settings.paybackSeconds;
-    if (back < static_cast<float>(price)) continue;
-    const float worth = back / static_cast<float>(price);
+    const float gain = UpgradeGain(name, entry->FieldValue, settings->ValueStep);
+    if (!(gain > 0.0f)) continue;
+    // Coins above the next line's price buy nothing else: what speeds the lines up is worth
+    // them even when it does not pay back within the payback time.
+    const float back = gain * income * _settings.paybackSeconds;
+    if (back < static_cast<float>(price) && !surplus) continue;
+    const float worth = back / static_cast<float>(price) + (back >= static_cast<float>(price) ? 1000.0f : 0.0f);
     if (worth > best->worth) *best = {list, static_cast<int>(i), playerList, worth};
   }
 }
@@ -211,10 +226,13 @@ void ProgressGoals::Judge(const UpgradeListModel* list, bool playerList, int spe
 bool ProgressGoals::BestOffer(const UpgradeGroundButtonController* pad, Offer* best) const {
   *best = {};
   if (!_settings.buyUpgrades || !pad) return false;
+  // While the next line's button shows, every coin goes to it; before, what lies above its
+  // price is free to spend.
+  const bool saving = ShowingBuyButton() != nullptr;
   const int spendable = Coins() - Reserve();
   if (spendable <= 0) return false;
-  Judge(pad->PlayerUpgradeListModel(), true, spendable, best);
-  Judge(pad->UpgradeListModel(), false, spendable, best);
+  Judge(pad->PlayerUpgradeListModel(), true, spendable, !saving, best);
+  Judge(pad->UpgradeListModel(), false, spendable, !saving, best);
   return best->list != nullptr;
 }
 

@@ -9,9 +9,10 @@
 //     nothing sooner (the line opens only when fully paid) and costs a second walk, so a good
 //     player waits until one visit finishes it.
 //   - Upgrades (the choice rule): an upgrade is worth its price when it pays back within
-//     kPaybackSeconds of play. What it brings back is estimated as its relative gain times the
-//     income it speeds up, measured over the last two minutes from the products each line
-//     built times its product's price:
+//     three minutes of play (`paybackSeconds`; the level's economy means upgrades to pay back in
+//     two or three). What it brings back is estimated as its relative gain times the income it
+//     speeds up, measured over the last two minutes from the products each line built times
+//     its product's price:
 //       worker carry:          gain = step ÷ value (the lines wait for the worker, and each
 //                              trip brings that much more), on the income of all open lines;
 //       worker speed:          gain = 0.6 × step ÷ value (walking is about that share of a
@@ -20,9 +21,12 @@
 //                              the worker's round trips), on its line's income;
 //       a line's endurance:    gain = a quarter of step ÷ value (fewer breakdowns to repair),
 //                              on its line's income.
-//     Among the upgrades that pay back and that the coins cover, the best return per coin is
-//     bought first. While a line's buy button is showing the coins are saved for it: an
-//     upgrade is bought then only from what is left above the button's remaining price.
+//     The coins for the next line to buy are always kept (its price, known before its button
+//     shows). Above that: among the upgrades that pay back and that the coins cover, the best
+//     return per coin is bought first. Before the next line's button shows, coins above its
+//     price have no other use, so an upgrade that speeds anything up is bought from them even
+//     when it pays back later (the stage's product count, not money, is what the player waits
+//     for then); the ones that pay back still come first.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,6 +51,7 @@ struct BalanceFieldNameModel;
 namespace IdleArcadeFramework {
 template <class T> class GroundButton;
 }
+class Factory;
 class GroundButtonBuyController;
 class NewProductionPopupView;
 
@@ -60,7 +65,7 @@ struct ProgressStats {
 
 struct ProgressSettings {
   bool buyUpgrades = true;
-  float paybackSeconds = 150.0f;  ///< an upgrade must earn its price back within this much play
+  float paybackSeconds = 180.0f;  ///< an upgrade must earn its price back within this much play
   float incomeWindow = 120.0f;    ///< seconds of play the income is measured over
   float minIncomeWindow = 30.0f;  ///< no upgrade is judged on less play than this
   float dialogSettle = 0.5f;      ///< seconds a dialog is shown before it is tapped (it grows in)
@@ -115,12 +120,14 @@ class ProgressGoals {
   float LineIncome(int line) const;
   int Coins() const;
   GroundButtonBuyController* ShowingBuyButton() const;
-  /// Coins set aside for the showing buy button.
+  /// Coins set aside for the next line to buy (its button's remaining price).
   int Reserve() const;
   /// The best upgrade a pad's two lists offer for the coins free to spend; false when none
   /// pays back.
   bool BestOffer(const Gameplay::Balance::UpgradeGroundButtonController* pad, Offer* best) const;
-  void Judge(const Gameplay::Balance::UpgradeListModel* list, bool playerList, int spendable, Offer* best) const;
+  /// `surplus`: the coins lie above what the next line needs and may buy any gain.
+  void Judge(const Gameplay::Balance::UpgradeListModel* list, bool playerList, int spendable, bool surplus,
+             Offer* best) const;
   int StepsBought(const Offer& offer) const;
   bool Tappable(Engine::Selectable* s) const;
   bool TapOn(Engine::Selectable* s, glm::vec2* at);
@@ -132,6 +139,7 @@ class ProgressGoals {
 
   std::array<Engine::ObjectRef<GroundButtonBuyController>, 3> _buyButtons;
   std::vector<Engine::ObjectRef<UpgradePad>> _pads;
+  Engine::ObjectRef<Factory> _factory;
   Engine::ObjectRef<NewProductionPopupView> _popup;
   Engine::ObjectRef<Gameplay::Balance::UpgradeDialogView> _dialog;
   std::vector<GroundButtonBuyController*> _buyScratch;
