@@ -30,7 +30,7 @@ int TypeIndex(GameItemsType t) { return std::clamp(static_cast<int>(t), 0, 15); 
 }  // namespace
 
 Pilot::Pilot(Engine::World& world, std::uint64_t seed, const PilotSettings& settings)
-    : _world(world), _settings(settings), _random(seed ^ 0x5eed'a11e'0f1f'ac70ull), _progress(world) {
+    : _world(world), _settings(settings), _random(seed ^ 0x5eed'a11e'0f1f'ac70ull), _progress(world, settings.progress) {
   _path.reserve(kMaxPathCorners);
 }
 

@@ -59,6 +59,7 @@ struct PilotSettings {
   /// so that a far line left empty is served before the near stations that keep running dry.
   float starvingCap = 40.0f;
   float thumbY = 0.75f;            ///< where the thumb goes down, fraction of the screen height
+  ProgressSettings progress;       ///< buying lines and upgrades
 };
 
 class Pilot {

@@ -3,7 +3,8 @@
 // exception is a frame that writes progress through (a sale's coins, a product's stage count):
 // the records are serialised to JSON text then, which allocates. Such frames are few. The
 // frame in which the worker opens the upgrade dialog on a pad builds the dialog's rows anew; it
-// is a tap on the HUD, not steady play, and is counted apart.
+// is a tap on the HUD, not steady play, and is counted apart. The worker buys no upgrades
+// here: a line's new capacity or speed is a new state, not the steady play this measures.
 #include <gtest/gtest.h>
 
 #include "autopilot_session.h"
@@ -13,7 +14,9 @@
 #include "support/allocation_counter.h"
 
 TEST(AutopilotAllocation, SteadyPlayOfAllLinesAllocatesOnlyWhenItSaves) {
-  AutopilotSession::Session game("All lines open", 5);
+  Autopilot::PilotSettings settings;
+  settings.progress.buyUpgrades = false;
+  AutopilotSession::Session game("All lines open", 5, settings);
   ASSERT_TRUE(game.ok) << game.error;
   game.Play(180.0);  // warm-up: every line has risen, built, broken and been repaired
   Engine::PrefStore* store = Engine::PrefStore::Shared();

@@ -20,7 +20,7 @@ namespace AutopilotSession {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct Session {
-  Session(const std::string& preset, std::uint64_t seed) {
+  Session(const std::string& preset, std::uint64_t seed, const Autopilot::PilotSettings& settings = {}) {
     char tmpl[] = "/tmp/factory-pilot-XXXXXX";
     if (!mkdtemp(tmpl)) {
       error = "no temporary folder";
@@ -42,7 +42,7 @@ struct Session {
     world->Module<Engine::UiSystem>().SetScreenSize(540, 960);
     Content::RegisterScenes(*world);
     Content::StartGame(*world);
-    pilot = std::make_unique<Autopilot::Pilot>(*world, seed);
+    pilot = std::make_unique<Autopilot::Pilot>(*world, seed, settings);
     ok = true;
   }
   ~Session() {

@@ -54,7 +54,7 @@ TEST(MilestoneLog, TellsEachPurchaseAndStageDoneWithItsGameTimeAndKeepsTheOpenLi
   ASSERT_NE(stages, nullptr);
   out.str("");
   game.Step(12);
-  for (int i = 0; i < 40; ++i) stages->CountProduct(GameStagesType::bicycle);
+  for (int i = 0; i < 200; ++i) stages->CountProduct(GameStagesType::bicycle);
   EXPECT_EQ(out.str(), "bicycle stage done at 1:00 game time\n");
 
   out.str("");
