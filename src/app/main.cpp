@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     j["player"] = Content::PlayerSummary();
     if (pilot) {
       const Autopilot::PilotStats& st = pilot->Stats();
-      const Autopilot::ProgressStats& pr = pilot->Progress();
+      const Autopilot::ProgressStats pr = pilot->Progress();
       j["autopilot"] = {{"loads", st.loads},           {"deliveries", st.deliveries},     {"repairs", st.repairs},
                         {"drops", st.drops},           {"lines_bought", pr.linesBought}, {"upgrades", pr.upgrades},
                         {"popups_closed", pr.popupsClosed}};

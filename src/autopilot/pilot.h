@@ -69,7 +69,7 @@ class Pilot {
   void Tick();
 
   const PilotStats& Stats() const { return _stats; }
-  const ProgressStats& Progress() const { return _progress.Stats(); }
+  ProgressStats Progress() const { return _progress.Stats(); }
 
  private:
   /// StepOff: a zone hands items over only to an actor that walks onto it while its unloader is

@@ -318,6 +318,14 @@ bool ProgressGoals::VisitDone() {
   return done;
 }
 
+ProgressStats ProgressGoals::Stats() const {
+  ProgressStats stats = _stats;
+  // The frame that paid the last instalment has not been looked at by a visit yet.
+  const GroundButtonBuyController* b = _visitButton.Get();
+  if (_visit == Visit::Buy && _onPlace && (!b || !Showing(b) || b->Price() <= 0)) ++stats.linesBought;
+  return stats;
+}
+
 // --- taps on the HUD ----------------------------------------------------------------------
 
 bool ProgressGoals::DialogShowing() const { return Showing(_popup.Get()) || Showing(_dialog.Get()); }

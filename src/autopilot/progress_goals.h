@@ -98,7 +98,8 @@ class ProgressGoals {
   /// The visit is given up (another goal was chosen).
   void EndVisit();
 
-  const ProgressStats& Stats() const { return _stats; }
+  /// What was done so far; a purchase paid off in the last frame counts already.
+  ProgressStats Stats() const;
 
   /// Relative gain of one upgrade step of a field (see the rule above); 0 for one that gains
   /// nothing worth counting.

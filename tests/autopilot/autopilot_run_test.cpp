@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -84,4 +85,21 @@ TEST(AutopilotRun, FromAFreshSaveBuysEveryLineInTurnAndStopsAtTheGoal) {
   EXPECT_NE(run.output.find("goal all-lines reached at "), std::string::npos) << run.output;
   EXPECT_LT(run.summary["game_seconds"].get<double>(), 7200.0);
   EXPECT_GE(run.summary["autopilot"]["popups_closed"].get<int>(), 2) << run.output;
+  EXPECT_EQ(run.summary["autopilot"]["lines_bought"].get<int>(), 3) << run.output;
+  // Upgrades were bought along the way, never from the coins kept for the next line: each line
+  // is paid off within half a minute of its stage being done (the walk and the instalments).
+  EXPECT_GE(run.summary["autopilot"]["upgrades"].get<int>(), 1) << run.output;
+  auto secondsOf = [&](const std::string& what) {
+    const std::size_t at = run.output.find(what + " at ");
+    int m = -1, s = -1;
+    if (at == std::string::npos || std::sscanf(run.output.c_str() + at + what.size() + 4, "%d:%d", &m, &s) != 2) return -1;
+    return m * 60 + s;
+  };
+  for (const auto& [stage, line] : {std::pair<std::string, std::string>{"bicycle stage done", "motorcycle line bought"},
+                                    {"motorcycle stage done", "old-car line bought"}}) {
+    const int done = secondsOf(stage), bought = secondsOf(line);
+    ASSERT_GE(done, 0) << stage << "\n" << run.output;
+    EXPECT_GE(bought, done) << run.output;
+    EXPECT_LE(bought - done, 30) << line << "\n" << run.output;
+  }
 }
