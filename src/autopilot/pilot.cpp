@@ -349,7 +349,7 @@ void Pilot::WorkOnPlace() {
       break;
     }
     case Goal::Progress:
-      done = _progress.VisitDone();
+      done = _progress.VisitDone(&stepOff);
       break;
     default:
       done = true;

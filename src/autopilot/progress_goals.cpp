@@ -290,7 +290,8 @@ void ProgressGoals::EndVisit() {
   _dialogSeen = false;
 }
 
-bool ProgressGoals::VisitDone() {
+bool ProgressGoals::VisitDone(bool* stepOff) {
+  if (stepOff) *stepOff = false;
   const double now = _world.TimeSinceStart();
   if (!_onPlace) {
     _onPlace = true;
@@ -309,10 +310,14 @@ bool ProgressGoals::VisitDone() {
     if (bought) ++_stats.linesBought;
     // The hold ring fills for half a second before the first instalment.
     done = bought || Coins() <= 0 || now - _lastChange >= _settings.payPatience + 0.5;
+    // A button touches again only after the worker has left it.
+    if (stepOff) *stepOff = done && !bought;
   } else if (_visit == Visit::Upgrade) {
     const bool open = Showing(_dialog.Get());
     if (open) _dialogSeen = true;
     done = (_dialogSeen && !open) || (!_dialogSeen && now - _arrived >= _settings.padPatience);
+    // Off the pad either way: its dialog opens again only after the worker has left it.
+    if (stepOff) *stepOff = done;
   }
   if (done) EndVisit();
   return done;

@@ -93,8 +93,9 @@ class ProgressGoals {
   /// A place worth walking to now: the buy button the coins pay off, or the nearest upgrade pad
   /// that offers an upgrade worth buying. True with its position and an identity for it.
   bool Choose(glm::vec3 from, glm::vec3* target, int* identity);
-  /// The worker stands on the chosen place; true once the visit is over.
-  bool VisitDone();
+  /// The worker stands on the chosen place; true once the visit is over, with `stepOff` set
+  /// when the worker should walk off the place (it touches again only after a new entry).
+  bool VisitDone(bool* stepOff = nullptr);
   /// The visit is given up (another goal was chosen).
   void EndVisit();
 
