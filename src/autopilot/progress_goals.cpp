@@ -32,6 +32,7 @@ using namespace Gameplay::Balance;
 
 namespace {
 constexpr double kSamplePeriod = 4.0;  // seconds between two income samples
+constexpr double kFindPeriod = 4.0;    // seconds between two looks for a level that is not there
 
 float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(b.x - a.x, b.z - a.z)); }
 
@@ -76,8 +77,13 @@ ProgressGoals::~ProgressGoals() = default;
 // --- what the level offers --------------------------------------------------------------
 
 void ProgressGoals::Tick() {
-  if (_world.ActiveSceneName() != _sceneName) {
+  const double now = _world.TimeSinceStart();
+  // A new scene, or the level built anew under the same name (its factory is gone): look again,
+  // at most every few seconds while there is no factory to find.
+  const bool levelGone = !_factory.Get() && now >= _nextFind;
+  if (_world.ActiveSceneName() != _sceneName || levelGone) {
     _sceneName = _world.ActiveSceneName();
+    _nextFind = now + kFindPeriod;
     Find();
     _samples.fill({});
     _nextSample = 0;

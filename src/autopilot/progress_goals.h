@@ -138,6 +138,7 @@ class ProgressGoals {
   ProgressSettings _settings;
   ProgressStats _stats;
   std::string _sceneName;  ///< the scene the places were found in
+  double _nextFind = 0;
 
   std::array<Engine::ObjectRef<GroundButtonBuyController>, 3> _buyButtons;
   std::vector<Engine::ObjectRef<UpgradePad>> _pads;
