@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
       const Autopilot::PilotStats& st = pilot->Stats();
       const Autopilot::ProgressStats pr = pilot->Progress();
       j["autopilot"] = {{"loads", st.loads},           {"deliveries", st.deliveries},     {"repairs", st.repairs},
-                        {"drops", st.drops},           {"lines_bought", pr.linesBought}, {"upgrades", pr.upgrades},
-                        {"popups_closed", pr.popupsClosed}};
+                        {"drops", st.drops},           {"sell_visits", st.sellVisits},    {"collect_visits", st.collectVisits},
+                        {"lines_bought", pr.linesBought}, {"upgrades", pr.upgrades},     {"popups_closed", pr.popupsClosed}};
     }
     std::cout << j.dump() << std::endl;
   }

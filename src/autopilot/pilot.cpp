@@ -111,8 +111,9 @@ void Pilot::Decide() {
   if (_onPlace && _goal != Goal::None && _goal != Goal::Drop) return;
   const Goal before = _goal;
   const int beforeIndex = _goalIndex;
-  const bool chosen =
-      ChooseRepairDelivery() || ChooseProgress() || ChooseDelivery() || ChooseToolFetch() || ChooseFetch() || ChooseDrop();
+  const bool chosen = ChooseRepairDelivery() || ChooseProgress() || ChooseSell(true) || ChooseDelivery() ||
+                      ChooseToolFetch() || ChooseCollect(true) || ChooseSell(false) || ChooseFetch() ||
+                      ChooseCollect(false) || ChooseDrop();
   if (!chosen) _goal = Goal::None;
   if (_goal != Goal::Progress) _progress.EndVisit();
   if (_goal != before || _goalIndex != beforeIndex) _onPlace = false;
@@ -275,6 +276,58 @@ bool Pilot::ChooseDrop() {
   return true;
 }
 
+bool Pilot::ChooseSell(bool blocked) {
+  const Goal before = _goal;
+  const glm::vec3 at = _view.Worker()->GetTransform().Position();
+  float best = kUnreachable;
+  int bestIndex = -1;
+  const auto& shops = _view.Shops();
+  for (std::size_t i = 0; i < shops.size(); ++i) {
+    const ShopPlace& s = shops[i];
+    const int sellable = s.Sellable();
+    if (sellable == 0 || s.Waiting() == 0) continue;
+    if (blocked && sellable < s.Slots()) continue;
+    // A single product is not worth the walk unless its shop stands next to us.
+    const float d = PathLength(at, s.position);
+    if (!blocked && sellable < 2 && d > _settings.nearPile) continue;
+    const float score = d - 10.0f * static_cast<float>(sellable);
+    if (score < best) best = score, bestIndex = static_cast<int>(i);
+  }
+  if (bestIndex < 0) return false;
+  _goal = Goal::SellAt;
+  _goalIndex = bestIndex;
+  _placeSales = shops[static_cast<std::size_t>(bestIndex)].Sellable();
+  if (before != Goal::SellAt) ++_stats.sellVisits;
+  _target = shops[static_cast<std::size_t>(bestIndex)].position;
+  return true;
+}
+
+bool Pilot::ChooseCollect(bool urgent) {
+  const Goal before = _goal;
+  const glm::vec3 at = _view.Worker()->GetTransform().Position();
+  float best = kUnreachable;
+  int bestIndex = -1;
+  const auto& shops = _view.Shops();
+  for (std::size_t i = 0; i < shops.size(); ++i) {
+    const ShopPlace& s = shops[i];
+    const int notes = s.PileItems();
+    if (notes == 0) continue;
+    const float d = PathLength(at, s.moneyPosition);
+    const bool nearlyFull = notes * 4 >= s.PilePlaces() * 3;
+    const bool worthIt = notes * 2 >= s.PilePlaces() || d <= _settings.nearPile;
+    if (urgent ? !nearlyFull : !worthIt) continue;
+    const float score = d - 0.1f * static_cast<float>(s.PileValue());
+    if (score < best) best = score, bestIndex = static_cast<int>(i);
+  }
+  if (bestIndex < 0) return false;
+  _goal = Goal::CollectAt;
+  _goalIndex = bestIndex;
+  _placeNotes = shops[static_cast<std::size_t>(bestIndex)].PileItems();
+  if (before != Goal::CollectAt) ++_stats.collectVisits;
+  _target = shops[static_cast<std::size_t>(bestIndex)].moneyPosition;
+  return true;
+}
+
 // --- doing it -----------------------------------------------------------------------------
 
 void Pilot::Work() {
@@ -351,6 +404,29 @@ void Pilot::WorkOnPlace() {
     case Goal::Progress:
       done = _progress.VisitDone(&stepOff);
       break;
+    case Goal::SellAt: {
+      const auto& shops = _view.Shops();
+      const bool valid = _goalIndex >= 0 && static_cast<std::size_t>(_goalIndex) < shops.size();
+      const int sellable = valid ? shops[static_cast<std::size_t>(_goalIndex)].Sellable() : 0;
+      if (sellable < _placeSales) _lastChange = now;
+      _placeSales = sellable;
+      const bool none = !valid || sellable == 0 || shops[static_cast<std::size_t>(_goalIndex)].Waiting() == 0;
+      done = none || now - _lastChange >= _settings.sellPatience;
+      break;
+    }
+    case Goal::CollectAt: {
+      const auto& shops = _view.Shops();
+      const bool valid = _goalIndex >= 0 && static_cast<std::size_t>(_goalIndex) < shops.size();
+      const int notes = valid ? shops[static_cast<std::size_t>(_goalIndex)].PileItems() : 0;
+      if (notes < _placeNotes) _lastChange = now;
+      _placeNotes = notes;
+      const bool stale = now - _lastChange >= _settings.collectPatience;
+      done = notes == 0 || stale;
+      // The zone hands the pile over as the worker steps onto it: notes that landed since
+      // need a new step.
+      stepOff = stale && notes > 0;
+      break;
+    }
     default:
       done = true;
   }

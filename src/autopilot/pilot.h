@@ -8,10 +8,14 @@
 //
 // Each decision (a few times a second) picks one goal, in this order:
 //   1. a tool is carried and a machine is broken: bring it there;
-//   2. parts are carried that a bunker or tank takes now: bring them to the emptiest such one;
-//   3. a machine is broken and there is room on the stack: fetch a tool;
-//   4. a bunker or tank has room: fetch its parts from a stock, the emptiest one first;
-//   5. what is carried is of no use to any station for a while: drop it.
+//   2. a shop's parking row is full (its line waits) and clients queue: sell;
+//   3. parts are carried that a bunker or tank takes now: bring them to the emptiest such one;
+//   4. a machine is broken and there is room on the stack: fetch a tool;
+//   5. a money pile is nearly full (payments wait): collect it;
+//   6. products are parked and clients queue: sell;
+//   7. a bunker or tank has room: fetch its parts from a stock, the emptiest one first;
+//   8. a money pile is worth the walk (half full, or a few steps away): collect it;
+//   9. what is carried is of no use to any station for a while: drop it.
 // Between 1 and 2 come the progress goals (progress_goals.h): the next line's buy button once
 // the coins pay it off, an upgrade pad when an upgrade pays back; and whenever the new-production
 // popup or the upgrade dialog shows, its buttons are tapped before anything else.
@@ -39,6 +43,8 @@ struct PilotStats {
   int deliveries = 0;  ///< stops at a drop zone that took items
   int repairs = 0;     ///< tools handed to broken machines
   int drops = 0;       ///< presses of the drop button
+  int sellVisits = 0;     ///< walks to a sell zone (the shop sells as the worker steps on)
+  int collectVisits = 0;  ///< walks to a money pile
 };
 
 struct PilotSettings {
@@ -58,6 +64,9 @@ struct PilotSettings {
   /// A station that stands empty gains a point per second it has stood so (up to this many),
   /// so that a far line left empty is served before the near stations that keep running dry.
   float starvingCap = 40.0f;
+  float sellPatience = 4.0f;       ///< seconds in a sell zone without a sale before leaving it
+  float collectPatience = 1.0f;    ///< seconds on a money zone without taking a note
+  float nearPile = 4.0f;           ///< metres within which any money on a pile is worth the steps
   float thumbY = 0.75f;            ///< where the thumb goes down, fraction of the screen height
   ProgressSettings progress;       ///< buying lines and upgrades
 };
@@ -74,7 +83,7 @@ class Pilot {
  private:
   /// StepOff: a zone hands items over only to an actor that walks onto it while its unloader is
   /// idle, so a visit that handed nothing over walks off the zone before coming back.
-  enum class Goal { None, LoadAt, UnloadAt, RepairAt, Drop, StepOff, Progress };
+  enum class Goal { None, LoadAt, UnloadAt, RepairAt, SellAt, CollectAt, Drop, StepOff, Progress };
 
   void Decide();
   bool ChooseRepairDelivery();
@@ -83,6 +92,10 @@ class Pilot {
   bool ChooseToolFetch();
   bool ChooseFetch();
   bool ChooseDrop();
+  /// `blocked`: only a shop whose row is full, so that its line stands still.
+  bool ChooseSell(bool blocked);
+  /// `urgent`: only a pile nearly full, on which the clients' payments wait.
+  bool ChooseCollect(bool urgent);
   void Work();
   void WorkOnPlace();
   void StepOffPlace(glm::vec3 place);
@@ -133,6 +146,8 @@ class Pilot {
   int _lastCount = 0;
   int _arrivalCount = 0;
   double _stepOffUntil = 0;
+  int _placeSales = 0;    ///< products sellable at the shop when last looked, on a sell visit
+  int _placeNotes = 0;    ///< notes on the pile when last looked, on a collect visit
   int _toolsCarried = 0;  ///< tools carried at the last frame, to count those handed over
 
   double _nextDecision = 0;

@@ -5,6 +5,10 @@
 #include "arcade/items_spawner.h"
 #include "arcade/items_stock.h"
 #include "arcade/portable_item_unloaded_zone.h"
+#include "clients/client_money.h"
+#include "clients/clients_queue.h"
+#include "clients/finished_goods_warehouse.h"
+#include "clients/products_shop.h"
 #include "factory/machine_interfaces.h"
 #include "factory/repair_tool_receiver.h"
 #include "platform/core/game_object.h"
@@ -49,7 +53,62 @@ bool RepairPlace::Broken() const {
   return r && r->GetGameObject()->ActiveInHierarchy() && r->Capacity() > 0;
 }
 
+namespace {
+ProductsShop* ShopOf(const ShopPlace& s) {
+  auto* point = s.sellPoint.Get();
+  return point ? point->Shop() : nullptr;
+}
+GridPlacementCollectableItems* PileOf(const ShopPlace& s) {
+  auto* zone = s.moneyZone.Get();
+  return zone ? zone->_gridPlacement : nullptr;
+}
+}  // namespace
+
+int ShopPlace::Sellable() const {
+  ProductsShop* shop = ShopOf(*this);
+  if (!shop || !shop->_goodsWarehouse) return 0;
+  int n = 0;
+  for (const WarehoucePlacementSlot& slot : shop->_goodsWarehouse->PlacementSlots()) n += slot.IsSellable() ? 1 : 0;
+  return n;
+}
+
+int ShopPlace::Slots() const {
+  ProductsShop* shop = ShopOf(*this);
+  return shop && shop->_goodsWarehouse ? shop->_goodsWarehouse->CountPlaces() : 0;
+}
+
+int ShopPlace::Waiting() const {
+  ProductsShop* shop = ShopOf(*this);
+  return shop && shop->_clients ? shop->_clients->CountClientsReadyToBuy() : 0;
+}
+
+int ShopPlace::Sales() const {
+  ProductsShop* shop = ShopOf(*this);
+  return shop ? shop->SalesCompleted() : 0;
+}
+
+int ShopPlace::PileItems() const {
+  auto* pile = PileOf(*this);
+  return pile ? pile->CountReadyItems() : 0;
+}
+
+int ShopPlace::PilePlaces() const {
+  auto* pile = PileOf(*this);
+  return pile ? pile->PlacesCount() : 0;
+}
+
+int ShopPlace::PileValue() const {
+  auto* pile = PileOf(*this);
+  if (!pile) return 0;
+  int coins = 0;
+  for (int i = 0; i < pile->PlacesCount(); ++i)
+    if (CollectableItem* item = pile->PlaceAt(i)->Item()) coins += item->Value();
+  return coins;
+}
+
 SceneView::SceneView() {
+  _shops.reserve(8);
+  _shopScratch.reserve(8);
   _pads.reserve(kExpectedPlaces);
   _zones.reserve(kExpectedPlaces);
   _repairs.reserve(kExpectedPlaces);
@@ -96,6 +155,15 @@ void SceneView::Refresh(Engine::World& world) {
   _repairScratch.clear();
   world.FindObjectsOfType(_repairScratch);
   for (auto* r : _repairScratch) _repairs.push_back({r, r->GetTransform().Position()});
+  _shops.clear();
+  _shopScratch.clear();
+  world.FindObjectsOfType(_shopScratch);
+  for (auto* point : _shopScratch) {
+    ProductsShop* shop = point->Shop();
+    MoneySensorZone* money = shop ? shop->GetComponentInChildren<MoneySensorZone>() : nullptr;
+    _shops.push_back({point, money, point->GetTransform().Position(),
+                      money ? money->GetTransform().Position() : point->GetTransform().Position()});
+  }
 }
 
 }  // namespace Autopilot

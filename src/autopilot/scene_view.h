@@ -22,6 +22,8 @@ class PortableItemUnloadedZone;
 template <class T> class GroundButton;
 }  // namespace IdleArcadeFramework
 class RepairToolReceiver;
+class ShopSellPoint;
+class MoneySensorZone;
 
 namespace Autopilot {
 
@@ -51,6 +53,22 @@ struct RepairPlace {
   bool Broken() const;
 };
 
+/// A line's shop: the sell zone where standing sells parked products to queued clients, and
+/// the money zone beside the pile the clients' notes land on.
+struct ShopPlace {
+  Engine::ObjectRef<ShopSellPoint> sellPoint;
+  Engine::ObjectRef<MoneySensorZone> moneyZone;
+  glm::vec3 position{0.0f};       ///< of the sell zone
+  glm::vec3 moneyPosition{0.0f};  ///< of the money zone
+  int Sellable() const;      ///< products parked and not yet taken by a client
+  int Slots() const;         ///< places of the parking row
+  int Waiting() const;       ///< clients in the queue
+  int Sales() const;         ///< sales completed since the level started
+  int PileItems() const;     ///< notes on the pile
+  int PilePlaces() const;    ///< notes the pile holds at most
+  int PileValue() const;     ///< coins the pile is worth
+};
+
 class SceneView {
  public:
   SceneView();
@@ -64,6 +82,7 @@ class SceneView {
   const std::vector<PadPlace>& Pads() const { return _pads; }
   const std::vector<ZonePlace>& Zones() const { return _zones; }
   const std::vector<RepairPlace>& Repairs() const { return _repairs; }
+  const std::vector<ShopPlace>& Shops() const { return _shops; }
 
  private:
   Engine::ObjectRef<IdleArcadeFramework::ActorStockItemsLoader> _worker;
@@ -72,10 +91,12 @@ class SceneView {
   std::vector<PadPlace> _pads;
   std::vector<ZonePlace> _zones;
   std::vector<RepairPlace> _repairs;
+  std::vector<ShopPlace> _shops;
   // Scratch of the scene walks, kept so that a refresh at working size allocates nothing.
   std::vector<IdleArcadeFramework::GroundButton<IdleArcadeFramework::ItemsStock>*> _padScratch;
   std::vector<IdleArcadeFramework::PortableItemUnloadedZone*> _zoneScratch;
   std::vector<RepairToolReceiver*> _repairScratch;
+  std::vector<ShopSellPoint*> _shopScratch;
   std::vector<Engine::Button*> _buttonScratch;
 };
 

@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "clients/clients_queue.h"
+#include "clients/finished_goods_warehouse.h"
+#include "clients/products_shop.h"
 #include "factory/assembly_line.h"
 #include "factory/assembly_line_buld_machine.h"
 #include "factory/assembly_line_controller.h"
@@ -79,7 +82,8 @@ nlohmann::ordered_json SummaryFields() {
   j["lines_open"] = lines;
 
   // Each line's run: open, products that left its last machine, machines broken now, repairs,
-  // and each station's bunker or tank load by the station's name. Closed or not running: zeros.
+  // each station's bunker or tank load by the station's name, and its shop's row, sales and
+  // queue. Closed or not running: zeros.
   nlohmann::ordered_json runs = nlohmann::ordered_json::object();
   Factory* factory = RunningFactory();
   for (int i = 0; i < static_cast<int>(Gameplay::AssemblyLineDefinitions().size()); ++i) {
@@ -100,6 +104,19 @@ nlohmann::ordered_json SummaryFields() {
           bunkers[machine->GetGameObject()->Name()] = bunker->LoadedCount();
     }
     run["bunkers"] = bunkers;
+    // The shop in front of it: products parked in the row now, sold during this run, clients queued now.
+    run["parked"] = 0;
+    run["sold"] = 0;
+    run["queue"] = 0;
+    if (line) {
+      if (auto* row = line->GetComponentInChildren<FinishedGoodsWarehouse>(true)) {
+        int parked = 0;
+        for (const WarehoucePlacementSlot& slot : row->PlacementSlots()) parked += slot.Product.Get() ? 1 : 0;
+        run["parked"] = parked;
+      }
+      if (auto* shop = line->GetComponentInChildren<ProductsShop>(true)) run["sold"] = shop->SalesCompleted();
+      if (auto* queue = line->GetComponentInChildren<ClientsQueue>(true)) run["queue"] = queue->CountClientsReadyToBuy();
+    }
     runs[std::string(def.summaryName)] = run;  // "bicycle", "motorcycle", "oldCar"
   }
   j["lines"] = runs;

@@ -18,6 +18,8 @@
 #include "content/models/model_parts.h"
 #include "content/models/models.h"
 #include "content/product_prefabs.h"
+#include "clients/finished_goods_warehouse.h"
+#include "content/shop_content.h"
 #include "content/station_looks.h"
 #include "factory/assembly_line.h"
 #include "factory/assembly_product.h"
@@ -213,7 +215,8 @@ void BuildFeed(AssemblyLine* line, const AssemblyLineDefinition& def, const Line
 
 // --- conveyor -----------------------------------------------------------------------
 
-ConveyorParts BuildLineConveyor(AssemblyLine* line, const AssemblyLineDefinition& def, const LineLayout& layout) {
+ConveyorParts BuildLineConveyor(AssemblyLine* line, const AssemblyLineDefinition& def, const LineLayout& layout,
+                                GameObject* warehouse) {
   const int count = static_cast<int>(def.feeds.size());
   const float build = Along(layout, count - 1);
   ConveyorSettings cs;
@@ -222,8 +225,11 @@ ConveyorParts BuildLineConveyor(AssemblyLine* line, const AssemblyLineDefinition
   cs.productSpacing = layout.productSpacing;
   cs.buildPosition = build;
   cs.sensorSize = {1.6f, 2.0f, 0.2f};
-  cs.product = ProductPrefab(def);
-  cs.poolSize = count + 5;  // on the belt from the spawn to the last station, and some spare
+  cs.product = ParkingProductPrefab(def);
+  // On the belt from the spawn to the last station, on the way to the row, parked, ridden
+  // away by the shop's drivers, and one spare.
+  cs.poolSize = count + 2 + ParkingSlots(def) + 4 + 1;
+  cs.warehouse = warehouse;
   ConveyorParts belt = BuildConveyor(&line->GetTransform(), cs);
   BuildScope scope;
   belt.spawnPoint->GetTransform().SetLocalPosition({0, kBeltTop + 0.02f, 0});
@@ -325,7 +331,8 @@ void BuildLines(LevelParts& parts) {
     // Half round: the line's +z points to the front of the hall, where its products go.
     lineT->SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
 
-    ConveyorParts belt = BuildLineConveyor(line, *def, layout);
+    WarehouseParts row = BuildParkingRow(line, *def, layout);
+    ConveyorParts belt = BuildLineConveyor(line, *def, layout, row.root);
     std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
     for (int k = 0; k < static_cast<int>(def->feeds.size()); ++k) BuildFeed(line, *def, layout, belt, k, spawners);
 
@@ -333,6 +340,9 @@ void BuildLines(LevelParts& parts) {
     line->_assemblyLineController = belt.controller;
     line->_itemsSpawners = std::move(spawners);
     line->_firstProductionName = firstProduction;
+    line->_finishedGoodsWarehouse = row.warehouse;
+    line->_productMoveSpline = row.productPath;
+    BuildLineShop(line, *def, layout, row);
     auto* breaks = line->GetGameObject()->AddComponent<AssemblyLineBreakController>();
     breaks->_prefix = def->endurancePrefix;
     const float middleZ = belt.start.z + Along(layout, 0) * 0.5f + Along(layout, static_cast<int>(def->feeds.size()) - 1) * 0.5f;

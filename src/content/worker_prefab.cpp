@@ -11,6 +11,7 @@
 #include "arcade/player_money_collector.h"
 #include "arcade/player_mover.h"
 #include "arcade/player_save_zone.h"
+#include "clients/products_shop.h"
 #include "content/character_animations.h"
 #include "content/item_prefabs.h"
 #include "content/models/models.h"
@@ -90,6 +91,7 @@ Engine::GameObject* BuildWorker(Engine::GameObject* player) {
   collector->_flyUpFactor = 0.6f;
   collector->_flyUpDuration = 0.35f;
   player->AddComponent<PlayerGroundButtonsSensor>();
+  player->AddComponent<PlayerShopSellAction>();  // standing in a shop's sell zone sells to its queue
   player->AddComponent<PlayerSaveZoneSensor>();
   world.EndBuild();
   return player;
