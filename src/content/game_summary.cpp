@@ -114,7 +114,7 @@ nlohmann::ordered_json SummaryFields() {
         for (const WarehoucePlacementSlot& slot : row->PlacementSlots()) parked += slot.Product.Get() ? 1 : 0;
         run["parked"] = parked;
       }
-      if (auto* shop = line->GetComponentInChildren<ProductsShop>(true)) run["sold"] = shop->SalesCompleted();
+      if (auto* shop = line->GetComponentInChildren<ProductsShop>(true)) run["sold"] = shop->SalesStarted();  // paid for; the ride away follows
       if (auto* queue = line->GetComponentInChildren<ClientsQueue>(true)) run["queue"] = queue->CountClientsReadyToBuy();
     }
     runs[std::string(def.summaryName)] = run;  // "bicycle", "motorcycle", "oldCar"

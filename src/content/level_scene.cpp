@@ -99,8 +99,9 @@ void BuildPlayer(LevelParts& parts) {
 void BuildWorkerOnPlayer(LevelParts& parts) { BuildWorker(parts.player); }
 
 void BuildToolsInHall(LevelParts& parts) {
-  // Between the first two lines, in front: reachable from every line.
-  BuildToolsStation(&parts.level->GetTransform(), glm::vec3(-7.0f, 0.0f, -10.0f), 0.0f);
+  // Between the first two lines, at their front ends: reachable from every line, and clear of
+  // the shops and the clients' lanes on the street in front.
+  BuildToolsStation(&parts.level->GetTransform(), glm::vec3(-7.1f, 0.0f, -5.0f), 0.0f);
 }
 
 /// Makes every stock's pooled items when the level starts (its first frame, after the build),

@@ -75,7 +75,7 @@ TEST_F(GameAppTest, AFirstRunStoresTheThreeRecordsAndShowsTheStartCoins) {
             R"({"Bicycle Assembly Line":false,"Motocycle Assembly Line":false,"OldCar Assembly Line":false})");
   EXPECT_EQ(summary["stage_products"].dump(), R"({"bicycle":0,"motorcycle":0,"oldCar":0})");
   EXPECT_EQ(summary["lines"]["motorcycle"].dump(),
-            R"({"open":false,"built":0,"broken":0,"repairs":0,"bunkers":{"Paint Station":0,"Wheels Station":0,"Glass Station":0}})");
+            R"({"open":false,"built":0,"broken":0,"repairs":0,"bunkers":{"Paint Station":0,"Wheels Station":0,"Glass Station":0},"parked":0,"sold":0,"queue":0})");
   EXPECT_EQ(summary["lines"].size(), 3u);
 
   auto player = nlohmann::json::parse(Stored(GameDataBase::PlayerDataKey));

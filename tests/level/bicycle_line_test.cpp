@@ -1,8 +1,9 @@
 // The bicycle line of the real level, played headless with a fixed seed: the worker, steered
 // through the on-screen joystick, keeps the paint tank and the wheel bunker fed; the line builds
 // bicycles one after another, each leaving the last machine painted in a colour of the line's
-// palette with both wheels on, and each sold for the line's production cost. After its drawn
-// number of products the line breaks down and stands until every broken machine got a tool.
+// palette with both wheels on, parked in front of the shop and sold there, from the sell zone,
+// for the line's production cost. After its drawn number of products the line breaks down and
+// stands until every broken machine got a tool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "arcade/tools.h"
+#include "clients/client_money.h"
+#include "clients/finished_goods_warehouse.h"
+#include "clients/products_shop.h"
 #include "factory/assembly_line.h"
 #include "factory/assembly_line_break_controller.h"
 #include "factory/assembly_line_buld_machine.h"
@@ -37,7 +41,6 @@ struct Built {
   glm::vec4 color{0.0f};
   bool forwardWheel = false;
   bool rearWheel = false;
-  int coinsBefore = 0;
   bool newestBare = false;  ///< the product last put on the belt was a white frame without wheels
 };
 
@@ -55,7 +58,6 @@ class BicycleLine : public LevelTest::LevelSession {
     // Subscribed before the line is bought, so this hears each product before the line sells it.
     controller->OnProductBuilt.Add([this](AssemblyProduct* p) {
       Built b;
-      b.coinsBefore = player_data->Coins();
       // Read through the model's own parts, not through what the look component was given.
       auto shown = [](AssemblyProduct* product, const char* part) {
         Engine::Transform* t = product->GetTransform().Find(part);
@@ -86,6 +88,10 @@ class BicycleLine : public LevelTest::LevelSession {
     wheels = LevelDriver::FindFeed(line, "WheelBicycle");
     ASSERT_TRUE(breaks && paint && wheels);
     capacity = static_cast<int>(loader->_loadMaxCount);
+    sellPoint = line->GetGameObject()->GetComponentInChildren<ShopSellPoint>();
+    moneyZone = line->GetGameObject()->GetComponentInChildren<MoneySensorZone>();
+    row = line->GetGameObject()->GetComponentInChildren<FinishedGoodsWarehouse>();
+    ASSERT_TRUE(sellPoint && moneyZone && row);
   }
 
   /// Round the machines and the belt along the navigation mesh's path, corner by corner, as a
@@ -107,12 +113,25 @@ class BicycleLine : public LevelTest::LevelSession {
     const double until = world->TimeSinceStart() + capacity + 3.0;
     while (loader->Count() > 0 && world->TimeSinceStart() < until) world->Step(LevelTest::kFrame);
   }
-  /// Keeps both feeds going until `count` products are built or `seconds` pass.
+  int Parked() const {
+    int n = 0;
+    for (const WarehoucePlacementSlot& slot : row->PlacementSlots()) n += slot.IsSellable() ? 1 : 0;
+    return n;
+  }
+  /// Stands in the sell zone until the parked products are sold (clients come in meanwhile).
+  void Sell() {
+    ASSERT_TRUE(WalkAround(sellPoint->GetTransform().Position())) << "to the sell zone";
+    const double end = world->TimeSinceStart() + 20.0;
+    while (Parked() > 0 && world->TimeSinceStart() < end) world->Step(LevelTest::kFrame);
+  }
+  /// Keeps both feeds going, and the parking row emptied, until `count` products are built or
+  /// `seconds` pass.
   void RunUntilBuilt(int count, double seconds) {
     const double end = world->TimeSinceStart() + seconds;
     while (static_cast<int>(built.size()) < count && world->TimeSinceStart() < end && !HasFatalFailure()) {
       Feed(paint);
       Feed(wheels);
+      if (Parked() > 0) Sell();
     }
   }
   std::vector<RepairToolReceiver*> BrokenReceivers() const {
@@ -129,6 +148,9 @@ class BicycleLine : public LevelTest::LevelSession {
   AssemblyLineBreakController* breaks = nullptr;
   LevelDriver::Feed paint, wheels;
   int capacity = 0;
+  ShopSellPoint* sellPoint = nullptr;
+  MoneySensorZone* moneyZone = nullptr;
+  FinishedGoodsWarehouse* row = nullptr;
   std::vector<Built> built;
 };
 
@@ -154,10 +176,17 @@ TEST_F(BicycleLine, BuildsPaintedBicyclesWithBothWheelsSellsThemAndRunsAgainOnce
     });
     EXPECT_TRUE(ofPalette)
         << "product " << i << " left unpainted or in a colour not of the palette: " << b.color.r << " " << b.color.g << " " << b.color.b;
-    if (i > 0) EXPECT_EQ(b.coinsBefore, built[i - 1].coinsBefore + cost) << "product " << i - 1 << " was sold for its cost";
   }
-  EXPECT_EQ(player_data->Coins(), coinsAtStart + cost * breaksOn);
-  EXPECT_EQ(line->SoldOnTheSpot(), breaksOn);
+  // Every product went to the row, none was sold on the spot; those sold paid their cost onto
+  // the pile, which the worker takes by stepping onto its zone.
+  EXPECT_EQ(line->SoldOnTheSpot(), 0);
+  Sell();
+  Step(3.0);  // the last notes land
+  const int sold = sellPoint->Shop()->SalesStarted();  // paid; the ride away takes longer
+  EXPECT_GE(sold, breaksOn - 1);
+  ASSERT_TRUE(WalkAround(moneyZone->GetTransform().Position())) << "to the money pile";
+  Step(2.0);
+  EXPECT_EQ(player_data->Coins(), coinsAtStart + cost * sold);
 
   // Broken: every machine, and the belt stands however well it is fed.
   EXPECT_EQ(controller->BrokenCount(), 2);
