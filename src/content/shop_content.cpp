@@ -44,11 +44,11 @@ constexpr float kSellZ = 15.0f;
 constexpr float kCounterZ = 17.0f;
 constexpr float kQueueHeadZ = 18.6f;
 constexpr float kQueueSpacing = 1.0f;   ///< metres between two queued clients
-constexpr float kExitLaneX = 5.8f;      ///< the drivers' lane beside the queue
+constexpr float kExitLaneX = -1.3f;     ///< the drivers' lane, from the row's middle to the street
 constexpr glm::vec3 kPileOrigin{3.7f, 0.0f, 11.6f};  ///< slot (0, 0, 0) of the money pile
 constexpr glm::vec3 kPileSize{3, 6, 2};
 constexpr glm::vec3 kPileStep{0.5f, 0.1f, 0.6f};
-constexpr glm::vec3 kCounterSize{2.8f, 1.0f, 0.8f};
+constexpr glm::vec3 kCounterSize{2.8f, 0.8f, 0.8f};
 constexpr float kStreetLaneZ = 3.5f;    ///< world z of the lane along the street, from the hall's front edge
 constexpr float kOutside = 4.0f;        ///< metres past the hall's front edge where the exit path ends
 
@@ -115,13 +115,12 @@ void BuildCounter(Transform* line, const AssemblyLineDefinition& def) {
   P::Mesh(counter, Engine::Meshes::RoundedBox(0.2f), {0, kCounterSize.y * 0.5f, 0}, kCounterSize, def.theme, {}, "Body");
   P::Mesh(counter, Engine::Meshes::RoundedBox(0.3f), {0, kCounterSize.y + 0.04f, 0},
           {kCounterSize.x + 0.2f, 0.08f, kCounterSize.z + 0.2f}, {0.96f, 0.96f, 0.93f, 1}, {}, "Top");
-  // An awning over it, so the shop reads as a shop from the camera.
-  for (float x : {-1.2f, 1.2f})
-    P::Mesh(counter, Engine::Meshes::Cylinder(10), {x, 1.3f, 0.2f}, {0.08f, 2.6f, 0.08f}, {0.9f, 0.9f, 0.88f, 1}, {},
-            "Post");
-  for (int i = 0; i < 4; ++i)
-    P::Mesh(counter, Engine::Meshes::Box(), {-1.05f + 0.7f * static_cast<float>(i), 2.62f, 0.2f}, {0.7f, 0.06f, 1.2f},
-            i % 2 == 0 ? def.theme : glm::vec4(0.98f, 0.97f, 0.94f, 1), P::Euler(12, 0, 0), "Stripe");
+  // Kept low: the camera looks over it at the sell zone behind. A cash box and a coin sign
+  // on top say what it is.
+  P::Mesh(counter, Engine::Meshes::RoundedBox(0.3f), {0.8f, kCounterSize.y + 0.18f, 0}, {0.5f, 0.28f, 0.4f},
+          {0.30f, 0.32f, 0.36f, 1}, {}, "CashBox");
+  P::Mesh(counter, Engine::Meshes::Cylinder(20), {-0.6f, kCounterSize.y + 0.32f, 0}, {0.5f, 0.5f, 0.06f},
+          {1.0f, 0.80f, 0.20f, 1}, P::Euler(90, 0, 0), "CoinSign");
   auto* box = counter->AddComponent<Engine::BoxCollider>();
   box->SetSize(kCounterSize);
   box->SetCenter({0, kCounterSize.y * 0.5f, 0});
@@ -193,11 +192,12 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
   s.queuePath = {{kShopX, 0.0f, kQueueHeadZ},
                  {kShopX, 0.0f, kQueueHeadZ + kQueueSpacing * static_cast<float>(kQueueLength - 1)}};
   s.maxClients = kQueueLength;
-  // Out of the queue's head sideways into the lane, forward to the street, along it to the
-  // corner and out through the opening.
+  // A client takes the product from behind it in the row and rides it forward into the lane,
+  // clear of the counter, to the street, along the street to the corner and out through the
+  // opening.
   const glm::vec3 laneWorld = ToWorld(*lineT, {kExitLaneX, 0.0f, kQueueHeadZ});
-  s.exitPath = {{kExitLaneX - 0.6f, 0.0f, kQueueHeadZ + 0.6f},
-                {kExitLaneX, 0.0f, kQueueHeadZ + 2.0f},
+  s.exitPath = {{kExitLaneX, 0.0f, kRowZ + 3.5f},
+                {kExitLaneX, 0.0f, kRowZ + 6.0f},
                 ToLine(*lineT, {laneWorld.x, 0.0f, laneZ + 1.5f}),
                 ToLine(*lineT, {cornerX, 0.0f, laneZ}),
                 ToLine(*lineT, {cornerX, 0.0f, frontZ - kOutside})};

@@ -1,5 +1,6 @@
 // The autopilot plays the real program headless from a fresh data folder and keeps the open
-// lines running: they build products and get repaired when they break.
+// lines running: they build products, get repaired when they break, and sell what they build
+// to the clients at their shops; the coins earned are stored for the next run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,11 +19,15 @@ struct GameRun {
   nlohmann::json summary;
 };
 
-GameRun RunGame(const std::string& flags) {
-  GameRun run;
+std::string NewDataFolder() {
   char tmpl[] = "/tmp/factory-autopilot-XXXXXX";
-  if (!mkdtemp(tmpl)) return run;
-  const std::string dir = tmpl;
+  return mkdtemp(tmpl) ? std::string(tmpl) : std::string();
+}
+
+/// Runs the program on the data folder `dir`, which it keeps.
+GameRun RunGameIn(const std::string& dir, const std::string& flags) {
+  GameRun run;
+  if (dir.empty()) return run;
   const std::string command = std::string("'") + FACTORY_GAME_EXE + "' --headless --summary --data-dir '" + dir + "' " + flags + " 2>&1";
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char line[8192];
@@ -32,7 +37,14 @@ GameRun RunGame(const std::string& flags) {
     }
     run.status = pclose(pipe);
   }
-  std::filesystem::remove_all(dir);
+  return run;
+}
+
+/// Runs the program on a fresh data folder, removed afterwards.
+GameRun RunGame(const std::string& flags) {
+  const std::string dir = NewDataFolder();
+  GameRun run = RunGameIn(dir, flags);
+  if (!dir.empty()) std::filesystem::remove_all(dir);
   return run;
 }
 
@@ -60,7 +72,26 @@ TEST(AutopilotRun, KeepsAllThreeLinesBuildingAndRepaired) {
     EXPECT_TRUE(line["open"].get<bool>()) << name;
     EXPECT_GE(line["built"].get<int>(), 1) << name << "\n" << run.output;
     EXPECT_GE(line["repairs"].get<int>(), 1) << name << "\n" << run.output;
+    EXPECT_GE(line["sold"].get<int>(), 1) << name << "\n" << run.output;
   }
+}
+
+TEST(AutopilotRun, SellsBicyclesAndTheNextRunStartsWithTheCoinsItEndedWith) {
+  const std::string dir = NewDataFolder();
+  ASSERT_FALSE(dir.empty());
+  const GameRun run = RunGameIn(dir, "--preset 'Bicycle line open' --autopilot --seconds 600 --seed 4");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(run.summary.is_object()) << run.output;
+  EXPECT_GE(run.summary["lines"]["bicycle"]["sold"].get<int>(), 15) << run.output;
+  const int coins = run.summary["coins"].get<int>();
+  EXPECT_GT(coins, 0) << "the money piles were never taken\n" << run.output;
+  // No preset: the second run restores what the first one stored.
+  const GameRun next = RunGameIn(dir, "--frames 1");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(next.status, 0) << next.output;
+  ASSERT_TRUE(next.summary.is_object()) << next.output;
+  EXPECT_EQ(next.summary["coins"].get<int>(), coins) << next.output;
+  EXPECT_TRUE(next.summary["lines"]["bicycle"]["open"].get<bool>()) << next.output;
 }
 
 TEST(AutopilotRun, AnUnknownPresetIsRefusedWithTheNamesThereAre) {

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "arcade/tools.h"
+#include "clients/client_driver.h"
 #include "clients/client_money.h"
+#include "clients/clients_queue.h"
+#include "clients/game_nav_mesh_npc.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/products_shop.h"
 #include "factory/assembly_line.h"
@@ -28,7 +31,11 @@
 #include "content/game_app.h"
 #include "content/game_assets.h"
 #include "level_session.h"
+#include "persistence/game_data_base.h"
 #include "persistence/player_data.h"
+#include "platform/spline/spline_path.h"
+#include "platform/store/pref_store.h"
+#include <nlohmann/json.hpp>
 #include "platform/nav/nav_mesh.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -256,3 +263,95 @@ TEST_F(BicycleLine, WalkingInThroughTheLinesEntranceMakesItThePlaceToStartNextTi
 }
 
 }  // namespace
+
+TEST_F(BicycleLine, SellsEachParkedBicycleToAQueuedClientWhoPaysRidesAwayAndThePileGoesToTheWorker) {
+  const int cost = line->ProductionCost();
+  ProductsShop* shop = sellPoint->Shop();
+  ASSERT_TRUE(shop && shop->_clients && shop->_drivePath);
+  ASSERT_GT(shop->_moneyCoinsByUnit, 0);
+  // Products parked while nobody sells, and clients queued meanwhile.
+  for (int round = 0; round < 6 && Parked() < 2 && !HasFatalFailure(); ++round) {
+    Feed(paint);
+    Feed(wheels);
+  }
+  ASSERT_GE(Parked(), 2);
+  for (int wait = 0; wait < 30 && shop->_clients->CountClientsReadyToBuy() < 3; ++wait) Step(1.0);
+  ASSERT_GE(shop->_clients->CountClientsReadyToBuy(), 3);
+  EXPECT_EQ(shop->SalesStarted(), 0) << "sold with nobody in the sell zone";
+  const int parked = Parked();
+  const int coinsBefore = player_data->Coins();
+
+  // Into the sell zone: one product to each client at the head of the queue. The line goes on
+  // building meanwhile, so more may park and sell; the worker leaves once the row is empty.
+  ASSERT_TRUE(WalkAround(sellPoint->GetTransform().Position()));
+  std::vector<ClientDriver*> riders;
+  std::vector<ClientDriver*> all;
+  const double end = world->TimeSinceStart() + 20.0;
+  while (world->TimeSinceStart() < end &&
+         (Parked() > 0 || static_cast<int>(riders.size()) < shop->SalesStarted())) {
+    world->Step(LevelTest::kFrame);
+    all.clear();
+    world->FindObjectsOfType(all);
+    for (ClientDriver* d : all)
+      if (d->Client() && d->Product() && std::find(riders.begin(), riders.end(), d) == riders.end()) riders.push_back(d);
+  }
+  EXPECT_EQ(Parked(), 0);
+  // Along the row, away from the money pile, which the worker would take on the way.
+  ASSERT_TRUE(WalkTo(row->PlacementSlots().front().Position, 1.0f, 0.4f)) << "out of the sell zone";
+  const int sold = shop->SalesStarted();
+  EXPECT_GE(sold, parked) << "one product a client";
+  ASSERT_EQ(static_cast<int>(riders.size()), sold) << "every buyer rides away on what it bought";
+
+  // The riders join the exit path and follow it to its end; then product and client go back
+  // to their pools.
+  const double rideEnd = world->TimeSinceStart() + 40.0;
+  std::vector<Engine::ObjectRef<Engine::GameObject>> products, clients;
+  std::vector<float> along(riders.size(), 0.0f);  // furthest fraction of the path reached
+  for (ClientDriver* d : riders) {
+    products.emplace_back(d->Product()->GetGameObject());
+    clients.emplace_back(d->Client()->GetGameObject());
+  }
+  auto riding = [&] {
+    for (ClientDriver* d : riders)
+      if (d->GetGameObject()->ActiveInHierarchy()) return true;
+    return false;
+  };
+  float worstOffPath = 0.0f;
+  while (riding() && world->TimeSinceStart() < rideEnd) {
+    world->Step(LevelTest::kFrame);
+    for (std::size_t i = 0; i < riders.size(); ++i) {
+      ClientDriver* d = riders[i];
+      if (!d->GetGameObject()->ActiveInHierarchy()) continue;
+      const glm::vec3 at = d->GetTransform().Position();
+      glm::vec3 nearest{0.0f};
+      const float t = shop->_drivePath->Project(at, &nearest);
+      along[i] = std::max(along[i], t);
+      // The ride starts behind the product in the row and heads for the path's start first;
+      // from a fifth of the way on it keeps to the path.
+      if (t > 0.2f)
+        worstOffPath = std::max(worstOffPath, glm::distance(glm::vec2(at.x, at.z), glm::vec2(nearest.x, nearest.z)));
+    }
+  }
+  EXPECT_FALSE(riding()) << "a rider never reached the end of the exit path";
+  for (std::size_t i = 0; i < riders.size(); ++i) EXPECT_GT(along[i], 0.95f) << "rider " << i << " left before the path's end";
+  EXPECT_LT(worstOffPath, 0.5f) << "a rider left the exit path";
+  for (auto& p : products) EXPECT_FALSE(p.Get() && p.Get()->ActiveInHierarchy()) << "a sold product stayed out";
+  for (auto& c : clients) EXPECT_FALSE(c.Get() && c.Get()->ActiveInHierarchy()) << "a client stayed out";
+  EXPECT_EQ(shop->SalesCompleted(), sold);
+
+  // The notes lie on the pile; stepping onto its zone takes them all, and the coins are stored.
+  auto* pile = moneyZone->_gridPlacement;
+  ASSERT_NE(pile, nullptr);
+  EXPECT_EQ(pile->CountReadyItems(), sold * (cost / shop->_moneyCoinsByUnit));
+  EXPECT_EQ(player_data->Coins(), coinsBefore) << "the coins rose before the pile was taken";
+  ASSERT_TRUE(WalkAround(moneyZone->GetTransform().Position())) << "to the money pile";
+  Step(2.0);
+  EXPECT_EQ(pile->CountReadyItems(), 0);
+  EXPECT_EQ(player_data->Coins(), coinsBefore + sold * cost);
+  const auto stored = Engine::PrefStore::Shared()->Get(GameFramework::GameDataBase::PlayerDataKey);
+  ASSERT_TRUE(stored.has_value());
+  const auto record = nlohmann::json::parse(*stored, nullptr, false);
+  ASSERT_TRUE(record.is_object()) << *stored;
+  ASSERT_TRUE(record.contains("_coins")) << *stored;
+  EXPECT_EQ(record["_coins"].get<int>(), coinsBefore + sold * cost) << *stored;
+}
