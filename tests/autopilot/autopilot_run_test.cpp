@@ -61,6 +61,7 @@ TEST(AutopilotRun, KeepsTheBicycleLineBuildingAndRepairsItWhenItBreaks) {
   // Its stage done within the time, the bicycle line's earnings bought the motorcycle line.
   EXPECT_TRUE(run.summary["lines"]["motorcycle"]["open"].get<bool>()) << run.output;
   EXPECT_GE(run.summary["autopilot"]["lines_bought"].get<int>(), 1) << run.output;
+  EXPECT_GE(bicycle["sold"].get<int>(), 1) << run.output;
 }
 
 TEST(AutopilotRun, KeepsAllThreeLinesBuildingAndRepaired) {
