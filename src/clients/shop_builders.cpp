@@ -222,7 +222,10 @@ ShopParts BuildShop(Engine::Transform* line, const WarehouseParts& row, const Sh
   out.popup->_messages = GameFramework::SimplePool<PopupMessage>(s.popup, std::max(0, s.popupPoolSize), &popupHolder->GetTransform());
 
   const glm::vec3 pileCentre = (s.moneyPileSize - glm::vec3(1.0f)) * s.moneyPileStep * 0.5f;
-  GameObject* zone = TriggerBox(root, "MoneySensorZone", {pileCentre.x, 0.0f, pileCentre.z}, s.moneyZoneSize);
+  GameObject* zone = TriggerBox(root, "MoneySensorZone", glm::vec3(0.0f), s.moneyZoneSize);
+  // The pile lays its notes along the world's axes from its own position, whatever way the
+  // line stands: the zone goes round the pile in the world.
+  zone->GetTransform().SetPosition(root->Position() + glm::vec3(pileCentre.x, 0.0f, pileCentre.z));
   out.moneyZone = zone->AddComponent<MoneySensorZone>();
   out.moneyZone->_gridPlacement = out.pile;
   out.moneyZone->_toIndex = glm::ivec3(s.moneyPileSize);

@@ -45,9 +45,9 @@ constexpr float kCounterZ = 17.0f;
 constexpr float kQueueHeadZ = 18.6f;
 constexpr float kQueueSpacing = 1.0f;   ///< metres between two queued clients
 constexpr float kExitLaneX = -1.3f;     ///< the drivers' lane, from the row's middle to the street
-constexpr glm::vec3 kPileOrigin{3.7f, 0.0f, 11.6f};  ///< slot (0, 0, 0) of the money pile
-constexpr glm::vec3 kPileSize{3, 6, 2};
-constexpr glm::vec3 kPileStep{0.5f, 0.1f, 0.6f};
+constexpr glm::vec3 kPileOrigin{4.2f, 0.0f, 12.0f};  ///< slot (0, 0, 0) of the money pile
+constexpr glm::vec3 kPileSize{3, 8, 2};  ///< notes along the world's x, layers, along z
+constexpr glm::vec3 kPileStep{0.66f, 0.07f, 0.4f};  ///< a note is 0.62 × 0.06 × 0.34 m
 constexpr glm::vec3 kCounterSize{2.8f, 0.8f, 0.8f};
 constexpr float kStreetLaneZ = 3.5f;    ///< world z of the lane along the street, from the hall's front edge
 constexpr float kOutside = 4.0f;        ///< metres past the hall's front edge where the exit path ends
