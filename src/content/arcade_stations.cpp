@@ -10,6 +10,7 @@
 #include "content/item_prefabs.h"
 #include "content/models/models.h"
 #include "platform/core/game_object.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
@@ -86,6 +87,9 @@ StockStation BuildStock(Engine::Transform* parent, glm::vec3 position, float yaw
     padGo->GetTransform().SetLocalPosition(settings.padOffset);
     out.pad = AddPad<GroundButton<ItemsStock>>(padGo, settings.theme, settings.padDistance);
     out.pad->_controller = out.stock;
+    // Carved out of the navigation mesh, so that clients and helpers walk round the crate; the
+    // pad in front stays on the mesh.
+    out.root->AddComponent<Engine::NavMeshObstacle>()->SetBox({0.0f, 0.4f, 0.0f}, {1.8f, 0.8f, 1.8f});
   }
   if (settings.startNow) out.spawner->Initialize();
   return out;
