@@ -64,7 +64,7 @@ Tween& Tween::SetPaused(bool paused) {
 void Tween::Kill(bool complete) {
   TWEEN_DATA_OR_RETURN()
   std::uint32_t slot = _slot;
-  while (_runner->_data[slot].parent) slot = _runner->_data[slot].parent;  // nested: the whole sequence
+  while (_runner->At(slot).parent) slot = _runner->At(slot).parent;  // nested: the whole sequence
   _runner->Finish(slot, complete);
 }
 float Tween::Duration() const {
@@ -80,12 +80,15 @@ float Tween::Elapsed() const {
 Tween& Tween::Insert(float at, Tween t) {
   TWEEN_DATA_OR_RETURN(*this)
   if (d->kind != TweenKind::Sequence || !t.IsActive() || t._runner != _runner || t._slot == _slot) return *this;
-  auto& child = _runner->_data[t._slot];
+  auto& child = _runner->At(t._slot);
   if (child.parent) return *this;
   child.parent = _slot;
+  child.startInParent = at;
+  child.nextSibling = 0;
   _runner->RemoveFromActive(t._slot);
-  d = _runner->Get(_slot, _gen);
-  d->children.emplace_back(t._slot, at);
+  if (d->lastChild) _runner->At(d->lastChild).nextSibling = t._slot;
+  else d->firstChild = t._slot;
+  d->lastChild = t._slot;
   d->lastInsertStart = at;
   return *this;
 }
@@ -114,47 +117,53 @@ Tween& Tween::AppendCallback(TweenCallback cb) {
 
 // --- runner ------------------------------------------------------------------------------
 
-TweenRunner::TweenRunner() : _data(1) {
-  _active.reserve(512);
+TweenRunner::TweenRunner() {
+  _chunks.reserve(64);
+  Reserve(512);
 }
 TweenRunner::~TweenRunner() = default;
 
 TweenRunner::Data* TweenRunner::Get(std::uint32_t slot, std::uint32_t gen) {
-  if (slot == 0 || slot >= _data.size()) return nullptr;
-  Data& d = _data[slot];
+  if (slot == 0 || slot >= _capacity) return nullptr;
+  Data& d = At(slot);
   return (d.inUse && d.generation == gen) ? &d : nullptr;
 }
 
-std::uint32_t TweenRunner::Alloc() {
-  std::uint32_t slot;
-  if (!_free.empty()) {
-    slot = _free.back();
-    _free.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(_data.size());
-    _data.emplace_back();
-    // Free lists can hold every slot, so finishing many tweens at once never allocates.
-    if (_free.capacity() < _data.size()) {
-      _free.reserve(_data.size() * 2);
-      _pendingFree.reserve(_data.size() * 2);
-      _active.reserve(_data.size() * 2);
-    }
+void TweenRunner::Reserve(std::size_t slots) {
+  const std::size_t before = _capacity;
+  while (_capacity < slots + 1) {  // slot 0 means "none"
+    _chunks.push_back(std::make_unique<Data[]>(kChunk));
+    _capacity += kChunk;
   }
-  Data& d = _data[slot];
-  std::uint32_t gen = d.generation;
-  auto children = std::move(d.children);  // keep the capacity
-  children.clear();
+  // The lists can hold every slot, so finishing many tweens at once never allocates.
+  _free.reserve(_capacity);
+  _pendingFree.reserve(_capacity);
+  _active.reserve(_capacity);
+  // Handed out lowest first, as they were made.
+  for (std::size_t s = _capacity; s-- > std::max<std::size_t>(before, 1);) _free.push_back(static_cast<std::uint32_t>(s));
+}
+
+std::uint32_t TweenRunner::Alloc() {
+  // Out of room: double it, once, rather than a slot at a time.
+  if (_free.empty()) Reserve(_capacity * 2);
+  const std::uint32_t slot = _free.back();
+  _free.pop_back();
+  Data& d = At(slot);
+  const std::uint32_t gen = d.generation;
   d = Data{};
   d.generation = gen;
-  d.children = std::move(children);
   d.inUse = true;
   return slot;
 }
 
 void TweenRunner::Free(std::uint32_t slot) {
-  Data& d = _data[slot];
+  Data& d = At(slot);
   if (!d.inUse) return;
-  for (auto& [child, at] : d.children) Free(child);
+  for (std::uint32_t child = d.firstChild; child;) {
+    const std::uint32_t next = At(child).nextSibling;
+    Free(child);
+    child = next;
+  }
   d.inUse = false;
   ++d.generation;
   d.get.Reset();
@@ -169,7 +178,7 @@ void TweenRunner::Free(std::uint32_t slot) {
 Tween TweenRunner::Create(TweenKind kind, TweenGetter get, TweenSetter set, const glm::vec4& end, float duration,
                           const void* key, glm::vec2 extra) {
   std::uint32_t slot = Alloc();
-  Data& d = _data[slot];
+  Data& d = At(slot);
   d.kind = kind;
   d.get = std::move(get);
   d.set = std::move(set);
@@ -185,14 +194,15 @@ Tween TweenRunner::Create(TweenKind kind, TweenGetter get, TweenSetter set, cons
 
 Tween TweenRunner::CreateSequence() {
   Tween t = Create(TweenKind::Sequence, {}, {}, glm::vec4(0), 0.0f, nullptr);
-  _data[t._slot].ease = Ease::Linear;
+  At(t._slot).ease = Ease::Linear;
   return t;
 }
 
 float TweenRunner::OneLoop(const Data& d) const {
   if (d.kind != TweenKind::Sequence) return d.duration;
   float one = 0;
-  for (auto& [child, at] : d.children) one = std::max(one, at + Total(_data[child]));
+  for (std::uint32_t child = d.firstChild; child; child = At(child).nextSibling)
+    one = std::max(one, At(child).startInParent + Total(At(child)));
   return one;
 }
 
@@ -207,7 +217,7 @@ void TweenRunner::RemoveFromActive(std::uint32_t slot) {
   if (_updating) return;
   auto it = std::find(_active.begin(), _active.end(), slot);
   if (it != _active.end()) _active.erase(it);
-  _data[slot].listed = false;
+  At(slot).listed = false;
 }
 
 void TweenRunner::Apply(Data& d, float t) {
@@ -285,9 +295,10 @@ void TweenRunner::Apply(Data& d, float t) {
 bool TweenRunner::ApplyChildren(Data& d, float local, bool backwards) {
   const std::uint32_t gen = d.generation;
   auto alive = [&] { return d.inUse && d.generation == gen; };  // deque: `d` stays addressable
-  for (std::size_t i = 0; i < d.children.size(); ++i) {
-    auto [child, at] = d.children[i];
-    Data& c = _data[child];
+  // The next child is read after each step: one appended by a callback meanwhile plays too.
+  for (std::uint32_t child = d.firstChild; child; child = At(child).nextSibling) {
+    Data& c = At(child);
+    const float at = c.startInParent;
     if (c.target.index && !Object::IsAlive(c.target)) continue;  // never write to a destroyed target
     float cl = local - at;
     if (cl < 0) {
@@ -326,8 +337,8 @@ bool TweenRunner::ApplyChildren(Data& d, float local, bool backwards) {
 }
 
 void TweenRunner::ResetChildren(Data& d) {
-  for (auto& [child, at] : d.children) {
-    Data& c = _data[child];
+  for (std::uint32_t child = d.firstChild; child; child = At(child).nextSibling) {
+    Data& c = At(child);
     c.elapsed = 0;
     c.done = false;
     if (c.kind == TweenKind::Sequence) {
@@ -339,13 +350,13 @@ void TweenRunner::ResetChildren(Data& d) {
 
 bool TweenRunner::TargetGone(const Data& d) const {
   if (d.target.index && !Object::IsAlive(d.target)) return true;
-  for (auto& [child, at] : d.children)
-    if (TargetGone(_data[child])) return true;
+  for (std::uint32_t child = d.firstChild; child; child = At(child).nextSibling)
+    if (TargetGone(At(child))) return true;
   return false;
 }
 
 void TweenRunner::Finish(std::uint32_t slot, bool callComplete) {
-  Data& d = _data[slot];
+  Data& d = At(slot);
   if (!d.inUse) return;
   TweenCallback cb;
   if (callComplete) {
@@ -354,7 +365,7 @@ void TweenRunner::Finish(std::uint32_t slot, bool callComplete) {
       d.elapsed = total;
       Apply(d, total);
     }
-    cb = std::move(_data[slot].onComplete);
+    cb = std::move(At(slot).onComplete);
   }
   Free(slot);
   if (cb) cb();  // after freeing: the callback may start new tweens
@@ -365,7 +376,7 @@ void TweenRunner::Update(float dt) {
   std::size_t n = _active.size();
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t slot = _active[i];
-    Data& d = _data[slot];
+    Data& d = At(slot);
     if (!d.inUse || d.paused || d.parent) continue;  // a child plays inside its sequence
     if (TargetGone(d)) {
       Free(slot);
@@ -375,11 +386,11 @@ void TweenRunner::Update(float dt) {
     float total = Total(d);
     float t = std::min(d.elapsed, total);
     Apply(d, t);
-    if (_data[slot].inUse && _data[slot].elapsed >= total) Finish(slot, true);
+    if (At(slot).inUse && At(slot).elapsed >= total) Finish(slot, true);
   }
   _updating = false;
   std::erase_if(_active, [this](std::uint32_t s) {
-    Data& d = _data[s];
+    Data& d = At(s);
     const bool drop = !d.inUse || d.parent;  // finished, or put in a sequence during the pass
     if (drop) d.listed = false;
     return drop;
@@ -393,10 +404,10 @@ int TweenRunner::Kill(const void* target, bool complete) {
   int n = 0;
   for (std::size_t i = 0; i < _active.size(); ++i) {
     std::uint32_t s = _active[i];
-    Data& d = _data[s];
+    Data& d = At(s);
     if (!d.inUse || d.parent) continue;
     bool match = d.key == target;
-    for (auto& [c, at] : d.children) match = match || _data[c].key == target;
+    for (std::uint32_t c = d.firstChild; c; c = At(c).nextSibling) match = match || At(c).key == target;
     if (match) {
       Finish(s, complete);
       ++n;
@@ -409,7 +420,7 @@ int TweenRunner::KillObject(ObjectId id, bool complete) {
   int n = 0;
   for (std::size_t i = 0; i < _active.size(); ++i) {
     std::uint32_t s = _active[i];
-    Data& d = _data[s];
+    Data& d = At(s);
     if (d.inUse && !d.parent && d.target == id) {
       Finish(s, complete);
       ++n;
@@ -420,7 +431,7 @@ int TweenRunner::KillObject(ObjectId id, bool complete) {
 
 void TweenRunner::KillAll() {
   for (std::size_t i = 0; i < _active.size(); ++i)
-    if (!_data[_active[i]].parent) Finish(_active[i], false);
+    if (!At(_active[i]).parent) Finish(_active[i], false);
 }
 
 // --- helpers ---------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 // once in every loop, forward loops only when it yoyos. A callback may kill its own sequence:
 // nothing more of that sequence runs.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -93,6 +93,10 @@ class TweenRunner {
   int KillObject(ObjectId id, bool complete = false);
   void KillAll();
   std::size_t ActiveCount() const { return _active.size(); }
+  /// Makes room for `slots` tweens and sequence steps at once, so that play below that never
+  /// allocates. Past it the room doubles, in chunks that never move.
+  void Reserve(std::size_t slots);
+  std::size_t Capacity() const { return _capacity; }
 
   struct Data {
     std::uint32_t generation = 1;
@@ -118,8 +122,11 @@ class TweenRunner {
     std::uint32_t parent = 0;  ///< owning sequence slot, 0 when free-standing
     bool done = false;         ///< in a sequence: resting at its end (or fired) this loop
     bool listed = false;       ///< in the runner's active list (its slot is not reusable yet)
-    // Sequence children: slot and start time.
-    std::vector<std::pair<std::uint32_t, float>> children;
+    // A sequence's children are a list through their slots, in insertion order, so that
+    // building a sequence never allocates.
+    std::uint32_t firstChild = 0, lastChild = 0;
+    std::uint32_t nextSibling = 0;  ///< next child of the same sequence, 0 at the end
+    float startInParent = 0;        ///< seconds into the sequence's loop at which it starts
     float lastInsertStart = 0;
   };
   Data* Get(std::uint32_t slot, std::uint32_t gen);
@@ -139,7 +146,12 @@ class TweenRunner {
   void Finish(std::uint32_t slot, bool callComplete);
   void Drive(std::uint32_t slot, float time);
   void RemoveFromActive(std::uint32_t slot);
-  std::deque<Data> _data;  // deque: callbacks may add tweens while a Data& is held
+  Data& At(std::uint32_t slot) { return _chunks[slot / kChunk][slot % kChunk]; }
+  const Data& At(std::uint32_t slot) const { return _chunks[slot / kChunk][slot % kChunk]; }
+  // Chunks, not one array: callbacks may add tweens while a Data& is held.
+  static constexpr std::size_t kChunk = 64;
+  std::vector<std::unique_ptr<Data[]>> _chunks;
+  std::size_t _capacity = 0;  ///< slots made, slot 0 (never used) included
   std::vector<std::uint32_t> _free;
   std::vector<std::uint32_t> _pendingFree;
   std::vector<std::uint32_t> _active;  ///< free-standing tweens in creation order

@@ -2,6 +2,8 @@
 // active components that run routines and tweens, start short-lived ones and finish them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/allocation_counter.h"
 
 #include "platform/core/game_object.h"
@@ -52,4 +54,63 @@ TEST(SteadyFrames, ThousandComponentsWithRoutinesAndTweensAllocateNothingOnceWar
   auto* any = world.FindObjectOfType<Busy>();
   EXPECT_GT(any->cycles, 30);  // the work really ran
   EXPECT_GE(world.Tweens().ActiveCount(), 1000u);
+}
+
+namespace {
+/// A burst of wobbles (a sequence of a punch and a yoyo move, as a landing coin plays) and of
+/// plain moves on `objects`; the order decides which slots the sequences land in.
+void Burst(std::vector<GameObject*>& objects, bool sequencesFirst) {
+  auto sequences = [&] {
+    for (GameObject* go : objects) {
+      Transform& t = go->GetTransform();
+      Tween seq = Tweens::NewSequence();
+      seq.Append(Tweens::PunchRotation(t, {0, 0, 30}, 0.2f));
+      seq.Join(Tweens::LocalMove(t, {0.1f, 0, 0}, 0.1f).SetLoops(2, LoopType::Yoyo));
+      seq.SetTarget(go).OnComplete([&t] { t.SetLocalPosition(glm::vec3(0)); });
+    }
+  };
+  auto plain = [&] {
+    for (GameObject* go : objects) Tweens::MoveY(go->GetTransform(), 1.0f, 0.15f);
+  };
+  if (sequencesFirst) sequences();
+  plain();
+  if (!sequencesFirst) sequences();
+}
+}  // namespace
+
+TEST(SteadyFrames, SequencesLandingInSlotsOfPlainTweensAllocateNothing) {
+  World world;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 100; ++i) objects.push_back(GameObject::Create("coin"));
+  Burst(objects, false);  // the peak: 400 slots in use at once
+  for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
+  ASSERT_EQ(world.Tweens().ActiveCount(), 0u);
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  for (int round = 0; round < 6; ++round) {
+    Burst(objects, round % 2 == 0);
+    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
+  }
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::count.load(), 0);
+  EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
+}
+
+TEST(SteadyFrames, TweenRoomGrowsAtOnceAndIsKeptAfterAPeak) {
+  World world;
+  TweenRunner& runner = world.Tweens();
+  const std::size_t room = runner.Capacity();
+  std::vector<GameObject*> objects;
+  for (std::size_t i = 0; i < room + 10; ++i) objects.push_back(GameObject::Create("mover"));
+  // One past the room doubles it in one go: the next peak of the same size allocates nothing.
+  for (GameObject* go : objects) Tweens::MoveY(go->GetTransform(), 1.0f, 0.1f);
+  EXPECT_GE(runner.Capacity(), 2 * room - 1);
+  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60);
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  for (GameObject* go : objects) Tweens::MoveY(go->GetTransform(), 0.0f, 0.1f);
+  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::count.load(), 0);
+  EXPECT_FLOAT_EQ(objects.back()->GetTransform().Position().y, 0.0f);
 }
