@@ -114,3 +114,36 @@ TEST(SteadyFrames, TweenRoomGrowsAtOnceAndIsKeptAfterAPeak) {
   EXPECT_EQ(AllocationCounter::count.load(), 0);
   EXPECT_FLOAT_EQ(objects.back()->GetTransform().Position().y, 0.0f);
 }
+
+namespace {
+// A frame of its own size class (about 1.5 KB), which nothing else in this program uses.
+Task WaitAWhile(float seconds) {
+  unsigned char scratch[1500];
+  for (unsigned char& c : scratch) c = static_cast<unsigned char>(seconds);
+  co_await WaitSeconds(seconds);
+  scratch[0] = scratch[1499];
+}
+}  // namespace
+
+TEST(SteadyFrames, RoutinesPastTheirPeakReachTheHeapOncePerDoublingNotPerRoutine) {
+  World world;
+  world.Step(1.0f / 60);
+  constexpr int kRoutines = 300;
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  for (int i = 0; i < kRoutines; ++i) RunTask(WaitAWhile(0.5f));
+  AllocationCounter::counting = false;
+  // Frame blocks double per class; the scheduler's lists double too: a handful, not hundreds.
+  EXPECT_LT(AllocationCounter::count.load(), 24);
+  EXPECT_GE(FramePool::InUse(), static_cast<std::size_t>(kRoutines));
+  EXPECT_GE(FramePool::Made(1500), static_cast<std::size_t>(kRoutines));
+  for (int i = 0; i < 60; ++i) world.Step(1.0f / 60);
+  EXPECT_EQ(world.Tasks().RunningCount(), 0u);
+  // The same peak again is served from the blocks kept.
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  for (int i = 0; i < kRoutines; ++i) RunTask(WaitAWhile(0.5f));
+  for (int i = 0; i < 60; ++i) world.Step(1.0f / 60);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::count.load(), 0);
+}
