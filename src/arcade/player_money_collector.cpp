@@ -1,5 +1,7 @@
 #include "arcade/player_money_collector.h"
 
+#include <algorithm>
+
 #include "arcade/parabola_mover.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
@@ -10,6 +12,7 @@
 namespace IdleArcadeFramework::Player {
 
 void PlayerMoneyCollector::Start() {
+  _notes.reserve(static_cast<std::size_t>(std::max(0, _notesRoom)));
   if (_events) return;
   if (auto* services = GameFramework::GameSystems::Services()) _events = services->Resolve<GameFramework::Events>();
 }
@@ -21,8 +24,13 @@ void PlayerMoneyCollector::TouchMoneyZone(const std::vector<CollectableItem*>& m
     record.Count = static_cast<int>(money.size());
     _events->SetEvent<GameFramework::GameEvents::CollectMoney>(record, false);
   }
-  // The list may belong to the money zone, which changes as slots empty: work on a copy.
-  std::vector<Engine::ObjectRef<CollectableItem>> notes(money.begin(), money.end());
+  // The list may belong to the money zone, which changes as slots empty: work on a copy, in
+  // a list kept from touch to touch (a touch from inside this one gets a copy of its own).
+  std::vector<Engine::ObjectRef<CollectableItem>> nested;
+  std::vector<Engine::ObjectRef<CollectableItem>>& notes = _touching ? nested : _notes;
+  const bool outer = !_touching;
+  _touching = true;
+  notes.assign(money.begin(), money.end());
   Engine::GameObject* target = _takePoint ? _takePoint : GetGameObject();
   for (auto& ref : notes) {
     CollectableItem* note = ref.Get();
@@ -42,6 +50,7 @@ void PlayerMoneyCollector::TouchMoneyZone(const std::vector<CollectableItem*>& m
       n->ReturnToPool();
     }));
   }
+  if (outer) _touching = false;
 }
 
 }  // namespace IdleArcadeFramework::Player

@@ -36,6 +36,7 @@ class PlayerMoneyCollector : public Engine::Component,
   float _flyUpFactor = 0.6f;                ///< arc factor of a note's flight
   float _flyUpDuration = 0.35f;             ///< seconds of a note's flight
   Engine::GameObject* _takePoint = nullptr;  ///< where notes fly to; own object when unset
+  int _notesRoom = 64;                      ///< notes of one touch taken without allocating [Limit: >= 0]
 
   void TouchMoneyZone(const std::vector<CollectableItem*>& money) override;
   void TouchCollectableItem(CollectableItem*) override {}  // single notes are not taken
@@ -47,6 +48,8 @@ class PlayerMoneyCollector : public Engine::Component,
 
  private:
   GameFramework::Events* _events = nullptr;
+  std::vector<Engine::ObjectRef<CollectableItem>> _notes;  ///< the touch's notes, kept for the next touch
+  bool _touching = false;
 };
 
 }  // namespace IdleArcadeFramework::Player

@@ -8,8 +8,20 @@
 void NPCNavmeshController::Initialize() {
   if (_initialized) return;
   _initialized = true;
-  _npcPool.Initialize();
+  if (!_poolFilled) _npcPool.Initialize();
+  _poolFilled = true;
   StartRoutine(SpawnProc());
+}
+
+void NPCNavmeshController::PrewarmPool() {
+  if (_poolWoken) return;
+  _poolWoken = true;
+  if (_poolFilled) {
+    _npcPool.WakeIdle();
+    return;
+  }
+  _poolFilled = true;
+  _npcPool.Prewarm();
 }
 
 Engine::Task NPCNavmeshController::SpawnProc() {

@@ -22,11 +22,16 @@ class NPCNavmeshController : public Engine::Component, public GameFramework::IIn
   /// Fills the pool and starts spawning; later calls change nothing.
   void Initialize() override;
   bool IsInitialized() const { return _initialized; }
+  /// Makes the pool's clients ahead of play, each woken once (see SimplePool::Prewarm), or
+  /// wakes them if they are made already; Initialize then only starts spawning.
+  void PrewarmPool();
 
  private:
   Engine::Task SpawnProc();
 
   bool _initialized = false;
+  bool _poolFilled = false;
+  bool _poolWoken = false;
 };
 
 /// A volume that sends every pooled object entering it back to its pool.

@@ -44,6 +44,13 @@ void ProductsShop::Awake() {
   if (_clientDriver) _drivers.Initialize();
 }
 
+void ProductsShop::WakePools() {
+  if (_poolsWoken) return;
+  _poolsWoken = true;
+  _drivers.WakeIdle();
+  if (_shopPayment) _shopPayment->WakePool();
+}
+
 void ProductsShop::ReadyToSell(bool isReady) {
   StopRoutine(_sellProc);
   _sellProc = {};

@@ -38,6 +38,8 @@ class ClietsShopPayment : public Engine::Component {
   IdleArcadeFramework::CollectableItem* PutMoney(Engine::GameObject* fromPoint);
   bool HasRoom() const { return _gridItems && _gridItems->GetFreePlace(); }
   IdleArcadeFramework::GridPlacementCollectableItems* Grid() const { return _gridItems; }
+  /// Wakes the idle money items once (see SimplePool::WakeIdle).
+  void WakePool() { _pool.WakeIdle(); }
 
  protected:
   void Awake() override;
@@ -67,6 +69,9 @@ class ProductsShop : public Engine::Component {
   int SalesStarted() const { return _salesStarted; }
   int SalesCompleted() const { return _salesCompleted; }
   GameFramework::SimplePool<ClientDriver>& Drivers() { return _drivers; }
+  /// Wakes the drivers and money items made when the shop woke, once, at level start: copies
+  /// made inside the level's build would otherwise first wake (and allocate) in play.
+  void WakePools();
 
  protected:
   void Awake() override;
@@ -83,6 +88,7 @@ class ProductsShop : public Engine::Component {
   Engine::RoutineHandle _sellProc;
   int _salesStarted = 0;
   int _salesCompleted = 0;
+  bool _poolsWoken = false;
 };
 
 class IShopSellZoneSensitive {

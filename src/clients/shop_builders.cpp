@@ -164,8 +164,11 @@ Engine::Prefab ClientDriverPrefab(DriverSettings s) {
             d->_driveOnPositionSpeed = s.speed;
             d->_productAnchor = Child(&go->GetTransform(), "ProductAnchor", s.productAnchor);
             d->_productAnchor->GetTransform().SetLocalScale(s.productScale);
-            if (s.clientSeat && s.kind != DriverKind::Car)
+            d->_productAnchor->GetTransform().ReserveChildren(1);  // the product rides here
+            if (s.clientSeat && s.kind != DriverKind::Car) {
               d->_clientAnchor = Child(&go->GetTransform(), "ClientAnchor", s.clientAnchor);
+              d->_clientAnchor->GetTransform().ReserveChildren(1);
+            }
             return go;
           }};
 }

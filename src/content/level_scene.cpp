@@ -6,6 +6,8 @@
 #include <glm/vec3.hpp>
 
 #include "arcade/items_spawner.h"
+#include "clients/npc_navmesh_controller.h"
+#include "clients/products_shop.h"
 #include "content/arcade_stations.h"
 #include "content/hall_walls.h"
 #include "content/level_view.h"
@@ -14,6 +16,7 @@
 #include "content/progression_content.h"
 #include "content/worker_prefab.h"
 #include "factory/assembly_line.h"
+#include "factory/assembly_line_product_spawner.h"
 #include "factory/factory.h"
 #include "framework/boot_starter.h"
 #include "framework/initializable_player.h"
@@ -104,14 +107,25 @@ void BuildToolsInHall(LevelParts& parts) {
   BuildToolsStation(&parts.level->GetTransform(), glm::vec3(-7.1f, 0.0f, -5.0f), 0.0f);
 }
 
-/// Makes every stock's pooled items when the level starts (its first frame, after the build),
-/// also for the lines not open yet, so that spawning them in play allocates nothing.
+/// Makes every stock's pooled items, every line's products and every shop's clients when the
+/// level starts (its first frame, after the build), also for the lines not open yet, and wakes
+/// the shops' drivers and money, so that taking them in play allocates nothing.
 class PoolsWarmUp : public Engine::Component {
  protected:
   void Start() override {
+    Engine::World& world = Engine::World::Current();
     std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
-    Engine::World::Current().FindObjectsOfType(spawners, true);
+    world.FindObjectsOfType(spawners, true);
     for (auto* spawner : spawners) spawner->PrewarmPool();
+    std::vector<AssemblyLineProductSpawner*> products;
+    world.FindObjectsOfType(products, true);
+    for (auto* spawner : products) spawner->PrewarmPool();
+    std::vector<NPCNavmeshController*> clients;
+    world.FindObjectsOfType(clients, true);
+    for (auto* spawner : clients) spawner->PrewarmPool();
+    std::vector<ProductsShop*> shops;
+    world.FindObjectsOfType(shops, true);
+    for (auto* shop : shops) shop->WakePools();
   }
 };
 

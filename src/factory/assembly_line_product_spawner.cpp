@@ -6,4 +6,15 @@ void AssemblyLineProductSpawner::Initialize() {
   _productPool.Initialize();
 }
 
+void AssemblyLineProductSpawner::PrewarmPool() {
+  if (_poolWoken) return;
+  _poolWoken = true;
+  if (_initialized) {
+    _productPool.WakeIdle();
+    return;
+  }
+  _initialized = true;
+  _productPool.Prewarm();
+}
+
 AssemblyProduct* AssemblyLineProductSpawner::SpawnProduct() { return _productPool.TakeObject(); }

@@ -11,7 +11,11 @@ class AssemblyLineProductSpawner : public Engine::Component {
   void Initialize();
   /// A product from the pool, activated (and so reset to a bare frame).
   AssemblyProduct* SpawnProduct();
+  /// Makes the pool's products ahead of play, each woken once (see SimplePool::Prewarm), or
+  /// wakes them if they are made already; Initialize then makes none.
+  void PrewarmPool();
 
  private:
   bool _initialized = false;
+  bool _poolWoken = false;
 };

@@ -94,6 +94,7 @@ ConveyorParts BuildConveyor(Engine::Transform* line, const ConveyorSettings& s) 
   GameObject* holder = Child(belt, "ProductsPool", glm::vec3(0.0f));
   holder->SetActive(false);
   GameObject* riders = Child(belt, "Belt", glm::vec3(0.0f));
+  riders->GetTransform().ReserveChildren(s.poolSize);  // every product of the pool may ride at once
   out.belt = out.root->AddComponent<ConveyerBeltMover>();
   out.belt->_moveSpeed = s.moveSpeed;
   out.belt->_conveyerBelt = riders;

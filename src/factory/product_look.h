@@ -25,6 +25,9 @@ class ProductLook : public Engine::Component, public ICanPaint, public ICanSetWh
   bool LockResetOnEnable() const { return _lockResetOnEnable; }
 
  protected:
+  /// Room for a part report and a late paint at once: a pooled product then starts them in
+  /// play without allocating.
+  void Awake() override { ReserveRoutines(2); }
   void OnEnable() override;
   /// Hides every part.
   virtual void HideParts() = 0;
