@@ -13,6 +13,13 @@ namespace IdleArcadeFramework::Player {
 
 void PlayerMoneyCollector::Start() {
   _notes.reserve(static_cast<std::size_t>(std::max(0, _notesRoom)));
+  {
+    // The frames of a whole touch's flights are made now and kept by the frame pool: made
+    // and dropped unstarted, they cost nothing more.
+    std::vector<Engine::Task> flights(static_cast<std::size_t>(std::max(0, _notesRoom)));
+    ParabolaMover mover(GetGameObject(), GetGameObject(), _flyUpFactor, _flyUpDuration);
+    for (Engine::Task& flight : flights) flight = mover.MoveToTargetPoint();
+  }
   if (_events) return;
   if (auto* services = GameFramework::GameSystems::Services()) _events = services->Resolve<GameFramework::Events>();
 }

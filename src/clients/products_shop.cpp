@@ -1,5 +1,7 @@
 #include "clients/products_shop.h"
 
+#include <algorithm>
+
 #include "clients/clients_queue.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/game_nav_mesh_npc.h"
@@ -7,6 +9,7 @@
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
 #include "platform/core/game_object.h"
+#include "platform/spline/spline_path.h"
 #include "platform/tween/tween.h"
 
 using IdleArcadeFramework::CollectableItem;
@@ -38,6 +41,12 @@ CollectableItem* ClietsShopPayment::PutMoney(Engine::GameObject* fromPoint) {
 
 void ProductsShop::Awake() {
   _shopPayment = GetComponent<ClietsShopPayment>();
+  // The sale routine and, per sale in flight, its payment and its ride: a sale holds a parking
+  // slot until its client reaches the product, and a driver after that.
+  const int slots = _goodsWarehouse ? _goodsWarehouse->CountPlaces() : 0;
+  ReserveRoutines(1 + 2 * (slots + std::max(0, _driverPoolSize)));
+  // The exit path builds its samples now rather than at the first sale.
+  if (_drivePath) _drivePath->Length();
   _driversHolder = Engine::GameObject::Create("Drivers", &GetTransform());
   _driversHolder->SetActive(false);
   _drivers = GameFramework::SimplePool<ClientDriver>(_clientDriver, _driverPoolSize, &_driversHolder->GetTransform());
