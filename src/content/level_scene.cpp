@@ -27,6 +27,7 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
+#include "platform/tasks/frame_pool.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace Content {
@@ -114,6 +115,9 @@ class PoolsWarmUp : public Engine::Component {
  protected:
   void Start() override {
     Engine::World& world = Engine::World::Current();
+    // Routines of clients, products and flights come and go in play: their frames get a
+    // budget now, 64 KB a size class up to 1 KB (past it a class doubles at once).
+    Engine::FramePool::Reserve(64 * 1024, 1024);
     std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
     world.FindObjectsOfType(spawners, true);
     for (auto* spawner : spawners) spawner->PrewarmPool();

@@ -36,9 +36,8 @@ int ClassOf(std::size_t size) {
 }
 /// A class out of blocks doubles what it has made, in one chunk: a routine count that passes
 /// its old peak reaches the heap once, not once per routine.
-void Grow(Pools& p, int c) {
+void Grow(Pools& p, int c, std::size_t count) {
   const std::size_t block = std::size_t{1} << (kMinShift + static_cast<std::size_t>(c));
-  const std::size_t count = std::max(kFirstChunk, p.made[c]);
   auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + count * block));
   chunk->next = p.chunks;
   p.chunks = chunk;
@@ -59,7 +58,7 @@ void* Allocate(std::size_t size) {
     ++p.inUse;
     return ::operator new(size);
   }
-  if (!p.heads[c]) Grow(p, c);
+  if (!p.heads[c]) Grow(p, c, std::max(kFirstChunk, p.made[c]));
   FreeNode* n = p.heads[c];
   p.heads[c] = n->next;
   ++p.inUse;
@@ -74,6 +73,16 @@ void Release(void* ptr, std::size_t size) {
   auto* n = static_cast<FreeNode*>(ptr);
   n->next = p.heads[c];
   p.heads[c] = n;
+}
+
+void Reserve(std::size_t bytesPerClass, std::size_t maxFrame) {
+  auto& p = P();
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    const std::size_t block = std::size_t{1} << (kMinShift + c);
+    if (block > maxFrame) break;
+    const std::size_t want = (bytesPerClass + block - 1) / block;
+    if (p.made[c] < want) Grow(p, static_cast<int>(c), want - p.made[c]);
+  }
 }
 
 std::size_t InUse() { return P().inUse; }

@@ -7,6 +7,9 @@
 namespace Engine::FramePool {
 void* Allocate(std::size_t size);
 void Release(void* p, std::size_t size);
+/// Makes room ahead of play: every size class up to `maxFrame` bytes gets blocks worth at least
+/// `bytesPerClass` (so many small frames, fewer big ones). Call it at level start.
+void Reserve(std::size_t bytesPerClass, std::size_t maxFrame);
 /// Frames currently handed out (for tests).
 std::size_t InUse();
 /// Blocks made so far for frames of `size` bytes (for tests); 0 for frames too big to pool.

@@ -147,3 +147,27 @@ TEST(SteadyFrames, RoutinesPastTheirPeakReachTheHeapOncePerDoublingNotPerRoutine
   AllocationCounter::counting = false;
   EXPECT_EQ(AllocationCounter::count.load(), 0);
 }
+
+namespace {
+// A frame of the biggest pooled class (about 3 KB), which nothing else here uses.
+Task HoldABigFrame(float seconds) {
+  unsigned char scratch[3000];
+  for (unsigned char& c : scratch) c = static_cast<unsigned char>(seconds);
+  co_await WaitSeconds(seconds);
+  scratch[0] = scratch[2999];
+}
+}  // namespace
+
+TEST(SteadyFrames, FrameRoomReservedAheadServesThatManyRoutinesWithoutTheHeap) {
+  World world;
+  world.Step(1.0f / 60);
+  FramePool::Reserve(100 * 4096, 4096);  // room for 100 frames of the 4 KB class
+  EXPECT_GE(FramePool::Made(3000), 100u);
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  for (int i = 0; i < 100; ++i) RunTask(HoldABigFrame(0.2f));
+  for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::count.load(), 0);
+  EXPECT_EQ(world.Tasks().RunningCount(), 0u);
+}
