@@ -28,6 +28,15 @@ struct ReturnGuard {
 };
 }  // namespace
 
+void ActorItemsEjector::Awake() {
+  // A drop in play then finds its routine slot and its list ready.
+  ReserveRoutines(kThrowsRoom);
+  _spareLists.reserve(kThrowsRoom);
+  _spareLists.resize(kThrowsRoom);
+  for (ItemList& list : _spareLists) list.reserve(kItemsRoom);
+  EngineLinks::ReserveThrownBodies(kThrowsRoom * kItemsRoom);  // each throw flies with bodies of its own
+}
+
 void ActorItemsEjector::Eject(const std::vector<PortableItem*>& items, std::function<void()> onComplete) {
   ItemList copy;
   if (!_spareLists.empty()) {

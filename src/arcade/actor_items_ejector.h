@@ -25,7 +25,12 @@ class ActorItemsEjector : public Engine::Component, public IItemsEjector {
   void Eject(const std::vector<PortableItem*>& items, std::function<void()> onComplete) override;
   int Ejecting() const { return _ejecting; }
 
+ protected:
+  void Awake() override;
+
  private:
+  static constexpr int kThrowsRoom = 4;   ///< throws under way at once without allocating
+  static constexpr int kItemsRoom = 32;   ///< items of one throw without allocating
   using ItemList = std::vector<Engine::ObjectRef<PortableItem>>;
   Engine::Task EjectRoutine(ItemList items, std::function<void()> onComplete);
   int _ejecting = 0;

@@ -12,6 +12,11 @@ Engine::GameObject* VolumeObject(Engine::Collider* volume) {
   return volume ? volume->GetGameObject() : nullptr;
 }
 
+void ReserveThrownBodies(int count) {
+  auto* world = Engine::World::CurrentOrNull();
+  if (auto* physics = world ? world->FindModule<Engine::PhysicsWorld>() : nullptr) physics->ReserveBodies(count);
+}
+
 bool SolidHitAhead(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, unsigned layerMask) {
   auto* world = Engine::World::CurrentOrNull();
   auto* physics = world ? world->FindModule<Engine::PhysicsWorld>() : nullptr;

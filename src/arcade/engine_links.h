@@ -27,6 +27,8 @@ void ThrowBody(Engine::GameObject* object, float mass, float maxAngularVelocity,
                const glm::vec3& angularVelocityChange);
 /// Takes the body out of the simulation again (disables it), if there is one.
 void RemoveBody(Engine::GameObject* object);
+/// Makes room in the current world's physics for `count` bodies thrown at once.
+void ReserveThrownBodies(int count);
 
 void SetAnimatorFloat(Engine::Animator* animator, std::string_view name, float value);
 void SetAnimatorBool(Engine::Animator* animator, std::string_view name, bool value);

@@ -11,6 +11,9 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;  // shapes scaled to nothing stay valid for Bullet
 constexpr float kMaxRayDistance = 1e5f;
+constexpr std::size_t kBodyChildrenRoom = 4;  // colliders of one body, kept with its slot
+constexpr std::size_t kLeavingRoom = 32;      // volumes one collider leaves at once
+constexpr std::size_t kBodyCollidersRoom = 64; // colliders under one body found at its start
 
 // Bullet shapes whose dimensions are refitted in place, so scale tweens allocate nothing.
 class BoxShape final : public btBoxShape {
@@ -123,6 +126,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
   querySphere = std::make_unique<btSphereShape>(1.0f);
   queryObject = std::make_unique<btCollisionObject>();
   queryObject->setCollisionShape(querySphere.get());
+  bodyColliders.reserve(kBodyCollidersRoom);
   colliders.reserve(512);
   bodies.reserve(64);
   committed.reserve(256);
@@ -441,6 +445,7 @@ void PhysicsWorld::Register(Collider* c) {
     } else {
       slot = static_cast<int>(m.colliders.size());
       m.colliders.emplace_back();
+      m.freeColliders.reserve(m.colliders.size());  // giving every slot back never allocates
     }
     ColliderSlot& s = m.colliders[static_cast<std::size_t>(slot)];
     s = ColliderSlot{};
@@ -510,6 +515,32 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
   Wake(s);
 }
 
+namespace {
+void MakeBulletBody(BodySlot& b, int slot) {
+  b.compound = std::make_unique<btCompoundShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserIndex(slot);
+  b.body->setUserIndex2(kBodyObject);
+  b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  b.body->setRollingFriction(0.02f);  // round shapes come to rest instead of rolling for ever
+  b.body->setSpinningFriction(0.02f);
+}
+}  // namespace
+
+void PhysicsWorld::ReserveBodies(int count) {
+  Impl& m = *_impl;
+  while (static_cast<int>(m.freeBodies.size()) < count) {
+    const int slot = static_cast<int>(m.bodies.size());
+    m.bodies.emplace_back();
+    m.freeBodies.reserve(m.bodies.size());
+    BodySlot& b = m.bodies.back();
+    MakeBulletBody(b, slot);
+    b.children.reserve(kBodyChildrenRoom);
+    m.freeBodies.push_back(slot);
+  }
+}
+
 void PhysicsWorld::Unregister(Collider* c) {
   Impl& m = *_impl;
   if (c->_slot < 0) return;
@@ -520,7 +551,10 @@ void PhysicsWorld::Unregister(Collider* c) {
   ColliderChanged(c);  // out of the Bullet world and out of its body
 
   // Leave every volume at once, while the collider still exists.
-  if (static_cast<int>(m.leaveScratch.size()) <= m.leaveDepth) m.leaveScratch.emplace_back();
+  if (static_cast<int>(m.leaveScratch.size()) <= m.leaveDepth) {
+    m.leaveScratch.emplace_back();
+    m.leaveScratch.back().reserve(kLeavingRoom);
+  }
   std::vector<TriggerPair>& leaving = m.leaveScratch[static_cast<std::size_t>(m.leaveDepth)];
   leaving.clear();
   auto gone = [order](const TriggerPair& p) { return p.a == order || p.b == order; };
@@ -562,6 +596,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
     } else {
       slot = static_cast<int>(m.bodies.size());
       m.bodies.emplace_back();
+      m.freeBodies.reserve(m.bodies.size());  // giving every slot back never allocates
     }
     BodySlot& b = m.bodies[static_cast<std::size_t>(slot)];
     // A freed slot keeps its Bullet body, shape and child list: enabling a body again (a
@@ -572,6 +607,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
     b = BodySlot{};
     b.rb = rb;
     children.clear();
+    children.reserve(kBodyChildrenRoom);
     b.children = std::move(children);
     if (compound && body) {
       body->clearForces();
@@ -582,14 +618,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
       b.compound = std::move(compound);
       b.body = std::move(body);
     } else {
-      b.compound = std::make_unique<btCompoundShape>();
-      btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
-      b.body = std::make_unique<btRigidBody>(info);
-      b.body->setUserIndex(slot);
-      b.body->setUserIndex2(kBodyObject);
-      b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-      b.body->setRollingFriction(0.02f);  // round shapes come to rest instead of rolling for ever
-      b.body->setSpinningFriction(0.02f);
+      MakeBulletBody(b, slot);
     }
     rb->_physics = this;
     rb->_slot = slot;

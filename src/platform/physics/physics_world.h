@@ -78,6 +78,9 @@ class PhysicsWorld final : public WorldModule {
   /// Places colliders from their transforms now. Queries do it once per frame on their own;
   /// call this after moving things if a query in the same frame must see the new places.
   void SyncTransforms();
+  /// Makes free body slots, each with its Bullet body, until `count` are free: bodies enabled
+  /// in play (thrown items) then take one without allocating.
+  void ReserveBodies(int count);
 
   // Diagnostics.
   int ColliderCount() const;     ///< enabled colliders

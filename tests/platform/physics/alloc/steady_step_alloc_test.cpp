@@ -83,3 +83,34 @@ TEST(PhysicsSteadyStep, WalkersCrossingVolumesAllocateNothing) {
   }
   btAlignedAllocSetCustomAligned(nullptr, nullptr);
 }
+
+// Slots and their Bullet bodies are ours to reserve; the contacts the falling bodies make are
+// Bullet's own business (its pair cache and manifolds), so only operator new is counted here.
+TEST(PhysicsSteadyStep, BodiesReservedAheadAreEnabledWithoutAllocating) {
+  {
+    World world;
+    GameObject* floor = GameObject::Create("floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>(glm::vec3(60, 1, 60));
+    // Items with a disabled body, as pooled items carry one for drops.
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 24; ++i) {
+      GameObject* item = GameObject::Create("item");
+      item->GetTransform().SetPosition({(i % 6) * 1.0f, 1.0f, (i / 6) * 1.0f});
+      item->AddComponent<BoxCollider>(glm::vec3(0.4f));
+      Rigidbody* rb = item->AddComponent<Rigidbody>();
+      rb->SetEnabled(false);
+      bodies.push_back(rb);
+    }
+    world.Step(1.0f / 60);
+    world.Module<PhysicsWorld>().ReserveBodies(static_cast<int>(bodies.size()));
+    AllocationCounter::count = 0;
+    AllocationCounter::counting = true;
+    for (Rigidbody* rb : bodies) rb->SetEnabled(true);  // a whole stack thrown at once
+    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
+    for (Rigidbody* rb : bodies) rb->SetEnabled(false);
+    AllocationCounter::counting = false;
+    EXPECT_EQ(AllocationCounter::count.load(), 0);
+    EXPECT_LT(bodies.front()->GetTransform().Position().y, 1.0f);  // they really fell
+  }
+}
