@@ -3,8 +3,8 @@
 // exception is a frame that writes progress through (a sale's coins, a product's stage count):
 // the records are serialised to JSON text then, which allocates. Such frames are few. The
 // frame in which the worker opens the upgrade dialog on a pad builds the dialog's rows anew; it
-// is a tap on the HUD, not steady play, and is counted apart. The worker buys no upgrades
-// here: a line's new capacity or speed is a new state, not the steady play this measures.
+// is a tap on the HUD, not steady play, and is counted apart; the upgrades bought there change
+// the lines' capacities and the worker's, and play after them must allocate nothing either.
 #include <gtest/gtest.h>
 
 #include "autopilot_session.h"
@@ -14,14 +14,13 @@
 #include "support/allocation_counter.h"
 
 TEST(AutopilotAllocation, SteadyPlayOfAllLinesAllocatesOnlyWhenItSaves) {
-  Autopilot::PilotSettings settings;
-  settings.progress.buyUpgrades = false;
-  AutopilotSession::Session game("All lines open", 5, settings);
+  AutopilotSession::Session game("All lines open", 5);
   ASSERT_TRUE(game.ok) << game.error;
   game.Play(180.0);  // warm-up: every line has risen, built, broken and been repaired
   Engine::PrefStore* store = Engine::PrefStore::Shared();
   ASSERT_TRUE(store);
   const auto before = game.pilot->Stats();
+  const int upgradesBefore = game.pilot->Progress().upgrades;
   long quietFramesThatAllocated = 0, quietAllocations = 0, savingFrames = 0, frames = 0, dialogOpenings = 0;
   auto* dialog = game.world->FindObjectOfType<Gameplay::Balance::UpgradeDialogView>(true);
   ASSERT_NE(dialog, nullptr);
@@ -51,4 +50,5 @@ TEST(AutopilotAllocation, SteadyPlayOfAllLinesAllocatesOnlyWhenItSaves) {
   EXPECT_EQ(quietFramesThatAllocated, 0) << quietAllocations << " allocations in frames that saved nothing";
   EXPECT_LT(savingFrames * 100, frames) << "saves in more than one frame in a hundred";
   EXPECT_LT(dialogOpenings * 600, frames) << "the upgrade dialog opened more than once in ten seconds";
+  EXPECT_GT(game.pilot->Progress().upgrades, upgradesBefore) << "no upgrade bought: play after one was not measured";
 }
