@@ -25,7 +25,7 @@ XPID=$!
 export DISPLAY=$DISP
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-"$GAME" --data-dir "$WORK/data" --size 540x960 --seconds 9 --summary >"$WORK/summary.json" 2>"$WORK/game.log" &
+"$GAME" --data-dir "$WORK/data" --size 540x960 --seconds 15 --summary >"$WORK/summary.json" 2>"$WORK/game.log" &
 GPID=$!
 WID=""
 for _ in $(seq 100); do
@@ -34,7 +34,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$WID" ] || { echo "FAIL: the game window did not appear"; cat "$WORK/game.log"; exit 1; }
-sleep 1.0  # let the level boot
+sleep 3.0  # let the level boot (slow under a loaded machine: software GL in Xvfb)
 
 # Press in the lower half, drag up and to the right, hold, release.
 xdotool mousemove --window "$WID" 270 720 mousedown 1
