@@ -1,6 +1,7 @@
 #include "clients/product_warehouse_mover.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "arcade/engine_links.h"
@@ -8,6 +9,8 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/spline/spline_path.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 // --- along the product path -----------------------------------------------------------
 
@@ -57,6 +60,14 @@ void ProductWarehouseMover::Arrive(ShopParkPoint* parkPoint) {
   _onPosition = nullptr;
   if (_mover) _mover->Break();
   GetTransform().SetPosition(_targetPosition);
+  // The park trigger is met while the product still turns into its slot: it stands facing the
+  // way the path's last step runs, square to the row, rather than at the angle it had then.
+  if (_spline && _spline->PointCount() >= kPathPoints) {
+    glm::vec3 last = _spline->GetPoint(kPathPoints - 1) - _spline->GetPoint(kPathPoints - 2);
+    last.y = 0.0f;
+    if (glm::dot(last, last) > 1e-8f)
+      GetTransform().SetRotation(glm::angleAxis(std::atan2(last.x, last.z), glm::vec3(0.0f, 1.0f, 0.0f)));
+  }
   if (call) call(_placementSlot, parkPoint);
 }
 

@@ -189,6 +189,33 @@ TEST(ProductWarehouseMover, TwoProductsReleasedBeforeEitherArrivesParkEachInItsO
   EXPECT_NEAR(glm::distance(b->GetTransform().Position(), slots[1].Position), 0.0f, 1e-4f);
   EXPECT_FALSE(a->GetComponent<NPCSplineMover>()->IsMoving());
   EXPECT_EQ(w->FreeCountPlaces(), 1);
+
+}
+
+TEST(ProductWarehouseMover, ProductMeetingTheTriggerWhileTurningParksSquareToTheRow) {
+  Engine::World world;
+  FinishedGoodsWarehouse* w = MakeWarehouse(3, {0, 0, 10}, 6.0f);
+  w->GetEmptyPlacementSlot();  // slot 0 is taken: this product swings across to slot 1
+  // A deep trigger, met while the product still swings sideways toward its slot.
+  auto* zone = w->_parkPoint->GetGameObject();
+  zone->GetTransform().SetPosition({3, 0, 4});
+  zone->AddComponent<Engine::BoxCollider>(glm::vec3(12, 2, 16))->SetTrigger(true);
+  std::vector<glm::vec3> points;
+  for (int i = 0; i < 8; ++i) points.push_back({0.0f, 0.0f, -8.0f + static_cast<float>(i)});
+  Engine::SplinePath* path = MakePath(points);
+  bool arrived = false;
+  w->_onAddNewItem.Add([&](AssemblyProduct*) { arrived = true; });
+  AssemblyProduct* p = NewProduct();
+  p->GetTransform().SetPosition(points[0]);
+  p->GetGameObject()->AddComponent<Engine::BoxCollider>(glm::vec3(0.5f));
+  ASSERT_TRUE(w->TakeProduct(p, path));
+  ASSERT_TRUE(Until(world, [&] { return arrived; }, 40));
+  const glm::vec3 slot = w->PlacementSlots()[1].Position;
+  EXPECT_NEAR(glm::distance(p->GetTransform().Position(), slot), 0.0f, 1e-4f);
+  // It faces the way the path's last step runs (+z), not the angle it had at the trigger.
+  glm::vec3 forward = p->GetTransform().Forward();
+  forward.y = 0.0f;
+  EXPECT_NEAR(glm::dot(glm::normalize(forward), glm::vec3(0, 0, 1)), 1.0f, 1e-3f);
 }
 
 TEST(ProductWarehouseMover, FullRowTakesNothingSoTheLineSellsTheProductInsteadOfHidingIt) {
