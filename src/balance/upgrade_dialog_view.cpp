@@ -39,6 +39,20 @@ void UpgradeDialogView::PlayerToggle(bool isOn) {
     OnAssembleSelect.Invoke();
     if (_playerTab) _playerTab->SetAsFirstSibling();
   }
+  ShowFrontCard();
+}
+
+void UpgradeDialogView::ShowFrontCard() {
+  // The tabs' cards fit their own rows: a taller card behind would stick out below the front
+  // one as an empty sheet. Only the front card's sheet is drawn; both headers stay.
+  const bool playerFront = PlayerTabInFront();
+  for (Engine::Transform* tab : {_playerTab, _assemblyTab}) {
+    auto* card = tab ? tab->GetGameObject()->GetComponent<Engine::Image>() : nullptr;
+    if (!card) continue;
+    const bool front = (tab == _playerTab) == playerFront;
+    card->Color.a = front ? 1.0f : 0.0f;
+    card->Shadow = front;
+  }
 }
 
 bool UpgradeDialogView::PlayerTabInFront() const {
@@ -111,7 +125,7 @@ UpgradeDialogView* BuildUpgradeDialogView(Engine::Transform* parent, const Upgra
   player.header->SetIsOn(true, false);
   SetIcon(player.icon, "icon_stack");
   Engine::Button* close = AddButton(a, "Close", "", kRed, {120, 120});
-  close->GetGameObject()->GetComponent<Engine::Image>()->Place({1, 1}, {-10, 10}, {120, 120});
+  close->GetGameObject()->GetComponent<Engine::Image>()->Place({1, 1}, {-10, 130}, {120, 120});
   AddImage(&close->GetTransform(), "Cross", Engine::Sprite::Cross, kWhite)->Stretch(28, 28, 28, 28);
 
   auto* view = root->GetGameObject()->AddComponent<UpgradeDialogView>();
@@ -131,6 +145,7 @@ UpgradeDialogView* BuildUpgradeDialogView(Engine::Transform* parent, const Upgra
   view->_playerIcon = player.icon;
   view->_productIcon = assembly.icon;
   view->Connect();
+  view->ShowFrontCard();
   root->GetGameObject()->SetActive(false);
   return view;
 }

@@ -69,6 +69,8 @@ class UpgradeDialogView : public GameFramework::UIDialog<UpgradeDialogModel> {
   void Show(const UpgradeDialogModel& model) override;
   /// The tab in front, drawn over the other.
   bool PlayerTabInFront() const;
+  /// Draws the sheet of the card in front only (the one behind keeps its header).
+  void ShowFrontCard();
 };
 
 /// Builder settings of the dialog; reference units and fractions of the screen.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/image.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,11 +175,18 @@ TEST(UpgradeDialog, TheTogglesBringATabToTheFrontAndCloseHidesTheDialogAndSilenc
   std::vector<std::string> selected;
   d.view->OnPlayerSelect.Add([&] { selected.push_back("player"); });
   d.view->OnAssembleSelect.Add([&] { selected.push_back("line"); });
+  // Only the front card's sheet is drawn: a taller card behind would stick out below it.
+  auto sheet = [&](Engine::Transform* tab) { return tab->GetGameObject()->GetComponent<Engine::Image>()->Color.a; };
   EXPECT_TRUE(d.view->PlayerTabInFront());
+  EXPECT_EQ(sheet(d.view->_playerTab), 1.0f);
+  EXPECT_EQ(sheet(d.view->_assemblyTab), 0.0f);
   d.view->_assembleSelect->SetIsOn(true);
   EXPECT_FALSE(d.view->PlayerTabInFront());
+  EXPECT_EQ(sheet(d.view->_playerTab), 0.0f);
+  EXPECT_EQ(sheet(d.view->_assemblyTab), 1.0f);
   d.view->_playerSelect->SetIsOn(true);
   EXPECT_TRUE(d.view->PlayerTabInFront());
+  EXPECT_EQ(sheet(d.view->_playerTab), 1.0f);
   EXPECT_EQ(selected, (std::vector<std::string>{"line", "player"}));
   d.view->_closeDialogButton->OnClick.Invoke();
   EXPECT_FALSE(d.view->IsShown());

@@ -209,6 +209,12 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   EXPECT_TRUE(Inside(RectOf(dialog->_scaleTarget->GetGameObject()->GetComponent<Engine::Widget>()), s.w, s.h));
   for (auto* row : dialog->PlayerUpgradePanelView()->UpgradeButtons())
     EXPECT_TRUE(Inside(RectOf(row), s.w, s.h)) << row->_fieldName->GetText();
+  // The close button stays clear of both tab headers, so each can be read and tapped.
+  const Engine::Rect closeRect = RectOf(dialog->_closeDialogButton->GetGameObject()->GetComponent<Engine::Widget>());
+  EXPECT_TRUE(Inside(closeRect, s.w, s.h));
+  for (Engine::Toggle* header : {dialog->_playerSelect, dialog->_assembleSelect})
+    EXPECT_FALSE(Overlap(closeRect, RectOf(header->GetGameObject()->GetComponent<Engine::Widget>())))
+        << header->GetGameObject()->Name();
   Picture("upgrades");
 
   // The longest list (the old car line's) fits as well, whichever tab is in front.
