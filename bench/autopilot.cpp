@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "frame_times.h"
 #include "../tests/autopilot/autopilot_session.h"
 #include "../tests/support/allocation_counter.h"
 #include "platform/store/pref_store.h"
@@ -45,12 +46,7 @@ static void BM_AllLinesWithAutopilotFrame(benchmark::State& state) {
     state.counters["allocs_per_save"] = savingFrames ? static_cast<double>(savingAllocs) / static_cast<double>(savingFrames) : 0.0;
     state.counters["allocs_per_quiet_frame"] = static_cast<double>(quietAllocs) / static_cast<double>(frames);
   }
-  std::sort(micros.begin(), micros.end());
-  if (!micros.empty()) {
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.counters["max_us"] = micros.back();
-  }
+  ReportFrameTimes(state, micros);
   state.SetLabel("three lines and the autopilot, headless");
 }
 BENCHMARK(BM_AllLinesWithAutopilotFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

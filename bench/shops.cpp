@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "frame_times.h"
 #include "../tests/autopilot/autopilot_session.h"
 #include "../tests/support/allocation_counter.h"
 #include "clients/client_driver.h"
@@ -109,12 +110,7 @@ static void BM_ShopsWithFullQueuesFrame(benchmark::State& state) {
     state.counters["rides_mean"] = static_cast<double>(ridesSum) / s;
     state.counters["riding_pct"] = 100.0 * static_cast<double>(ridingSamples) / s;
   }
-  std::sort(micros.begin(), micros.end());
-  if (!micros.empty()) {
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.counters["max_us"] = micros.back();
-  }
+  ReportFrameTimes(state, micros);
   state.SetLabel("three full shops and the autopilot, headless");
 }
 // A fixed count of frames (100 s of play) per run: each run boots the game and fills the queues.

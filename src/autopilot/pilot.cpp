@@ -276,56 +276,66 @@ bool Pilot::ChooseDrop() {
   return true;
 }
 
-bool Pilot::ChooseSell(bool blocked) {
-  const Goal before = _goal;
-  const glm::vec3 at = _view.Worker()->GetTransform().Position();
+namespace {
+/// The index of the shop of lowest score, or -1; `score` gives kUnreachable for a shop to skip.
+template <class Score>
+int BestShop(const std::vector<ShopPlace>& shops, Score score) {
   float best = kUnreachable;
   int bestIndex = -1;
-  const auto& shops = _view.Shops();
   for (std::size_t i = 0; i < shops.size(); ++i) {
-    const ShopPlace& s = shops[i];
+    const float s = score(shops[i]);
+    if (s < best) best = s, bestIndex = static_cast<int>(i);
+  }
+  return bestIndex;
+}
+}  // namespace
+
+bool Pilot::ChooseSell(bool blocked) {
+  const glm::vec3 at = _view.Worker()->GetTransform().Position();
+  const int index = BestShop(_view.Shops(), [&](const ShopPlace& s) {
     const int sellable = s.Sellable();
-    if (sellable == 0 || s.Waiting() == 0) continue;
-    if (blocked && sellable < s.Slots()) continue;
+    if (sellable == 0 || s.Waiting() == 0) return kUnreachable;
+    if (blocked && sellable < s.Slots()) return kUnreachable;
     // A single product is not worth the walk unless its shop stands next to us.
     const float d = PathLength(at, s.position);
-    if (!blocked && sellable < 2 && d > _settings.nearPile) continue;
-    const float score = d - 10.0f * static_cast<float>(sellable);
-    if (score < best) best = score, bestIndex = static_cast<int>(i);
-  }
-  if (bestIndex < 0) return false;
-  _goal = Goal::SellAt;
-  _goalIndex = bestIndex;
-  _placeSales = shops[static_cast<std::size_t>(bestIndex)].Sellable();
-  if (before != Goal::SellAt) ++_stats.sellVisits;
-  _target = shops[static_cast<std::size_t>(bestIndex)].position;
+    if (!blocked && sellable < 2 && d > _settings.nearPile) return kUnreachable;
+    return d - 10.0f * static_cast<float>(sellable);
+  });
+  if (index < 0) return false;
+  const ShopPlace& shop = _view.Shops()[static_cast<std::size_t>(index)];
+  GoToShop(Goal::SellAt, index, shop.position, shop.Sellable(), _stats.sellVisits);
   return true;
 }
 
 bool Pilot::ChooseCollect(bool urgent) {
-  const Goal before = _goal;
   const glm::vec3 at = _view.Worker()->GetTransform().Position();
-  float best = kUnreachable;
-  int bestIndex = -1;
-  const auto& shops = _view.Shops();
-  for (std::size_t i = 0; i < shops.size(); ++i) {
-    const ShopPlace& s = shops[i];
+  const int index = BestShop(_view.Shops(), [&](const ShopPlace& s) {
     const int notes = s.PileItems();
-    if (notes == 0) continue;
+    if (notes == 0) return kUnreachable;
     const float d = PathLength(at, s.moneyPosition);
     const bool nearlyFull = notes * 4 >= s.PilePlaces() * 3;
     const bool worthIt = notes * 2 >= s.PilePlaces() || d <= _settings.nearPile;
-    if (urgent ? !nearlyFull : !worthIt) continue;
-    const float score = d - 0.1f * static_cast<float>(s.PileValue());
-    if (score < best) best = score, bestIndex = static_cast<int>(i);
-  }
-  if (bestIndex < 0) return false;
-  _goal = Goal::CollectAt;
-  _goalIndex = bestIndex;
-  _placeNotes = shops[static_cast<std::size_t>(bestIndex)].PileItems();
-  if (before != Goal::CollectAt) ++_stats.collectVisits;
-  _target = shops[static_cast<std::size_t>(bestIndex)].moneyPosition;
+    if (urgent ? !nearlyFull : !worthIt) return kUnreachable;
+    return d - 0.1f * static_cast<float>(s.PileValue());
+  });
+  if (index < 0) return false;
+  const ShopPlace& shop = _view.Shops()[static_cast<std::size_t>(index)];
+  GoToShop(Goal::CollectAt, index, shop.moneyPosition, shop.PileItems(), _stats.collectVisits);
   return true;
+}
+
+void Pilot::GoToShop(Goal goal, int index, glm::vec3 place, int count, int& visits) {
+  if (_goal != goal) ++visits;
+  _goal = goal;
+  _goalIndex = index;
+  _target = place;
+  _shopCount = count;
+}
+
+const ShopPlace* Pilot::GoalShop() const {
+  const auto& shops = _view.Shops();
+  return _goalIndex >= 0 && static_cast<std::size_t>(_goalIndex) < shops.size() ? &shops[static_cast<std::size_t>(_goalIndex)]
+                                                                                : nullptr;
 }
 
 // --- doing it -----------------------------------------------------------------------------
@@ -405,21 +415,19 @@ void Pilot::WorkOnPlace() {
       done = _progress.VisitDone(&stepOff);
       break;
     case Goal::SellAt: {
-      const auto& shops = _view.Shops();
-      const bool valid = _goalIndex >= 0 && static_cast<std::size_t>(_goalIndex) < shops.size();
-      const int sellable = valid ? shops[static_cast<std::size_t>(_goalIndex)].Sellable() : 0;
-      if (sellable < _placeSales) _lastChange = now;
-      _placeSales = sellable;
-      const bool none = !valid || sellable == 0 || shops[static_cast<std::size_t>(_goalIndex)].Waiting() == 0;
+      const ShopPlace* shop = GoalShop();
+      const int sellable = shop ? shop->Sellable() : 0;
+      if (sellable < _shopCount) _lastChange = now;
+      _shopCount = sellable;
+      const bool none = sellable == 0 || shop->Waiting() == 0;
       done = none || now - _lastChange >= _settings.sellPatience;
       break;
     }
     case Goal::CollectAt: {
-      const auto& shops = _view.Shops();
-      const bool valid = _goalIndex >= 0 && static_cast<std::size_t>(_goalIndex) < shops.size();
-      const int notes = valid ? shops[static_cast<std::size_t>(_goalIndex)].PileItems() : 0;
-      if (notes < _placeNotes) _lastChange = now;
-      _placeNotes = notes;
+      const ShopPlace* shop = GoalShop();
+      const int notes = shop ? shop->PileItems() : 0;
+      if (notes < _shopCount) _lastChange = now;
+      _shopCount = notes;
       const bool stale = now - _lastChange >= _settings.collectPatience;
       done = notes == 0 || stale;
       // The zone hands the pile over as the worker steps onto it: notes that landed since

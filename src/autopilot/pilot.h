@@ -96,6 +96,10 @@ class Pilot {
   bool ChooseSell(bool blocked);
   /// `urgent`: only a pile nearly full, on which the clients' payments wait.
   bool ChooseCollect(bool urgent);
+  /// Heads for `place` of shop `index` with `goal`, `count` its sellable products or notes now;
+  /// a visit to a shop not already the goal counts in `visits`.
+  void GoToShop(Goal goal, int index, glm::vec3 place, int count, int& visits);
+  const ShopPlace* GoalShop() const;
   void Work();
   void WorkOnPlace();
   void StepOffPlace(glm::vec3 place);
@@ -146,8 +150,7 @@ class Pilot {
   int _lastCount = 0;
   int _arrivalCount = 0;
   double _stepOffUntil = 0;
-  int _placeSales = 0;    ///< products sellable at the shop when last looked, on a sell visit
-  int _placeNotes = 0;    ///< notes on the pile when last looked, on a collect visit
+  int _shopCount = 0;  ///< on a shop visit: products sellable, or notes on the pile, when last looked
   int _toolsCarried = 0;  ///< tools carried at the last frame, to count those handed over
 
   double _nextDecision = 0;

@@ -32,15 +32,10 @@ namespace {
 
 using Engine::BuildScope;
 
-GameObject* Child(Engine::Transform* parent, const char* name, glm::vec3 localPosition) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->GetTransform().SetLocalPosition(localPosition);
-  return go;
-}
 
 /// A trigger box on its own object.
 GameObject* TriggerBox(Engine::Transform* parent, const char* name, glm::vec3 localPosition, glm::vec3 size) {
-  GameObject* go = Child(parent, name, localPosition);
+  GameObject* go = Engine::CreateChild(parent, name, localPosition);
   auto* box = go->AddComponent<Engine::BoxCollider>(size);
   box->SetCenter({0.0f, size.y * 0.5f, 0.0f});
   box->SetTrigger(true);
@@ -52,7 +47,7 @@ glm::quat Facing(glm::vec3 direction) {
 }
 
 Engine::SplinePath* Path(Engine::Transform* parent, const char* name, const std::vector<glm::vec3>& local) {
-  auto* path = Child(parent, name, glm::vec3(0.0f))->AddComponent<Engine::SplinePath>();
+  auto* path = Engine::CreateChild(parent, name, glm::vec3(0.0f))->AddComponent<Engine::SplinePath>();
   path->SetLocalPoints(local);
   return path;
 }
@@ -70,11 +65,11 @@ WarehouseParts BuildWarehouse(Engine::Transform* line, const WarehouseSettings& 
   dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec3(1, 0, 0);
   const float length = static_cast<float>(count) * std::max(0.01f, s.slotSpacing);
 
-  out.root = Child(line, "FinishedGoodsWarehouse", s.start);
+  out.root = Engine::CreateChild(line, "FinishedGoodsWarehouse", s.start);
   Engine::Transform* root = &out.root->GetTransform();
-  GameObject* from = Child(root, "ParkStartPosition", glm::vec3(0.0f));
+  GameObject* from = Engine::CreateChild(root, "ParkStartPosition", glm::vec3(0.0f));
   from->GetTransform().SetLocalRotation(Facing(dir));
-  GameObject* to = Child(root, "ParkEndPosition", dir * length);
+  GameObject* to = Engine::CreateChild(root, "ParkEndPosition", dir * length);
   const glm::vec3 middle = dir * (length - s.slotSpacing) * 0.5f;
   GameObject* park = TriggerBox(root, "ShopParkPoint", middle,
                                 {s.parkTriggerDepth.z, s.parkTriggerDepth.y, length + s.slotSpacing * 0.5f});
@@ -97,13 +92,13 @@ WarehouseParts BuildWarehouse(Engine::Transform* line, const WarehouseSettings& 
   points.push_back(b);
   out.productPath = Path(line, "ProductMoveSpline", points);
 
-  GameObject* counter = Child(root, "CounterWarehouse", middle + s.counterOffset);
+  GameObject* counter = Engine::CreateChild(root, "CounterWarehouse", middle + s.counterOffset);
   auto* view = counter->AddComponent<CounterWarehouseView>();
-  auto* label = Child(&counter->GetTransform(), "CountView", glm::vec3(0.0f))->AddComponent<Engine::WorldLabel>();
+  auto* label = Engine::CreateChild(&counter->GetTransform(), "CountView", glm::vec3(0.0f))->AddComponent<Engine::WorldLabel>();
   label->Offset = glm::vec3(0.0f);
   label->FontSize = s.counterFontSize;
   view->CountView = label;
-  auto* icon = Child(&counter->GetTransform(), "Icon", {0.0f, 0.6f, 0.0f})->AddComponent<Engine::WorldLabel>();
+  auto* icon = Engine::CreateChild(&counter->GetTransform(), "Icon", {0.0f, 0.6f, 0.0f})->AddComponent<Engine::WorldLabel>();
   icon->Offset = glm::vec3(0.0f);
   icon->ShowRing = true;
   icon->RingFill = 1.0f;
@@ -141,7 +136,7 @@ Engine::Prefab ClientPrefab(ClientSettings s) {
             auto* animations = go->AddComponent<GameNPCAnimations>();
             animations->_speedAnimationFactor = s.speedAnimationFactor;
             auto* npc = go->AddComponent<GameNavMeshNPC>();
-            npc->_moneyPayPoint = Child(&go->GetTransform(), "MoneyPayPoint", s.payPoint);
+            npc->_moneyPayPoint = Engine::CreateChild(&go->GetTransform(), "MoneyPayPoint", s.payPoint);
             go->AddComponent<IdleArcadeFramework::MoveParabola>();  // the jump onto a vehicle, made with the client
             // A trigger body: the collector sees it, the worker is not pushed by the queue.
             go->AddComponent<Engine::CapsuleCollider>()->SetTrigger(true);
@@ -162,11 +157,11 @@ Engine::Prefab ClientDriverPrefab(DriverSettings s) {
             go->AddComponent<NPCSplineMover>();
             if (s.model) s.model(&go->GetTransform());
             d->_driveOnPositionSpeed = s.speed;
-            d->_productAnchor = Child(&go->GetTransform(), "ProductAnchor", s.productAnchor);
+            d->_productAnchor = Engine::CreateChild(&go->GetTransform(), "ProductAnchor", s.productAnchor);
             d->_productAnchor->GetTransform().SetLocalScale(s.productScale);
             d->_productAnchor->GetTransform().ReserveChildren(1);  // the product rides here
             if (s.clientSeat && s.kind != DriverKind::Car) {
-              d->_clientAnchor = Child(&go->GetTransform(), "ClientAnchor", s.clientAnchor);
+              d->_clientAnchor = Engine::CreateChild(&go->GetTransform(), "ClientAnchor", s.clientAnchor);
               d->_clientAnchor->GetTransform().ReserveChildren(1);
             }
             return go;
@@ -183,7 +178,7 @@ Engine::Prefab MoneyItemPrefab(MoneySettings s) {
             money->_rotationStrange = s.rotationStrength;
             money->_localMove = s.localMove;
             money->_view = s.model ? s.model(&go->GetTransform()) : nullptr;
-            if (!money->_view) money->_view = Child(&go->GetTransform(), "View", glm::vec3(0.0f));
+            if (!money->_view) money->_view = Engine::CreateChild(&go->GetTransform(), "View", glm::vec3(0.0f));
             return go;
           }};
 }
@@ -207,19 +202,19 @@ Engine::Prefab PopupMessagePrefab(float fontSize, glm::vec4 color) {
 ShopParts BuildShop(Engine::Transform* line, const WarehouseParts& row, const ShopSettings& s) {
   BuildScope scope;
   ShopParts out;
-  out.root = Child(line, "ProductsShop", s.moneyPile);
+  out.root = Engine::CreateChild(line, "ProductsShop", s.moneyPile);
   Engine::Transform* root = &out.root->GetTransform();
 
   // The money pile on the shop's object: grid, payment, value popup.
   out.pile = out.root->AddComponent<IdleArcadeFramework::GridPlacementCollectableItems>();
   out.pile->_size = s.moneyPileSize;
   out.pile->_step = s.moneyPileStep;
-  GameObject* moneyHolder = Child(root, "MoneyPool", glm::vec3(0.0f));
+  GameObject* moneyHolder = Engine::CreateChild(root, "MoneyPool", glm::vec3(0.0f));
   moneyHolder->SetActive(false);
   out.payment = out.root->AddComponent<ClietsShopPayment>();
   out.payment->_pool = GameFramework::SimplePool<IdleArcadeFramework::CollectableItem>(s.money, std::max(0, s.moneyPoolSize),
                                                                                         &moneyHolder->GetTransform());
-  GameObject* popupHolder = Child(root, "PopupPool", glm::vec3(0.0f));
+  GameObject* popupHolder = Engine::CreateChild(root, "PopupPool", glm::vec3(0.0f));
   popupHolder->SetActive(false);
   out.popup = out.root->AddComponent<PurchasePricePopup>();
   out.popup->_messages = GameFramework::SimplePool<PopupMessage>(s.popup, std::max(0, s.popupPoolSize), &popupHolder->GetTransform());
@@ -233,7 +228,7 @@ ShopParts BuildShop(Engine::Transform* line, const WarehouseParts& row, const Sh
   out.moneyZone->_gridPlacement = out.pile;
   out.moneyZone->_toIndex = glm::ivec3(s.moneyPileSize);
 
-  out.queue = Child(line, "ClientsQueue", glm::vec3(0.0f))->AddComponent<ClientsQueue>();
+  out.queue = Engine::CreateChild(line, "ClientsQueue", glm::vec3(0.0f))->AddComponent<ClientsQueue>();
   out.queue->_spline = Path(&out.queue->GetTransform(), "QueuePath", s.queuePath);
   out.queue->_maxCountClients = s.maxClients;
   out.queue->_queueRandomRadius = s.queueRandomRadius;
@@ -252,10 +247,10 @@ ShopParts BuildShop(Engine::Transform* line, const WarehouseParts& row, const Sh
   out.sellPoint = sell->AddComponent<ShopSellPoint>();
   out.sellPoint->_shop = out.shop;
   out.sellPoint->_sensorView = s.sellZoneMarker ? s.sellZoneMarker(&sell->GetTransform()) : nullptr;
-  if (!out.sellPoint->_sensorView) out.sellPoint->_sensorView = Child(&sell->GetTransform(), "SensorView", glm::vec3(0.0f));
+  if (!out.sellPoint->_sensorView) out.sellPoint->_sensorView = Engine::CreateChild(&sell->GetTransform(), "SensorView", glm::vec3(0.0f));
 
-  GameObject* clients = Child(line, "NPCNavmeshController", s.spawnPoint);
-  GameObject* clientsHolder = Child(&clients->GetTransform(), "ClientsPool", glm::vec3(0.0f));
+  GameObject* clients = Engine::CreateChild(line, "NPCNavmeshController", s.spawnPoint);
+  GameObject* clientsHolder = Engine::CreateChild(&clients->GetTransform(), "ClientsPool", glm::vec3(0.0f));
   clientsHolder->SetActive(false);
   out.spawner = clients->AddComponent<NPCNavmeshController>();
   out.spawner->_npcPool = GameFramework::SimplePool<GameNavMeshNPC>(s.client, std::max(0, s.clientPoolSize), &clientsHolder->GetTransform());
@@ -270,8 +265,8 @@ ShopParts BuildShop(Engine::Transform* line, const WarehouseParts& row, const Sh
 
 MoneyPaymentFX* BuildMoneyPaymentFX(Engine::Transform* worker, const PaymentFXSettings& s) {
   BuildScope scope;
-  GameObject* go = Child(worker, "MoneyPaymentFX", glm::vec3(0.0f));
-  GameObject* source = Child(&go->GetTransform(), "SourcePoint", s.source);
+  GameObject* go = Engine::CreateChild(worker, "MoneyPaymentFX", glm::vec3(0.0f));
+  GameObject* source = Engine::CreateChild(&go->GetTransform(), "SourcePoint", s.source);
   GameObject* holder = GameObject::Create("PaymentCoins");  // flying coins live in the world, not on the worker
   holder->SetActive(false);
   auto* fx = go->AddComponent<MoneyPaymentFX>();

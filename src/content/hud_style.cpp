@@ -8,35 +8,6 @@
 namespace Content::Hud {
 using namespace Engine;
 
-Image* AddImage(Transform* parent, const char* name, Sprite shape, glm::vec4 color) {
-  auto* img = GameObject::Create(name, parent)->AddComponent<Image>();
-  img->Shape = shape;
-  img->Color = color;
-  return img;
-}
-
-Text* AddText(Transform* parent, const char* name, const char* text, float size, glm::vec4 color, float outline) {
-  auto* t = GameObject::Create(name, parent)->AddComponent<Text>();
-  t->SetText(text);
-  t->FontSize = size;
-  t->Color = color;
-  t->OutlineColor = kOutline;
-  t->OutlineWidth = outline;
-  t->ShrinkToFit = true;
-  return t;
-}
-
-Button* AddButton(Transform* parent, const char* name, const char* label, glm::vec4 color, glm::vec2 size) {
-  Image* img = AddImage(parent, name, Sprite::RoundedRectangle, color);
-  img->SizeDelta = size;
-  img->CornerRadius = 36;
-  img->Shadow = true;
-  auto* b = img->GetGameObject()->AddComponent<Button>();
-  Text* t = AddText(&img->GetTransform(), "Label", label, 60, kWhite, 4);
-  t->Stretch(20, 20, 8, 0);
-  return b;
-}
-
 Text* AddCoinsPill(Transform* parent, const char* textName, const char* initial) {
   Image* coins = AddImage(parent, "Coins", Sprite::RoundedRectangle, kPanel);
   coins->Place({1, 1}, {-36, -56}, {360, 120});

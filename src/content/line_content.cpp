@@ -67,11 +67,6 @@ constexpr int kHelpCameraPriority = 30;  ///< above the follow camera's
 /// one and a half spacings in, so that the spawn sensor lies between the spawn and it.
 float Along(const LineLayout& l, int k) { return l.productSpacing * (1.5f + static_cast<float>(k)); }
 
-GameObject* Child(Transform* parent, const char* name, glm::vec3 localPosition) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->GetTransform().SetLocalPosition(localPosition);
-  return go;
-}
 
 /// Solid for the worker (its forward scan stops at the walls layer) and carved out of the
 /// navigation mesh for clients and helpers.
@@ -144,7 +139,7 @@ void DressPartStation(StationParts& station) {
 /// A red tool over a broken machine, under its break effect, so a player sees where to bring one.
 void AddToolIcon(StationParts& station) {
   if (!station.breakFX) return;
-  GameObject* holder = Child(&station.breakFX->GetTransform(), "ToolIcon", {0, 1.5f, 0});
+  GameObject* holder = Engine::CreateChild(&station.breakFX->GetTransform(), "ToolIcon", {0, 1.5f, 0});
   GameObject* icon = Models::RepairTools(&holder->GetTransform());
   icon->GetTransform().SetLocalScale(glm::vec3(1.8f));
   holder->AddComponent<IconBob>();
@@ -192,7 +187,7 @@ void BuildFeed(AssemblyLine* line, const AssemblyLineDefinition& def, const Line
   {
     BuildScope scope;
     // The counter floats over the machine's intake, toward the camera.
-    GameObject* counterGo = Child(&zone.root->GetTransform(), "Counter", intake - zoneAt + glm::vec3(0, 0.9f, 0.6f));
+    GameObject* counterGo = Engine::CreateChild(&zone.root->GetTransform(), "Counter", intake - zoneAt + glm::vec3(0, 0.9f, 0.6f));
     auto* label = counterGo->AddComponent<Engine::WorldLabel>();
     label->Offset = glm::vec3(0);
     label->FontSize = 44.0f;
@@ -238,7 +233,7 @@ ConveyorParts BuildLineConveyor(AssemblyLine* line, const AssemblyLineDefinition
   GameObject* model = Models::Conveyor(&belt.root->GetTransform(), length);
   model->GetTransform().SetLocalPosition({0, 0, -1.0f});
   MakeSolid(model, {0, 0.6f, length * 0.5f}, {1.6f, 1.2f, length});
-  GameObject* slats = Child(&model->GetTransform(), "Slats", glm::vec3(0));
+  GameObject* slats = Engine::CreateChild(&model->GetTransform(), "Slats", glm::vec3(0));
   constexpr float kSlatSpacing = 0.6f;
   for (float s = 0.3f; s < length - 0.6f; s += kSlatSpacing)
     P::Mesh(slats, Engine::Meshes::Box(), {0, kBeltTop + 0.01f, s}, {1.3f, 0.02f, 0.12f}, {0.34f, 0.35f, 0.40f, 1}, {},
@@ -254,9 +249,9 @@ ConveyorParts BuildLineConveyor(AssemblyLine* line, const AssemblyLineDefinition
 
 /// Confetti in the line's colours when it is bought.
 GameObject* FirstActivationEffect(Transform* line, glm::vec4 theme, float z) {
-  GameObject* fx = Child(line, "FirstActivationFX", {0, 0.5f, z});
+  GameObject* fx = Engine::CreateChild(line, "FirstActivationFX", {0, 0.5f, z});
   for (int i = 0; i < 3; ++i) {
-    GameObject* burst = Child(&fx->GetTransform(), "Confetti", {-3.0f + 3.0f * static_cast<float>(i), 0, 0});
+    GameObject* burst = Engine::CreateChild(&fx->GetTransform(), "Confetti", {-3.0f + 3.0f * static_cast<float>(i), 0, 0});
     burst->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));  // +z up
     auto* p = burst->AddComponent<Engine::ParticleSystem>();
     p->PlayOnEnable = true;
@@ -282,7 +277,7 @@ GameObject* FirstActivationEffect(Transform* line, glm::vec4 theme, float z) {
 /// A help camera's object, off until its shot: it looks down at `focus` from behind and above.
 GameObject* HelpCamera(Transform* parent, const std::string& name, glm::vec3 focus) {
   GameObject* camera = GameObject::Create(name, parent);
-  GameObject* target = Child(&camera->GetTransform(), "Focus", glm::vec3(0));
+  GameObject* target = Engine::CreateChild(&camera->GetTransform(), "Focus", glm::vec3(0));
   target->GetTransform().SetPosition(focus);
   auto* view = camera->AddComponent<Engine::VirtualCamera>();
   view->Priority = kHelpCameraPriority;
@@ -295,7 +290,7 @@ GameObject* HelpCamera(Transform* parent, const std::string& name, glm::vec3 foc
 
 /// Walking into the line's entrance remembers it as the place to start next time.
 void BuildSaveZone(Transform* line, int index, const LineLayout& layout) {
-  GameObject* go = Child(line, "SaveZone", {(layout.zoneX + layout.stockX) * 0.5f - 1.0f, 0, layout.saveZoneZ});
+  GameObject* go = Engine::CreateChild(line, "SaveZone", {(layout.zoneX + layout.stockX) * 0.5f - 1.0f, 0, layout.saveZoneZ});
   auto* box = go->AddComponent<Engine::BoxCollider>();
   box->SetSize({5.0f, 2.0f, 2.0f});
   box->SetCenter({0, 1.0f, 0});

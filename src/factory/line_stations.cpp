@@ -25,14 +25,9 @@ namespace {
 
 using Engine::BuildScope;
 
-GameObject* Child(Engine::Transform* parent, const char* name, glm::vec3 localPosition) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->GetTransform().SetLocalPosition(localPosition);
-  return go;
-}
 
 AssemblyLineSensor* Sensor(Engine::Transform* belt, const char* name, float along, glm::vec3 size) {
-  GameObject* go = Child(belt, name, {0.0f, size.y * 0.5f, along});
+  GameObject* go = Engine::CreateChild(belt, name, {0.0f, size.y * 0.5f, along});
   auto* box = go->AddComponent<Engine::BoxCollider>();
   box->SetSize(size);
   box->SetTrigger(true);
@@ -40,7 +35,7 @@ AssemblyLineSensor* Sensor(Engine::Transform* belt, const char* name, float alon
 }
 
 Engine::ParticleSystem* Effect(Engine::Transform* parent, const char* name, glm::vec3 at, glm::vec4 color, bool loop) {
-  GameObject* go = Child(parent, name, at);
+  GameObject* go = Engine::CreateChild(parent, name, at);
   go->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));  // +z up
   auto* fx = go->AddComponent<Engine::ParticleSystem>();
   fx->SetStartColor(color);
@@ -51,7 +46,7 @@ Engine::ParticleSystem* Effect(Engine::Transform* parent, const char* name, glm:
 
 // Smoke and sparks over a broken machine; content adds its tool icon under the same object.
 GameObject* BreakEffects(Engine::Transform* station) {
-  GameObject* fx = Child(station, "BreakFX", {0.0f, 2.0f, 0.0f});
+  GameObject* fx = Engine::CreateChild(station, "BreakFX", {0.0f, 2.0f, 0.0f});
   Engine::ParticleSystem* smoke = Effect(&fx->GetTransform(), "Smoke", glm::vec3(0.0f), {0.35f, 0.35f, 0.38f, 0.8f}, true);
   smoke->RateOverTime = 8;
   smoke->StartSpeed = 0.8f;
@@ -88,12 +83,12 @@ ConveyorParts BuildConveyor(Engine::Transform* line, const ConveyorSettings& s) 
   ConveyorParts out;
   out.sensorSize = s.sensorSize;
   out.start = s.start;
-  out.root = Child(line, "Conveyor", s.start);
+  out.root = Engine::CreateChild(line, "Conveyor", s.start);
   Engine::Transform* belt = &out.root->GetTransform();
-  out.spawnPoint = Child(belt, "SpawnPoint", glm::vec3(0.0f));
-  GameObject* holder = Child(belt, "ProductsPool", glm::vec3(0.0f));
+  out.spawnPoint = Engine::CreateChild(belt, "SpawnPoint", glm::vec3(0.0f));
+  GameObject* holder = Engine::CreateChild(belt, "ProductsPool", glm::vec3(0.0f));
   holder->SetActive(false);
-  GameObject* riders = Child(belt, "Belt", glm::vec3(0.0f));
+  GameObject* riders = Engine::CreateChild(belt, "Belt", glm::vec3(0.0f));
   riders->GetTransform().ReserveChildren(s.poolSize);  // every product of the pool may ride at once
   out.belt = out.root->AddComponent<ConveyerBeltMover>();
   out.belt->_moveSpeed = s.moveSpeed;
@@ -104,7 +99,7 @@ ConveyorParts BuildConveyor(Engine::Transform* line, const ConveyorSettings& s) 
   out.buildSensor = Sensor(belt, "StartBuildSensor", s.buildPosition, s.sensorSize);
   out.warehouse = s.warehouse;
   if (!out.warehouse) {
-    out.warehouse = Child(belt, "SaleAtOnce", {0.0f, 0.0f, s.buildPosition});
+    out.warehouse = Engine::CreateChild(belt, "SaleAtOnce", {0.0f, 0.0f, s.buildPosition});
     out.warehouse->AddComponent<SellAtOnceWarehouse>();
   }
   out.controller = out.root->AddComponent<AssemblyLineController>();
@@ -126,7 +121,7 @@ StationParts BuildStation(const ConveyorParts& conveyor, const StationSettings& 
   Engine::Transform* line = conveyor.root->GetTransform().Parent();
   static constexpr const char* kNames[] = {"Paint Station", "Wheels Station", "Glass Station", "Doors Station"};
   const int index = static_cast<int>(s.part);
-  out.root = Child(line, kNames[index >= 0 && index < 4 ? index : 0], conveyor.start + glm::vec3(s.side, 0.0f, s.alongBelt));
+  out.root = Engine::CreateChild(line, kNames[index >= 0 && index < 4 ? index : 0], conveyor.start + glm::vec3(s.side, 0.0f, s.alongBelt));
   Engine::Transform* station = &out.root->GetTransform();
   out.sensor = Sensor(&conveyor.root->GetTransform(), "ProductSensor", s.alongBelt, conveyor.sensorSize);
   if (s.model) out.model = s.model(station);
@@ -139,7 +134,7 @@ StationParts BuildStation(const ConveyorParts& conveyor, const StationSettings& 
     machine->_buildTime = s.buildTime;
     machine->_productSensor = out.sensor;
     // The spray points from the machine at the product.
-    GameObject* nozzle = Child(station, "Spray", {-s.side * 0.5f, 1.4f, 0.0f});
+    GameObject* nozzle = Engine::CreateChild(station, "Spray", {-s.side * 0.5f, 1.4f, 0.0f});
     nozzle->GetTransform().LookAt(conveyor.root->GetTransform().TransformPoint({0.0f, 0.6f, s.alongBelt}));
     auto* spray = nozzle->AddComponent<Engine::ParticleSystem>();
     spray->Loop = true;
@@ -154,7 +149,7 @@ StationParts BuildStation(const ConveyorParts& conveyor, const StationSettings& 
     animation->_animator = animator;
     animation->_paintFx.push_back(spray);
     machine->_machineAnimation = animation;
-    out.paintBlock = Child(station, "PaintBlock", {0.0f, 0.3f, 0.0f});
+    out.paintBlock = Engine::CreateChild(station, "PaintBlock", {0.0f, 0.3f, 0.0f});
     out.paintBlock->GetTransform().SetLocalScale({1.0f, 0.0f, 1.0f});
     out.machine = machine;
   } else {
@@ -172,7 +167,7 @@ StationParts BuildStation(const ConveyorParts& conveyor, const StationSettings& 
     machine->_shiftDuration = s.shiftDuration;
     machine->_partMoveDuration = s.partMoveDuration;
     machine->_partJumpPower = s.partJumpPower;
-    out.partAnchor = Child(station, "PartAnchor", s.partAnchor);
+    out.partAnchor = Engine::CreateChild(station, "PartAnchor", s.partAnchor);
     machine->_partAnhor = out.partAnchor;
     if (animator) {
       auto* animation = animator->GetGameObject()->AddComponent<AssembleAnimation>();
@@ -191,7 +186,7 @@ IdleArcadeFramework::IPortableItemsReceiver<IdleArcadeFramework::PortableItem>* 
   if (!zone || !station.machine) return nullptr;
   BuildScope scope;
   Engine::Transform* z = &zone->GetTransform();
-  GameObject* landing = Child(z, "LoadAnchor", s.loadAnchor);
+  GameObject* landing = Engine::CreateChild(z, "LoadAnchor", s.loadAnchor);
   IdleArcadeFramework::PortableItemsReceiver* bunker = nullptr;
   if (auto* paint = dynamic_cast<PaintMachine*>(station.machine)) {
     auto* tank = zone->AddComponent<PaintReceiver>();
@@ -215,7 +210,7 @@ IdleArcadeFramework::IPortableItemsReceiver<IdleArcadeFramework::PortableItem>* 
   }
   auto* repair = zone->AddComponent<RepairToolReceiver>();
   repair->_assemblePartMachine = station.machine;
-  repair->_loadRepairToolPosition = Child(z, "ToolAnchor", s.toolAnchor);
+  repair->_loadRepairToolPosition = Engine::CreateChild(z, "ToolAnchor", s.toolAnchor);
   repair->_repairFX = RepairEffect(z, "RepairFX", s.toolAnchor);
   repair->_delayRepair = s.delayRepair;
   return bunker;

@@ -101,25 +101,6 @@ class BicycleLine : public LevelTest::LevelSession {
     ASSERT_TRUE(sellPoint && moneyZone && row);
   }
 
-  /// Round the machines and the belt along the navigation mesh's path, corner by corner, as a
-  /// player steers round them.
-  bool WalkAround(glm::vec3 place) {
-    std::vector<glm::vec3> corners;
-    auto& nav = world->Module<Engine::NavMeshWorld>();
-    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
-      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
-        if (!WalkTo(corners[i], 1.0f, 0.4f)) return false;
-    return WalkTo(place, 1.0f, 0.4f);
-  }
-  /// Loads at the feed's pad and unloads into its bunker, walking with the stick.
-  void Feed(const LevelDriver::Feed& f) {
-    ASSERT_TRUE(WalkAround(f.pad->GetTransform().Position())) << "to the pad at " << At().x << " " << At().z;
-    const double end = world->TimeSinceStart() + capacity + 3.0;
-    while (loader->Count() < capacity && world->TimeSinceStart() < end) world->Step(LevelTest::kFrame);
-    ASSERT_TRUE(WalkAround(f.bunker->GetTransform().Position())) << "to the bunker";
-    const double until = world->TimeSinceStart() + capacity + 3.0;
-    while (loader->Count() > 0 && world->TimeSinceStart() < until) world->Step(LevelTest::kFrame);
-  }
   int Parked() const {
     int n = 0;
     for (const WarehoucePlacementSlot& slot : row->PlacementSlots()) n += slot.IsSellable() ? 1 : 0;

@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "arcade/player_mover.h"
 #include "level_driver.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/ui/joystick.h"
 
 namespace LevelTest {
@@ -81,7 +83,27 @@ class LevelSession : public ::testing::Test {
     Release();
     world->Step(kFrame);
     return arrived;
+  }  /// Round the machines and the belt along the navigation mesh's path, corner by corner, as a
+  /// player steers round them.
+  bool WalkAround(glm::vec3 place) {
+    std::vector<glm::vec3> corners;
+    auto& nav = world->Module<Engine::NavMeshWorld>();
+    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
+      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        if (!WalkTo(corners[i], 1.0f, 0.4f)) return false;
+    return WalkTo(place, 1.0f, 0.4f);
   }
+  /// Loads at the feed's pad and unloads into its bunker, walking with the stick.
+  void Feed(const LevelDriver::Feed& f) {
+    const int capacity = static_cast<int>(loader->_loadMaxCount);
+    ASSERT_TRUE(WalkAround(f.pad->GetTransform().Position())) << "to the pad at " << At().x << " " << At().z;
+    const double end = world->TimeSinceStart() + capacity + 3.0;
+    while (loader->Count() < capacity && world->TimeSinceStart() < end) world->Step(kFrame);
+    ASSERT_TRUE(WalkAround(f.bunker->GetTransform().Position())) << "to the bunker";
+    const double until = world->TimeSinceStart() + capacity + 3.0;
+    while (loader->Count() > 0 && world->TimeSinceStart() < until) world->Step(kFrame);
+  }
+
 
   static constexpr glm::vec2 kThumb{kScreen.x * 0.5f, kScreen.y * 0.75f};
   std::unique_ptr<LevelDriver::Game> game;

@@ -89,24 +89,6 @@ class Progression : public LevelTest::LevelSession {
     for (int i = 0; i < 3; ++i) v.push_back(Button(i) && Button(i)->GetGameObject()->ActiveInHierarchy());
     return v;
   }
-  bool WalkAround(glm::vec3 place) {
-    std::vector<glm::vec3> corners;
-    auto& nav = world->Module<Engine::NavMeshWorld>();
-    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
-      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
-        if (!WalkTo(corners[i], 1.0f, 0.4f)) return false;
-    return WalkTo(place, 1.0f, 0.4f);
-  }
-  /// Loads at the feed's pad and unloads into its bunker, walking with the stick.
-  void Feed(const LevelDriver::Feed& f) {
-    const int capacity = static_cast<int>(loader->_loadMaxCount);
-    ASSERT_TRUE(WalkAround(f.pad->GetTransform().Position())) << "to the pad";
-    const double end = world->TimeSinceStart() + capacity + 3.0;
-    while (loader->Count() < capacity && world->TimeSinceStart() < end) world->Step(kFrame);
-    ASSERT_TRUE(WalkAround(f.bunker->GetTransform().Position())) << "to the bunker";
-    const double until = world->TimeSinceStart() + capacity + 3.0;
-    while (loader->Count() > 0 && world->TimeSinceStart() < until) world->Step(kFrame);
-  }
 
   GameFramework::GameDataBase* db = nullptr;
 };

@@ -12,6 +12,11 @@ GameObject::~GameObject() = default;
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   return World::Current().CreateObject(std::move(name), parent);
 }
+GameObject* CreateChild(Transform* parent, std::string name, glm::vec3 localPosition) {
+  GameObject* go = GameObject::Create(std::move(name), parent);
+  go->GetTransform().SetLocalPosition(localPosition);
+  return go;
+}
 void GameObject::Destroy(GameObject* object) {
   if (object) World::Current().Destroy(object);
 }

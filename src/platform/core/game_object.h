@@ -121,4 +121,7 @@ template <class T> T* Component::GetComponentInChildren(bool includeInactive) co
 }
 template <class T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
 
+/// Creates `name` under `parent` at `localPosition`: the first step of most scene builders.
+GameObject* CreateChild(Transform* parent, std::string name, glm::vec3 localPosition);
+
 }  // namespace Engine
