@@ -31,18 +31,31 @@ constexpr glm::vec2 kScreen{540, 960};
 
 /// The booted game. `ok` is false (with `error`) when it could not start.
 struct Game {
+  /// On a fresh data folder of its own, removed with it.
   explicit Game(std::uint64_t seed) {
-    namespace fs = std::filesystem;
     char tmpl[] = "/tmp/factory-level-XXXXXX";
     if (!mkdtemp(tmpl)) {
       error = "no temporary folder";
       return;
     }
     root = tmpl;
+    Boot(seed, (std::filesystem::path(root) / "data").string());
+  }
+  /// On `dataDir`, which outlives it: a second game on the same folder is a restart.
+  Game(std::uint64_t seed, const std::string& dataDir) { Boot(seed, dataDir); }
+  ~Game() {
+    world.reset();
+    if (prepared) Content::ShutdownGame();
+    if (!root.empty()) std::filesystem::remove_all(root);
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  void Boot(std::uint64_t seed, const std::string& dataDir) {
     Engine::Random::Global().Seed(seed);
     GameFramework::GameSystems::ResetForTests();
     Content::GameOptions options;
-    options.dataDir = (fs::path(root) / "data").string();
+    options.dataDir = dataDir;
     options.assetsDir = FACTORY_SOURCE_DIR "/assets";
     if (!Content::PrepareGame(options, &error)) return;
     prepared = true;
@@ -65,13 +78,6 @@ struct Game {
     }
     ok = true;
   }
-  ~Game() {
-    world.reset();
-    if (prepared) Content::ShutdownGame();
-    if (!root.empty()) std::filesystem::remove_all(root);
-  }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
 
   void Step(double seconds) {
     const double end = world->TimeSinceStart() + seconds;

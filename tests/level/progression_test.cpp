@@ -181,65 +181,16 @@ TEST_F(Progression, AFreshSavePaysTheFirstLineInInstalmentsOpensItWithItsPopupAn
 }
 
 /// The game booted on a data folder that outlives it, so a second boot is a restart.
-struct Launch {
-  explicit Launch(const std::string& dataDir) {
-    Engine::Random::Global().Seed(5);
-    GameFramework::GameSystems::ResetForTests();
-    Content::GameOptions options;
-    options.dataDir = dataDir;
-    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
-    if (!Content::PrepareGame(options, &error)) return;
-    prepared = true;
-    world = std::make_unique<Engine::World>();
-    world->Module<Engine::Input>();
-    world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
-    Content::RegisterScenes(*world);
-    Content::StartGame(*world);
-    Step(1.0);
-    player = world->Find("Player");
-    factory = world->FindObjectOfType<Factory>();
-    loader = player ? player->GetComponent<IdleArcadeFramework::ActorStockItemsLoader>() : nullptr;
-    db = Services().Resolve<GameFramework::GameDataBase>();
-    ok = world->ActiveSceneName() == "FactoryLevel" && factory && loader && db;
-    if (!ok) error = "the level did not start: " + world->ActiveSceneName();
-  }
-  ~Launch() {
-    world.reset();
-    if (prepared) Content::ShutdownGame();
-  }
-  void Step(double seconds) {
-    const double end = world->TimeSinceStart() + seconds;
-    while (world->TimeSinceStart() + 1e-9 < end) world->Step(kFrame);
-  }
-  glm::vec3 At() const { return player->GetTransform().Position(); }
-  bool WalkTo(glm::vec3 target, double maxSeconds = 20) {
-    auto& input = world->Module<Engine::Input>();
-    const glm::vec2 thumb{kScreen.x * 0.5f, kScreen.y * 0.75f};
-    input.InjectPointerDown(thumb);
-    const double end = world->TimeSinceStart() + maxSeconds;
-    bool arrived = false;
-    while (world->TimeSinceStart() < end) {
-      glm::vec3 d = target - At();
-      d.y = 0;
-      if (glm::length(d) <= 0.3f) {
-        arrived = true;
-        break;
-      }
-      const glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
-      input.InjectPointerMove(thumb + glm::vec2(dir.x, -dir.y) * 120.0f);
-      world->Step(kFrame);
+struct Launch : LevelDriver::Game {
+  explicit Launch(const std::string& dataDir) : Game(5, dataDir) {
+    db = ok ? Services().Resolve<GameFramework::GameDataBase>() : nullptr;
+    if (ok && !db) {
+      ok = false;
+      error = "the game has no data base";
     }
-    input.InjectPointerUp(thumb);
-    world->Step(kFrame);
-    return arrived;
   }
+  bool WalkTo(glm::vec3 target) { return Game::WalkTo(target, 0.3f, 20); }
 
-  std::string error;
-  bool prepared = false, ok = false;
-  std::unique_ptr<Engine::World> world;
-  Engine::GameObject* player = nullptr;
-  Factory* factory = nullptr;
-  IdleArcadeFramework::ActorStockItemsLoader* loader = nullptr;
   GameFramework::GameDataBase* db = nullptr;
 };
 
