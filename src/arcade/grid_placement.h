@@ -100,7 +100,7 @@ class GridPlacement : public Engine::Component {
  protected:
   void BuildPlaces() {
     _places.clear();
-    _places.reserve(static_cast<std::size_t>(std::max(0.0f, _size.x * _size.y)));
+    _places.reserve(static_cast<std::size_t>(std::max(0.0f, _size.x * _size.y * _size.z)));
     const glm::vec3 s = _startPosition ? _startPosition->Position() : GetTransform().Position();
     float y = s.y;
     for (int iy = 0; static_cast<float>(iy) < _size.y; ++iy) {

@@ -175,7 +175,6 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
   const float laneZ = frontZ + kStreetLaneZ;
 
   ShopSettings s;
-  s.price = line->ProductionCost() > 0 ? line->ProductionCost() : s.price;
   s.moneyCoinsByUnit = MoneyUnit(def);
   MoneySettings money;
   money.value = s.moneyCoinsByUnit;
