@@ -63,7 +63,7 @@ nlohmann::ordered_json SummaryFields() {
   for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions())
     lines[std::string(line.key)] = false;
   if (Factory* factory = RunningFactory()) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < factory->LineCount(); ++i)
       if (AssemblyLine* line = factory->Line(i)) lines[line->KeyName()] = line->IsActive();
   } else if (db) {
     GameFramework::RestorableDataModels snapshot;
@@ -86,15 +86,14 @@ nlohmann::ordered_json SummaryFields() {
   // queue. Closed or not running: zeros.
   nlohmann::ordered_json runs = nlohmann::ordered_json::object();
   Factory* factory = RunningFactory();
-  for (int i = 0; i < static_cast<int>(Gameplay::AssemblyLineDefinitions().size()); ++i) {
-    const Gameplay::AssemblyLineDefinition& def = Gameplay::AssemblyLineDefinitions()[static_cast<std::size_t>(i)];
+  for (const Gameplay::AssemblyLineDefinition& def : Gameplay::AssemblyLineDefinitions()) {
     nlohmann::ordered_json run;
     run["open"] = lines[std::string(def.key)];
     run["built"] = 0;
     run["broken"] = 0;
     run["repairs"] = 0;
     nlohmann::ordered_json bunkers = nlohmann::ordered_json::object();
-    AssemblyLine* line = factory ? factory->Line(i) : nullptr;
+    AssemblyLine* line = factory ? factory->LineByKey(def.key) : nullptr;
     if (const AssemblyLineController* controller = line ? line->LineController() : nullptr) {
       run["built"] = controller->BuiltCount();
       run["broken"] = controller->BrokenCount();

@@ -70,10 +70,11 @@ void BuildWalls(LevelParts& parts) {
 
 void BuildFactory(LevelParts& parts) {
   GameObject* factoryObject = GameObject::Create("Factory", &parts.level->GetTransform());
-  AssemblyLineActivationModel models[3];
-  const auto lines = Gameplay::AssemblyLineDefinitions();
-  for (std::size_t i = 0; i < lines.size() && i < 3; ++i) {
-    const Gameplay::AssemblyLineDefinition& def = lines[i];
+  std::vector<AssemblyLineActivationModel> models(parts.lineTable.size());
+  parts.lines.assign(parts.lineTable.size(), nullptr);
+  parts.greenZones.assign(parts.lineTable.size(), nullptr);
+  for (std::size_t i = 0; i < parts.lineTable.size(); ++i) {
+    const Gameplay::AssemblyLineDefinition& def = parts.lineTable[i];
     const Gameplay::LinePlacement& at = def.placement;
     const std::string key(def.key);
     // The green zone is the line's sibling: it stays visible while the line is hidden.
@@ -89,14 +90,14 @@ void BuildFactory(LevelParts& parts) {
     parts.greenZones[i] = zone;
     models[i]._assembleLine = parts.lines[i];
   }
-  parts.factory = factoryObject->AddComponent<Factory>(Factory::DefaultKey, models[0], models[1], models[2]);
+  parts.factory = factoryObject->AddComponent<Factory>(Factory::DefaultKey, std::move(models));
   parts.gameLevel->SetFactory(parts.factory);
 }
 
 void BuildPlayer(LevelParts& parts) {
   parts.player = GameObject::Create("Player", &parts.level->GetTransform());
   parts.player->GetTransform().SetLocalPosition(
-      glm::vec3(Gameplay::AssemblyLineDefinitions().front().placement.x, 0.0f, kPlayerStartZ));
+      glm::vec3(parts.lineTable.empty() ? 0.0f : parts.lineTable.front().placement.x, 0.0f, kPlayerStartZ));
   parts.gameLevel->SetPlayer(parts.player->AddComponent<GameFramework::Player>());
 }
 
@@ -150,9 +151,12 @@ constexpr LevelBuilder kBuilders[] = {
 
 std::span<const LevelBuilder> FactoryLevelBuilders() { return kBuilders; }
 
-void BuildFactoryLevel() {
+void BuildFactoryLevelFrom(std::span<const Gameplay::AssemblyLineDefinition> lineTable) {
   LevelParts parts;
+  parts.lineTable = lineTable;
   for (LevelBuilder build : FactoryLevelBuilders()) build(parts);
 }
+
+void BuildFactoryLevel() { BuildFactoryLevelFrom(Gameplay::AssemblyLineDefinitions()); }
 
 }  // namespace Content

@@ -2,6 +2,7 @@
 // The factory level. The scene is built by a list of builders, each adding one part of the
 // level to a shared LevelParts; a new part (worker, camera, HUD, machines) is one more entry.
 #include <span>
+#include <vector>
 
 namespace Engine {
 class GameObject;
@@ -13,6 +14,9 @@ class Player;
 }  // namespace GameFramework
 class Factory;
 class AssemblyLine;
+namespace Gameplay {
+struct AssemblyLineDefinition;
+}
 
 namespace Content {
 
@@ -22,9 +26,12 @@ static constexpr const char* FactoryLevelScene = "FactoryLevel";
 struct LevelParts {
   Engine::GameObject* level = nullptr;  ///< root of everything the snapshot covers
   GameFramework::GameLevel* gameLevel = nullptr;
+  /// The lines to build, one per row in the factory's order; the game's table unless a test
+  /// builds a level of its own.
+  std::span<const Gameplay::AssemblyLineDefinition> lineTable;
   Factory* factory = nullptr;
-  AssemblyLine* lines[3] = {};
-  Engine::GameObject* greenZones[3] = {};
+  std::vector<AssemblyLine*> lines;              ///< one per row of `lineTable`
+  std::vector<Engine::GameObject*> greenZones;   ///< one per row of `lineTable`
   Engine::GameObject* player = nullptr;
   GameFramework::LevelSystems* levelSystems = nullptr;
 };
@@ -32,7 +39,9 @@ struct LevelParts {
 using LevelBuilder = void (*)(LevelParts&);
 /// The builders of the factory level, in order.
 std::span<const LevelBuilder> FactoryLevelBuilders();
-/// Builds the factory level into the active scene.
+/// Builds the factory level into the active scene, one line per row of `lineTable`.
+void BuildFactoryLevelFrom(std::span<const Gameplay::AssemblyLineDefinition> lineTable);
+/// Builds the game's factory level (the game's line table).
 void BuildFactoryLevel();
 
 }  // namespace Content

@@ -315,12 +315,12 @@ const LineLayout& DefaultLineLayout() {
 
 void BuildLines(LevelParts& parts) {
   const LineLayout& layout = DefaultLineLayout();
-  const auto defs = Gameplay::AssemblyLineDefinitions();
   Transform* cameras = parts.factory ? &parts.factory->GetTransform() : &parts.level->GetTransform();
   const std::string firstProduction = FirstProductionName();
-  for (int i = 0; i < 3; ++i) {
-    AssemblyLine* line = parts.lines[i];
-    const AssemblyLineDefinition* def = line ? Gameplay::FindAssemblyLineDefinition(line->KeyName()) : nullptr;
+  const int lineCount = static_cast<int>(parts.lines.size());
+  for (int i = 0; i < lineCount; ++i) {
+    AssemblyLine* line = parts.lines[static_cast<std::size_t>(i)];
+    const AssemblyLineDefinition* def = line ? &parts.lineTable[static_cast<std::size_t>(i)] : nullptr;
     if (!def || def->feeds.empty()) continue;
     Transform* lineT = &line->GetTransform();
     // Half round: the line's +z points to the front of the hall, where its products go.
@@ -350,9 +350,9 @@ void BuildLines(LevelParts& parts) {
         HelpCamera(cameras, name + " StockHelpCamera", lineT->TransformPoint({layout.stockX - 1.0f, 0, middleZ}));
     line->_shopHelpCamera.Camera = HelpCamera(cameras, name + " ShopHelpCamera",
                                               lineT->TransformPoint({layout.beltX, 0, layout.lastStationZ + 3.0f}));
-    if (i + 1 < 3 && parts.greenZones[i + 1])
-      line->_lineButtonHelpCamera.Camera =
-          HelpCamera(cameras, name + " LineButtonHelpCamera", parts.greenZones[i + 1]->GetTransform().Position());
+    if (i + 1 < lineCount && parts.greenZones[static_cast<std::size_t>(i + 1)])
+      line->_lineButtonHelpCamera.Camera = HelpCamera(cameras, name + " LineButtonHelpCamera",
+                                                      parts.greenZones[static_cast<std::size_t>(i + 1)]->GetTransform().Position());
     // The navigation mesh is carved once the line stands at full height.
     line->OnOpened.Add([](AssemblyLine&) { Engine::World::Current().Module<Engine::NavMeshWorld>().MarkDirty(); });
   }

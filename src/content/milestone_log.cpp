@@ -38,7 +38,7 @@ void MilestoneLog::ReadOpenLines() {
   Engine::World* world = Engine::World::CurrentOrNull();
   Factory* factory = world ? world->FindObjectOfType<Factory>(true) : nullptr;
   if (!factory) return;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < factory->LineCount(); ++i) {
     AssemblyLine* line = factory->Line(i);
     if (!line || !line->IsActive()) continue;
     if (const Gameplay::AssemblyLineDefinition* def = Gameplay::FindAssemblyLineDefinition(line->KeyName()))

@@ -127,14 +127,13 @@ glm::vec3 UpgradePadPosition(const LineLayout& layout, int feeds) {
 void BuildLineBuyButtons(LevelParts& parts) {
   if (!parts.factory) return;
   const ProgressionLayout& layout = DefaultProgressionLayout();
-  const auto defs = Gameplay::AssemblyLineDefinitions();
   Transform* factoryT = &parts.factory->GetTransform();
-  for (int i = 0; i < 3 && i < static_cast<int>(defs.size()); ++i) {
+  for (std::size_t i = 0; i < parts.greenZones.size(); ++i) {
     if (!parts.greenZones[i]) continue;
     // A sibling of the green zone, not its child: the zone is scaled to the line's area.
     glm::vec3 at = parts.greenZones[i]->GetTransform().Position();
     at.y = 0.0f;
-    parts.factory->SetBuyButton(i, BuildBuyButton(factoryT, defs[static_cast<std::size_t>(i)], at, layout));
+    parts.factory->SetBuyButton(static_cast<int>(i), BuildBuyButton(factoryT, parts.lineTable[i], at, layout));
   }
   if (!parts.player) return;
   auto* sensor = parts.player->GetComponent<IdleArcadeFramework::Player::PlayerGroundButtonsSensor>();
@@ -150,9 +149,9 @@ void BuildUpgradePads(LevelParts& parts) {
   const LineLayout& lineLayout = DefaultLineLayout();
   const GameAssets* assets = Assets();
   const auto* playerList = assets ? assets->settings.UpgradeList("Player") : nullptr;
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < parts.lines.size(); ++i) {
     AssemblyLine* line = parts.lines[i];
-    const auto* def = line ? Gameplay::FindAssemblyLineDefinition(line->KeyName()) : nullptr;
+    const auto* def = line ? &parts.lineTable[i] : nullptr;
     if (!def) continue;
     BuildScope scope;
     GameObject* go = GameObject::Create("UpgradePad", &line->GetTransform());

@@ -10,16 +10,21 @@
 #include "persistence/serializer.h"
 #include "platform/core/game_object.h"
 
-Factory::Factory(std::string keyName, AssemblyLineActivationModel bicycle, AssemblyLineActivationModel motocycle,
-                 AssemblyLineActivationModel oldCar)
-    : Restorable(std::move(keyName)), _lines{bicycle, motocycle, oldCar} {}
+Factory::Factory(std::string keyName, std::vector<AssemblyLineActivationModel> lines)
+    : Restorable(std::move(keyName)), _lines(std::move(lines)) {}
 
 AssemblyLine* Factory::Line(int index) const {
-  return index >= 0 && index < 3 ? _lines[static_cast<std::size_t>(index)]._assembleLine : nullptr;
+  return index >= 0 && index < LineCount() ? _lines[static_cast<std::size_t>(index)]._assembleLine : nullptr;
+}
+
+AssemblyLine* Factory::LineByKey(std::string_view keyName) const {
+  for (const AssemblyLineActivationModel& model : _lines)
+    if (model._assembleLine && model._assembleLine->KeyName() == keyName) return model._assembleLine;
+  return nullptr;
 }
 
 void Factory::SetBuyButton(int index, GroundButtonBuyController* button) {
-  if (index >= 0 && index < 3) _lines[static_cast<std::size_t>(index)]._buyButton = button;
+  if (index >= 0 && index < LineCount()) _lines[static_cast<std::size_t>(index)]._buyButton = button;
 }
 
 void Factory::Initialize() {
@@ -29,7 +34,7 @@ void Factory::Initialize() {
     _events = services->Resolve<GameFramework::Events>();
   }
   if (!_gameBalance) return;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < LineCount(); ++i)
     if (AssemblyLine* line = Line(i))
       if (const Gameplay::AssemblyLineDefinition* def = Gameplay::FindAssemblyLineDefinition(line->KeyName()))
         line->SetProductionCost(def->productCost(*_gameBalance));
@@ -38,7 +43,7 @@ void Factory::Initialize() {
 
 std::string Factory::SerializeState() const {
   FactorySerializeModel model;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < LineCount(); ++i)
     if (AssemblyLine* line = Line(i)) model.AssembleLines.push_back({line->KeyName(), line->IsActive()});
   return Engine::Json::Serialize(model);
 }
@@ -54,7 +59,7 @@ void Factory::RestoreByString(const std::string& serializedData) {
   // An unreadable text leaves every line as the scene left it (closed).
   if (serializer.DeserializeInto(serializedData, model, "factory snapshot") == GameFramework::ISerializer::ReadResult::Missing)
     return;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < LineCount(); ++i) {
     AssemblyLine* line = Line(i);
     if (!line) continue;
     if (const FactoryAssembleLineSerializeModel* m = model.GetModel(line->KeyName())) line->SetIsActive(m->IsOpen);
@@ -62,7 +67,7 @@ void Factory::RestoreByString(const std::string& serializedData) {
 }
 
 void Factory::FirstStartInitialization(const Gameplay::Balance::GameBalance*) {
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < LineCount(); ++i)
     if (AssemblyLine* line = Line(i)) line->GetGameObject()->SetActive(false);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The level's factory: wires its three lines (bicycle, motorcycle, old car, always in that
-// order) to the economy, stores which lines are open in the level snapshot, and opens a line
-// when it is bought.
-#include <array>
+// The level's factory: wires its lines (one per row of the line table, in the table's order:
+// bicycle, motorcycle, old car) to the economy, stores which lines are open in the level
+// snapshot, and opens a line when it is bought.
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "factory/help_camera_model.h"
@@ -37,7 +38,7 @@ struct FactoryAssembleLineSerializeModel {
 };
 
 struct FactorySerializeModel {
-  std::vector<FactoryAssembleLineSerializeModel> AssembleLines;  ///< three entries, in line order
+  std::vector<FactoryAssembleLineSerializeModel> AssembleLines;  ///< one entry per line, in line order
   const FactoryAssembleLineSerializeModel* GetModel(const std::string& keyName) const {
     for (const auto& m : AssembleLines)
       if (m.KeyName == keyName) return &m;
@@ -50,14 +51,14 @@ class Factory : public GameFramework::Restorable {
  public:
   static constexpr const char* DefaultKey = "Factory";
 
-  Factory(std::string keyName, AssemblyLineActivationModel bicycle, AssemblyLineActivationModel motocycle,
-          AssemblyLineActivationModel oldCar);
+  /// `lines` in the line table's order (bicycle, motorcycle, old car for the game's table).
+  Factory(std::string keyName, std::vector<AssemblyLineActivationModel> lines);
 
   /// Resolves its services and sets each line's money per product from the balance.
   void Initialize();
   GameFramework::RestorableDataModel& ToRestorableModel() override;
   void RestoreByString(const std::string& serializedData) override;
-  /// Hides the three lines (first start only).
+  /// Hides every line (first start only).
   void FirstStartInitialization(const Gameplay::Balance::GameBalance* gameBalance);
   /// The purchase of line `index` (0 bicycle, 1 motorcycle, 2 old car): opens it, raises
   /// OnLineBought (the level takes its snapshot there), then posts AssembleLineBuy (the HUD
@@ -71,15 +72,19 @@ class Factory : public GameFramework::Restorable {
   /// shows the line open before anyone on the bus hears of it.
   Engine::Signal<AssemblyLine&> OnLineBought;
 
+  /// Line `index` in table order; nullptr outside 0..LineCount()-1.
   AssemblyLine* Line(int index) const;
+  int LineCount() const { return static_cast<int>(_lines.size()); }
+  /// The line whose snapshot key is `keyName` (exact); nullptr when the factory has none.
+  AssemblyLine* LineByKey(std::string_view keyName) const;
   /// The buy button of line `index`, placed by the level after the factory was made.
   void SetBuyButton(int index, GroundButtonBuyController* button);
-  const std::array<AssemblyLineActivationModel, 3>& Lines() const { return _lines; }
+  std::span<const AssemblyLineActivationModel> Lines() const { return _lines; }
   /// The factory's own snapshot text for the current state.
   std::string SerializeState() const;
 
  private:
-  std::array<AssemblyLineActivationModel, 3> _lines;
+  std::vector<AssemblyLineActivationModel> _lines;  ///< fixed at construction
   GameFramework::GameDataBase* _gameDataBase = nullptr;
   const Gameplay::Balance::GameBalance* _gameBalance = nullptr;
   GameFramework::Events* _events = nullptr;

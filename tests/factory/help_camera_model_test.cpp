@@ -60,8 +60,8 @@ TEST(Factory, ButtonCameraOfAHiddenLineRunsOnTheFactoryThenShowsTheButton) {
     Build b(s.world);
     line = Engine::GameObject::Create("Motocycle Assembly Line", &root->GetTransform())
                ->AddComponent<AssemblyLine>("Motocycle Assembly Line");
-    factory = root->AddComponent<Factory>("Factory", AssemblyLineActivationModel{}, AssemblyLineActivationModel{line},
-                                          AssemblyLineActivationModel{});
+    factory = root->AddComponent<Factory>(
+        "Factory", std::vector<AssemblyLineActivationModel>{{}, AssemblyLineActivationModel{line}, {}});
   }
   ASSERT_FALSE(line->GetGameObject()->ActiveSelf());
   Engine::GameObject* camera = Engine::GameObject::Create("ButtonCamera");

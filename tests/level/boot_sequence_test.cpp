@@ -18,6 +18,7 @@
 #include "game/game_level.h"
 #include "game/game_settings.h"
 #include "game/game_systems_initializer.h"
+#include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_restore.h"
 #include "platform/core/game_object.h"
@@ -57,7 +58,8 @@ class BootTest : public ::testing::Test {
     fs::remove_all(dir);
   }
   /// A fresh world with the boot scene and the factory level registered.
-  void NewWorld(bool waitForSDK = false, const char* bootName = GameSystemsInitializer::BootSceneName) {
+  void NewWorld(bool waitForSDK = false, const char* bootName = GameSystemsInitializer::BootSceneName,
+                std::span<const Gameplay::AssemblyLineDefinition> lineTable = Gameplay::AssemblyLineDefinitions()) {
     world.reset();
     world = std::make_unique<Engine::World>();
     world->RegisterScene(bootName, [this, waitForSDK] {
@@ -66,7 +68,7 @@ class BootTest : public ::testing::Test {
       initializer = go->AddComponent<GameSystemsInitializer>(&settings, std::make_unique<GameDataBase>(&balance),
                                                              waitForSDK);
     });
-    world->RegisterScene(Content::FactoryLevelScene, Content::BuildFactoryLevel);
+    world->RegisterScene(Content::FactoryLevelScene, [lineTable] { Content::BuildFactoryLevelFrom(lineTable); });
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Step(1.0 / 60);
@@ -226,6 +228,43 @@ TEST_F(BootTest, BuyingALineSnapshotsItOpenBeforeAnnouncingIt) {
   Frames(70);
   EXPECT_TRUE(factory->Line(1)->IsOpened());
   EXPECT_EQ(factory->Line(1)->GetTransform().LocalScale(), glm::vec3(1.0f));
+}
+
+TEST_F(BootTest, ALevelBuiltFromATwoRowLineTableHasTwoLinesThatOpenAndRestore) {
+  // The level reads its number of lines from the table: the game's first two rows make a
+  // level of two lines, which open, count their stages and come back open after a restart.
+  const auto twoRows = Gameplay::AssemblyLineDefinitions().first(2);
+  NewWorld(false, GameSystemsInitializer::BootSceneName, twoRows);
+  world->LoadScene(GameSystemsInitializer::BootSceneName);
+  Frames(3);
+  Factory* factory = world->FindObjectOfType<Factory>(true);
+  ASSERT_NE(factory, nullptr);
+  ASSERT_EQ(factory->LineCount(), 2);
+  EXPECT_EQ(factory->Line(2), nullptr);
+  EXPECT_EQ(factory->LineByKey("OldCar Assembly Line"), nullptr);
+  std::vector<AssemblyLine*> lines;
+  world->FindObjectsOfType(lines, true);
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(factory->Line(1)->ProductionCost(), 25);
+  factory->BuyLine(0);
+  factory->BuyLine(1);
+  Frames(5);
+  // The second stage completes with no line after it: nothing to show, nothing breaks.
+  GameStages* stages = GameSystems::Services()->Resolve<GameStages>();
+  for (int i = 0; i < 3; ++i) stages->CountProduct(GameStagesType::motorcycle);
+  Frames(5);
+  FactorySerializeModel model = *JsonSerializer().Deserialize<FactorySerializeModel>(factory->SerializeState());
+  ASSERT_EQ(model.AssembleLines.size(), 2u);
+  EXPECT_TRUE(model.AssembleLines[0].IsOpen && model.AssembleLines[1].IsOpen);
+
+  GameSystems::ResetForTests();
+  NewWorld(false, GameSystemsInitializer::BootSceneName, twoRows);
+  world->LoadScene(GameSystemsInitializer::BootSceneName);
+  Frames(3);
+  factory = world->FindObjectOfType<Factory>(true);
+  ASSERT_EQ(factory->LineCount(), 2);
+  EXPECT_TRUE(factory->Line(0)->IsActive());
+  EXPECT_TRUE(factory->Line(1)->IsActive());
 }
 
 }  // namespace

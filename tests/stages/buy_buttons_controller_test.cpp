@@ -296,8 +296,8 @@ struct Wired {
       lines[i] = Engine::GameObject::Create(keys[i])->AddComponent<AssemblyLine>(keys[i]);
       models[i] = {lines[i], launch.buttons[i].controller};
     }
-    factory = Engine::GameObject::Create("Factory")->AddComponent<Factory>(Factory::DefaultKey, models[0], models[1],
-                                                                          models[2]);
+    factory = Engine::GameObject::Create("Factory")->AddComponent<Factory>(
+        Factory::DefaultKey, std::vector<AssemblyLineActivationModel>{models[0], models[1], models[2]});
     ConnectBuyButtons(*factory, *launch.controller);
   }
   ~Wired() {
