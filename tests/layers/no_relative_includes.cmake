@@ -1,0 +1,26 @@
+# Fails when a source under SOURCE_DIR includes a file by a path relative to its own folder
+# ("../stages/x.h" or "./x.h"): such an include is found next to the file before the include
+# path is searched, so it would reach a layer the library does not depend on.
+# Run as: cmake -DSOURCE_DIR=<src> -P no_relative_includes.cmake
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+file(GLOB_RECURSE sources "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.inl")
+set(found "")
+foreach(source ${sources})
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]\\.\\.?/")
+  foreach(line ${lines})
+    file(RELATIVE_PATH rel "${SOURCE_DIR}" "${source}")
+    string(STRIP "${line}" line)
+    list(APPEND found "${rel}: ${line}")
+  endforeach()
+endforeach()
+list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no sources under ${SOURCE_DIR}")
+endif()
+if(found)
+  list(JOIN found "\n  " text)
+  message(FATAL_ERROR "relative includes reach round the layers; include from the source root instead:\n  ${text}")
+endif()
+message(STATUS "${count} sources, no relative include")
