@@ -17,11 +17,11 @@ void BuildBootScene() {
   systems->AddComponent<GameFramework::GameSystems>();
   // Before the initializer, so that it has reported readiness when the initializer starts.
   systems->AddComponent<PublisherStartup>();
-  auto dataBase = std::make_unique<GameFramework::GameDataBase>(assets ? &assets->balance : nullptr,
-                                                                GameStagesData::Default());
+  auto dataBase = std::make_unique<GameFramework::GameDataBase>(GameStagesData::Default());
   if (assets) dataBase->SetStartCoins(assets->balance.PlayerStartCoins());
-  systems->AddComponent<GameFramework::GameSystemsInitializer>(assets ? &assets->settings : nullptr,
-                                                               std::move(dataBase), /*waitForSDKInitialize=*/true);
+  systems->AddComponent<GameFramework::GameSystemsInitializer>(
+      assets ? &assets->settings : nullptr, assets ? &assets->balance : nullptr, std::move(dataBase),
+      /*waitForSDKInitialize=*/true);
 }
 
 }  // namespace Content

@@ -18,8 +18,12 @@
 namespace GameFramework {
 
 GameSystemsInitializer::GameSystemsInitializer(const GameSettings* gameSettings,
+                                               const Gameplay::Balance::GameBalance* gameBalance,
                                                std::unique_ptr<GameDataBase> gameDataBase, bool waitForSDKInitialize)
-    : _gameSettings(gameSettings), _waitForSDKInitialize(waitForSDKInitialize), _gameDataBase(std::move(gameDataBase)) {}
+    : _gameSettings(gameSettings),
+      _gameBalance(gameBalance),
+      _waitForSDKInitialize(waitForSDKInitialize),
+      _gameDataBase(std::move(gameDataBase)) {}
 
 GameSystemsInitializer::~GameSystemsInitializer() {
   // Services unsubscribe from the bus and the records in their destructors: tear down in
@@ -61,7 +65,7 @@ void GameSystemsInitializer::Awake() {
   services->Register<GameDataBase>(_gameDataBase.get());
   // 7. the balance service over the balance asset's field settings
   _serializer = std::make_unique<JsonSerializer>();
-  const Gameplay::Balance::GameBalance* balance = _gameDataBase->GameBalance();
+  const Gameplay::Balance::GameBalance* balance = _gameBalance;
   _balanceService = std::make_unique<Gameplay::Balance::BalanceService>(
       balance ? &balance->GameBalanceFields() : nullptr, _saveRestore.get(), _serializer.get());
   _balanceService->OnBalanceChanged.Add([this](const Gameplay::Balance::BalanceFieldSaveModel& f) { BalanceChanged(f); },

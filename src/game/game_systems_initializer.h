@@ -14,6 +14,7 @@ class HapticService;
 }
 namespace Gameplay::Balance {
 class BalanceService;
+class GameBalance;
 struct BalanceFieldSaveModel;
 }  // namespace Gameplay::Balance
 class GameHaptic;
@@ -32,10 +33,11 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
  public:
   static constexpr const char* BootSceneName = "BootScene";
 
-  /// `gameSettings` is the designer's settings asset (not owned, outlives the process's
-  /// worlds); the database holds the balance asset and the default stage record.
-  GameSystemsInitializer(const GameSettings* gameSettings, std::unique_ptr<GameDataBase> gameDataBase,
-                         bool waitForSDKInitialize = false);
+  /// `gameSettings` and `gameBalance` are the designer's settings and balance assets (not
+  /// owned, they outlive the process's worlds; either may be absent); the database holds the
+  /// default stage record.
+  GameSystemsInitializer(const GameSettings* gameSettings, const Gameplay::Balance::GameBalance* gameBalance,
+                         std::unique_ptr<GameDataBase> gameDataBase, bool waitForSDKInitialize = false);
   ~GameSystemsInitializer() override;
 
   bool SDKInitialized() const { return _sdkInitialized; }
@@ -60,6 +62,7 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
   Engine::Task WaitForSDK();
 
   const GameSettings* _gameSettings;
+  const Gameplay::Balance::GameBalance* _gameBalance;
   bool _waitForSDKInitialize;
   bool _sdkInitialized = false;
   bool _built = false;

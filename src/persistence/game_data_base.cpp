@@ -28,8 +28,7 @@ std::optional<int> CoinsFromDamagedValue(const Engine::Json::Value& value) {
 }
 }  // namespace
 
-GameDataBase::GameDataBase(const Gameplay::Balance::GameBalance* gameBalance, GameStagesData defaultStages)
-    : _gameBalance(gameBalance), _stagesData(std::move(defaultStages)) {}
+GameDataBase::GameDataBase(GameStagesData defaultStages) : _stagesData(std::move(defaultStages)) {}
 
 void GameDataBase::Initialize() {
   ServiceLocator* services = GameSystems::Services();

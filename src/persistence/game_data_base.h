@@ -9,10 +9,6 @@
 #include "persistence/presets.h"
 #include "persistence/serializer.h"
 
-namespace Gameplay::Balance {
-class GameBalance;
-}
-
 namespace GameFramework {
 
 class ISaveRestore;
@@ -23,10 +19,8 @@ class GameDataBase {
   static constexpr const char* FactoryDataKey = "FActoryDataKey";
   static constexpr const char* StagesDataKey = "StagesDataKey";
 
-  /// `gameBalance` is the designer's balance asset (not owned); `defaultStages` the record
-  /// used when nothing is stored.
-  explicit GameDataBase(const Gameplay::Balance::GameBalance* gameBalance = nullptr,
-                        GameStagesData defaultStages = GameStagesData::Default());
+  /// `defaultStages` is the record used when nothing is stored.
+  explicit GameDataBase(GameStagesData defaultStages = GameStagesData::Default());
   GameDataBase(const GameDataBase&) = delete;
   GameDataBase& operator=(const GameDataBase&) = delete;
 
@@ -49,7 +43,6 @@ class GameDataBase {
 
   class PlayerData _playerData;
   class FactoryData _factoryData;
-  const Gameplay::Balance::GameBalance* _gameBalance;
   GameStagesData _stagesData;
   PresetsData _presetsData;
   ISaveRestore* _saveRestore = nullptr;
@@ -60,7 +53,6 @@ class GameDataBase {
  public:
   class PlayerData& PlayerData() { return _playerData; }
   class FactoryData& FactoryData() { return _factoryData; }
-  const Gameplay::Balance::GameBalance* GameBalance() const { return _gameBalance; }
   GameStagesData& StagesData() { return _stagesData; }
   PresetsData& Presets() { return _presetsData; }
 };

@@ -65,7 +65,7 @@ class BootTest : public ::testing::Test {
     world->RegisterScene(bootName, [this, waitForSDK] {
       auto* go = Engine::GameObject::Create("GameSystems");
       go->AddComponent<GameSystems>();
-      initializer = go->AddComponent<GameSystemsInitializer>(&settings, std::make_unique<GameDataBase>(&balance),
+      initializer = go->AddComponent<GameSystemsInitializer>(&settings, &balance, std::make_unique<GameDataBase>(),
                                                              waitForSDK);
     });
     world->RegisterScene(Content::FactoryLevelScene, [lineTable] { Content::BuildFactoryLevelFrom(lineTable); });

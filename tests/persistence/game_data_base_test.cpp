@@ -43,7 +43,7 @@ GameStagesData DesignerStages() {
 
 TEST(GameDataBase, FirstStartStoresTheDefaultRecordsInTheirFormats) {
   CountingStore store;
-  GameDataBase db(nullptr, DesignerStages());
+  GameDataBase db(DesignerStages());
   db.Initialize(&store);
   EXPECT_EQ(store.values[GameDataBase::PlayerDataKey],
             R"({"PurchasedHelpers":[],"PlayerStartPosition":{"x":0.0,"y":0.0,"z":0.0},"FullParkTutorialDone":false,)"
