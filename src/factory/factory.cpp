@@ -23,7 +23,7 @@ AssemblyLine* Factory::LineByKey(std::string_view keyName) const {
   return nullptr;
 }
 
-void Factory::SetBuyButton(int index, GroundButtonBuyController* button) {
+void Factory::SetBuyButton(int index, ILineBuyButton* button) {
   if (index >= 0 && index < LineCount()) _lines[static_cast<std::size_t>(index)]._buyButton = button;
 }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "factory/help_camera_model.h"
+#include "factory/line_buy_button.h"
 #include "persistence/restorable.h"
 #include "platform/core/signal.h"
 
 class AssemblyLine;
-class GroundButtonBuyController;
 namespace GameFramework {
 class Events;
 class GameDataBase;
@@ -23,9 +23,9 @@ class GameBalance;
 
 struct AssemblyLineActivationModel {
   AssemblyLine* _assembleLine = nullptr;
-  GroundButtonBuyController* _buyButton = nullptr;  ///< may be absent until the buttons exist
+  ILineBuyButton* _buyButton = nullptr;  ///< may be absent until the buttons exist
   AssemblyLine* AssembleLine() const { return _assembleLine; }
-  GroundButtonBuyController* BuyButton() const { return _buyButton; }
+  ILineBuyButton* BuyButton() const { return _buyButton; }
 };
 
 struct FactoryAssembleLineSerializeModel {
@@ -78,7 +78,7 @@ class Factory : public GameFramework::Restorable {
   /// The line whose snapshot key is `keyName` (exact); nullptr when the factory has none.
   AssemblyLine* LineByKey(std::string_view keyName) const;
   /// The buy button of line `index`, placed by the level after the factory was made.
-  void SetBuyButton(int index, GroundButtonBuyController* button);
+  void SetBuyButton(int index, ILineBuyButton* button);
   std::span<const AssemblyLineActivationModel> Lines() const { return _lines; }
   /// The factory's own snapshot text for the current state.
   std::string SerializeState() const;

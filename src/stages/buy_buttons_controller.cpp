@@ -3,6 +3,7 @@
 #include "factory/assembly_line.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
+#include "lines/assembly_line_definition.h"
 #include "platform/core/game_object.h"
 #include "stages/ground_button_buy_controller.h"
 
@@ -26,41 +27,43 @@ int BuyButtonsController::ButtonDue(GameStagesData* stagesData) {
     const GameStageData* d = stagesData->GetStageData(stage);
     return d && d->IsStageDone;
   };
-  switch (stagesData->CurStage) {
-    case GameStagesType::unknown: return 0;
-    case GameStagesType::bicycle: return done(GameStagesType::bicycle) ? 1 : -1;
-    case GameStagesType::motorcycle: return done(GameStagesType::motorcycle) ? 2 : -1;
-    case GameStagesType::oldCar: return -1;
-  }
+  if (stagesData->CurStage == GameStagesType::unknown) return 0;
+  // The current stage's line is open; once its stage is done, the line after it is due.
+  const int next = NextLineIndex(stagesData->CurStage);
+  return next >= 0 && done(stagesData->CurStage) ? next : -1;
+}
+
+int BuyButtonsController::NextLineIndex(GameStagesType doneStage) {
+  const auto lines = Gameplay::AssemblyLineDefinitions();
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].stage == doneStage) return static_cast<int>(i + 1);
   return -1;
 }
 
 void BuyButtonsController::Initialize() {
   for (const AssemblyLineActivationModel& line : _assemblyLines) {
-    GroundButtonBuyController* button = line.BuyButton();
+    ILineBuyButton* button = line.BuyButton();
     if (!button) continue;
     button->Initialize();
-    button->GetGameObject()->SetActive(false);
+    button->SetShown(false);
   }
   const int due = ButtonDue(_stagesData);
   if (due >= 0 && due < static_cast<int>(_assemblyLines.size()))
-    if (GroundButtonBuyController* button = _assemblyLines[due].BuyButton()) button->GetGameObject()->SetActive(true);
+    if (ILineBuyButton* button = _assemblyLines[static_cast<std::size_t>(due)].BuyButton()) button->SetShown(true);
 }
 
 void BuyButtonsController::StageProgressDone(const GameFramework::EventPtr& e) {
   const auto* record = GameFramework::As<GameEvents::StageProgressDone>(e);
   if (!record || !record->Data) return;
-  int index = -1;
-  if (record->Data->StageType == GameStagesType::bicycle) index = 1;
-  else if (record->Data->StageType == GameStagesType::motorcycle) index = 2;
-  if (index < 0 || index >= static_cast<int>(_assemblyLines.size())) return;
-  GroundButtonBuyController* button = _assemblyLines[index].BuyButton();
+  const int index = NextLineIndex(record->Data->StageType);
+  if (index < 1 || index >= static_cast<int>(_assemblyLines.size())) return;
+  GroundButtonBuyController* button = GroundButtonBuyController::Of(_assemblyLines[static_cast<std::size_t>(index)].BuyButton());
   if (_events) {
     GameEvents::ButtonBuyOpen open;
     open.Button = button;
     _events->SetEvent(std::move(open));
   }
-  OnAssemblyLineButtonOpen.Invoke(_assemblyLines[index - 1], button);
+  OnAssemblyLineButtonOpen.Invoke(_assemblyLines[static_cast<std::size_t>(index - 1)], button);
 }
 
 void ConnectBuyButtons(Factory& factory, BuyButtonsController& buttons) {
@@ -68,7 +71,7 @@ void ConnectBuyButtons(Factory& factory, BuyButtonsController& buttons) {
   const auto& lines = factory.Lines();
   Engine::ObjectRef<Factory> factoryRef(&factory);
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-    GroundButtonBuyController* button = lines[i].BuyButton();
+    GroundButtonBuyController* button = GroundButtonBuyController::Of(lines[i].BuyButton());
     if (!button) continue;
     button->OnBuy.RemoveKey(&factory);
     button->OnBuy.Add(
@@ -94,7 +97,7 @@ void ConnectBuyButtons(Factory& factory, BuyButtonsController& buttons) {
         Factory* f = factoryRef.Get();
         if (!f) return;
         for (const AssemblyLineActivationModel& m : f->Lines())
-          if (m.AssembleLine() == &line && m.BuyButton()) m.BuyButton()->GetGameObject()->SetActive(false);
+          if (m.AssembleLine() == &line && m.BuyButton()) m.BuyButton()->SetShown(false);
       },
       &buttons);
   buttons.OnAssemblyLineButtonOpen.RemoveKey(&factory);

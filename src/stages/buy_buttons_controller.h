@@ -26,6 +26,9 @@ class BuyButtonsController {
 
   /// The index of the button due for the stored progress, or -1 for none.
   static int ButtonDue(GameStagesData* stagesData);
+  /// The index in the line table of the line after the one of `doneStage`; -1 for the last
+  /// line's stage or a stage no line has.
+  static int NextLineIndex(GameStagesType doneStage);
 
  private:
   void StageProgressDone(const GameFramework::EventPtr& e);

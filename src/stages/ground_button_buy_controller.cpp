@@ -73,6 +73,8 @@ void GroundButtonBuyController::UpdateView() {
   if (_view->_notInteractableParent) _view->_notInteractableParent->SetActive(!_isInteractable);
 }
 
+void GroundButtonBuyController::SetShown(bool shown) { GetGameObject()->SetActive(shown); }
+
 void GroundButtonBuyController::Activate() {
   auto* appear = GetGameObject()->GetComponent<GameUI::ScaleOnAppear>();
   auto* pulse = GetGameObject()->GetComponent<GameUI::PulseByScale>();

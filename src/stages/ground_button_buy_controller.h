@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arcade/player_ground_buttons_sensor.h"
+#include "factory/line_buy_button.h"
 #include "lines/game_buy_buttons.h"
 #include "platform/core/component.h"
 #include "platform/core/signal.h"
@@ -16,7 +17,9 @@ class ISaveRestore;
 
 class GroundButtonBuyView;
 
-class GroundButtonBuyController : public Engine::Component, public IdleArcadeFramework::IBuyButtonController {
+class GroundButtonBuyController : public Engine::Component,
+                                  public IdleArcadeFramework::IBuyButtonController,
+                                  public ILineBuyButton {
  public:
   Engine::Signal<GroundButtonBuyController*> OnBuy;  ///< the price reached zero or less
   bool _isInteractable = true;                        ///< reacts to the player
@@ -28,12 +31,12 @@ class GroundButtonBuyController : public Engine::Component, public IdleArcadeFra
   void SetInteractable(bool interactable);
   GameBuyButtons ButtonTag() const { return _buttonTag; }
   std::int32_t StartPrice() const { return _startPrice; }
-  void SetStartPrice(std::int32_t price) { _startPrice = price; }
+  void SetStartPrice(std::int32_t price) override { _startPrice = price; }
   /// The store the price goes to; by default the global registry's ISaveRestore.
   void SetSaveRestore(GameFramework::ISaveRestore* store) { _saveRestore = store; }
 
   /// Loads the stored remainder, or seeds it with the start price (stored at once when > 0).
-  void Initialize();
+  void Initialize() override;
   // IBuyButtonController
   std::int32_t Price() const override { return _price; }
   /// Sets, stores and shows the price; at 0 or less raises OnBuy and hides the button first.
@@ -42,7 +45,12 @@ class GroundButtonBuyController : public Engine::Component, public IdleArcadeFra
 
   void UpdateView();
   /// Shows a hidden button with its grow-in, the pulse following when that is done.
-  void Activate();
+  void Activate() override;
+  void SetShown(bool shown) override;
+  /// The ground button behind a line's buy button; nullptr for any other kind.
+  static GroundButtonBuyController* Of(ILineBuyButton* button) {
+    return dynamic_cast<GroundButtonBuyController*>(button);
+  }
   /// Shows the hold rings and fills them over `activationTimeout` seconds.
   void StartHold(float activationTimeout);
   /// Hides the hold rings and stops their tweens.

@@ -152,7 +152,7 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   const Screen s = GetParam();
   const bool portrait = s.h > s.w;
   // Pay the bicycle line with the stick (a picture halfway); the popup announces it.
-  GroundButtonBuyController* button = factory->Lines()[0].BuyButton();
+  GroundButtonBuyController* button = GroundButtonBuyController::Of(factory->Lines()[0].BuyButton());
   ASSERT_TRUE(WalkTo(button->GetTransform().Position()));
   Step(1.6);
   EXPECT_LT(button->Price(), button->StartPrice()) << "no instalment yet";

@@ -83,7 +83,9 @@ class Progression : public LevelTest::LevelSession {
     ASSERT_NE(db, nullptr);
     ASSERT_NE(Hud(*world), nullptr) << "the level has no HUD";
   }
-  GroundButtonBuyController* Button(int i) const { return factory->Lines()[static_cast<std::size_t>(i)].BuyButton(); }
+  GroundButtonBuyController* Button(int i) const {
+    return GroundButtonBuyController::Of(factory->Lines()[static_cast<std::size_t>(i)].BuyButton());
+  }
   std::vector<bool> Visible() const {
     std::vector<bool> v;
     for (int i = 0; i < 3; ++i) v.push_back(Button(i) && Button(i)->GetGameObject()->ActiveInHierarchy());
