@@ -16,7 +16,7 @@ class ActorStockItemsLoader : public ActorItemsLoader,
                               public ITouchSensorModel,
                               public IBalancePrefix {
  public:
-  ActorStockItemsLoader() { BalanceField("Capacity", _loadMaxCount); }
+  ActorStockItemsLoader() { BalanceField(Gameplay::Balance::BalanceFieldNames::Capacity, _loadMaxCount); }
 
   using StockButton = GroundButton<ItemsStock>;
 

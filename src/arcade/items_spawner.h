@@ -13,7 +13,7 @@ namespace IdleArcadeFramework {
 
 class ItemsSpawner : public BalanceBoundComponent, public IBalancePrefix {
  public:
-  ItemsSpawner() { BalanceField("SpawnPeriod", SpawnPeriod); }
+  ItemsSpawner() { BalanceField(Gameplay::Balance::BalanceFieldNames::SpawnPeriod, SpawnPeriod); }
 
   BalanceFieldPrefix _prefix = BalanceFieldPrefix::none;  ///< balance group of the period
   GameFramework::SimplePool<PortableItem> _itemsPool;      ///< the stock's item template and holder

@@ -20,7 +20,7 @@ class PlayerMover : public BalanceBoundComponent,
                     public IBalancePrefix {
  public:
   // Bound when the player is initialised, not when it starts.
-  PlayerMover() : BalanceBoundComponent(false) { BalanceField("SpeedMovement", _moveSpeed); }
+  PlayerMover() : BalanceBoundComponent(false) { BalanceField(Gameplay::Balance::BalanceFieldNames::SpeedMovement, _moveSpeed); }
 
   BalanceFieldPrefix _prefix = BalanceFieldPrefix::Player;  ///< balance group of the speed
   float _moveSpeed = 5.0f;                                  ///< top speed, world units per second ("SpeedMovement")

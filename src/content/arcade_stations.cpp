@@ -64,7 +64,7 @@ void FillStock(Engine::GameObject* go, const StockSettings& s, ItemsSpawner*& sp
   holder->SetActive(false);
   spawner = go->AddComponent<ItemsSpawner>();
   spawner->_prefix = s.prefix;
-  spawner->SpawnPeriod = s.spawnPeriod;
+  if (s.spawnPeriod) spawner->SpawnPeriod = *s.spawnPeriod;
   spawner->_placement = grid;
   const int capacity = static_cast<int>(s.gridSize.x * s.gridSize.y * s.gridSize.z);
   const int poolSize = capacity + std::max(0, s.poolSpare);

@@ -2,6 +2,7 @@
 // Level pieces of the carrying layer: a parts stock with its floor pad, a drop zone with its
 // receiver, and the repair-tool stock with its Tools pad.
 #include <functional>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -39,7 +40,9 @@ struct StockSettings {
   IdleArcadeFramework::BalanceFieldPrefix prefix = IdleArcadeFramework::BalanceFieldPrefix::none;
   glm::vec3 gridSize{3, 3, 2};
   glm::vec3 gridStep{0.55f, 0.45f, 0.55f};
-  float spawnPeriod = 1.0f;        ///< seconds, until the balance binds its own value
+  /// Seconds between two items for a stock no balance field drives (`prefix` none); unset, the
+  /// spawner's own default. A stock with a prefix takes the balance's value.
+  std::optional<float> spawnPeriod;
   float padDistance = 1.3f;        ///< leave radius of the pad
   glm::vec3 padOffset{0, 0, 2.0f};  ///< pad position relative to the stock, in its space
   bool startNow = false;           ///< lines start their stocks when they open
