@@ -15,14 +15,6 @@ void CollectableItem::ReturnItemDeactivation() {
   if (auto* c = _collider.Get()) c->SetEnabled(true);
 }
 
-void CollectableItem::ReturnToPool() {
-  if (auto* pool = Pool()) {
-    pool->ReturnObject(this);
-  } else {
-    ReturnItemDeactivation();
-    GetGameObject()->SetActive(false);
-  }
-}
 
 void CollectableItem::OnTriggerEnter(Engine::Collider* other) { TouchedBy(EngineLinks::VolumeObject(other)); }
 

@@ -35,7 +35,6 @@ class CollectableItem : public GameFramework::PooledItem<CollectableItem> {
   virtual void StartCollect() {}
   void TakeItemInitialize() override;
   void ReturnItemDeactivation() override;
-  void ReturnToPool();
 
   void OnTriggerEnter(Engine::Collider* other) override;
   /// The touch of another object's volume, by object (the physics callback resolves it).

@@ -7,8 +7,7 @@ namespace IdleArcadeFramework {
 void ItemsSpawner::Initialize() {
   if (!_initialized) {
     _initialized = true;
-    if (!_poolFilled) _itemsPool.Initialize();
-    _poolFilled = true;
+    _itemsPool.InitializeOnce();  // the level may have woken the pool first
     if (_placement) _placement->Initialize();
   }
   if (IsSpawning() && _cancellation && !_cancellation->IsCancellationRequested()) return;
@@ -16,16 +15,8 @@ void ItemsSpawner::Initialize() {
   StartSpawn();
 }
 
-void ItemsSpawner::PrewarmPool() {
-  if (_poolWoken) return;
-  _poolWoken = true;
-  if (_poolFilled) {  // filled during the level's build (the tool stock starts itself there)
-    _itemsPool.WakeIdle();
-    return;
-  }
-  _poolFilled = true;
-  _itemsPool.Prewarm();
-}
+// The tool stock starts itself during the level's build, so its pool may be filled already.
+void ItemsSpawner::PrewarmPool() { _itemsPool.PrewarmOnce(); }
 
 void ItemsSpawner::StartSpawn() {
   if (!_placement) return;

@@ -43,8 +43,6 @@ class ItemsSpawner : public BalanceBoundComponent, public IBalancePrefix {
   std::optional<Engine::CancellationSource> _cancellation;
   Engine::RoutineHandle _spawnTask;
   bool _initialized = false;
-  bool _poolFilled = false;
-  bool _poolWoken = false;
 };
 
 }  // namespace IdleArcadeFramework

@@ -18,13 +18,5 @@ void PortableItem::ReturnItemDeactivation() {
   Engine::Tweens::Kill(GetGameObject());
 }
 
-void PortableItem::ReturnToPool() {
-  if (auto* pool = Pool()) {
-    pool->ReturnObject(this);
-  } else {
-    ReturnItemDeactivation();
-    GetGameObject()->SetActive(false);
-  }
-}
 
 }  // namespace IdleArcadeFramework

@@ -23,7 +23,6 @@ class PortableItem : public GameFramework::PooledItem<PortableItem> {
   void ReturnItemDeactivation() override;
 
   /// Sends the item back to its own pool; without a pool it is hidden instead.
-  void ReturnToPool();
 
  protected:
   void OnEnable() override;

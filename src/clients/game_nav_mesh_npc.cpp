@@ -44,14 +44,7 @@ void GameNavMeshNPC::OnDisable() {
   if (_agent) _agent->SetEnabled(false);
 }
 
-void GameNavMeshNPC::BackToPool() {
-  if (auto* pool = Pool()) {
-    pool->ReturnObject(this);
-  } else {
-    ReturnItemDeactivation();
-    GetGameObject()->SetActive(false);
-  }
-}
+void GameNavMeshNPC::BackToPool() { ReturnToPool(); }
 
 void GameNavMeshNPC::ReturnItemDeactivation() {
   if (_mover) _mover->StopMovement();

@@ -8,21 +8,11 @@
 void NPCNavmeshController::Initialize() {
   if (_initialized) return;
   _initialized = true;
-  if (!_poolFilled) _npcPool.Initialize();
-  _poolFilled = true;
+  _npcPool.InitializeOnce();  // the level may have woken the pool first
   StartRoutine(SpawnProc());
 }
 
-void NPCNavmeshController::PrewarmPool() {
-  if (_poolWoken) return;
-  _poolWoken = true;
-  if (_poolFilled) {
-    _npcPool.WakeIdle();
-    return;
-  }
-  _poolFilled = true;
-  _npcPool.Prewarm();
-}
+void NPCNavmeshController::PrewarmPool() { _npcPool.PrewarmOnce(); }
 
 Engine::Task NPCNavmeshController::SpawnProc() {
   if (!_clientsQueue) co_return;

@@ -30,8 +30,6 @@ class NPCNavmeshController : public Engine::Component, public GameFramework::IIn
   Engine::Task SpawnProc();
 
   bool _initialized = false;
-  bool _poolFilled = false;
-  bool _poolWoken = false;
 };
 
 /// A volume that sends every pooled object entering it back to its pool.

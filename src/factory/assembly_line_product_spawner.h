@@ -16,6 +16,4 @@ class AssemblyLineProductSpawner : public Engine::Component {
   void PrewarmPool();
 
  private:
-  bool _initialized = false;
-  bool _poolWoken = false;
 };

@@ -11,5 +11,4 @@ class AssemblyProduct : public GameFramework::PooledItem<AssemblyProduct> {
 
   GameStagesType StageProductType() const { return _stageProductType; }
   /// Back to its pool; without a pool it is hidden instead.
-  void ReturnToPool();
 };

@@ -35,6 +35,16 @@ class PooledItem : public Engine::Component, public IPoolHandle<T> {
   void TakeItemInitialize() override {}
   void ReturnItemDeactivation() override {}
 
+  /// Back to its pool; an object made outside any pool is deactivated in the same way.
+  void ReturnToPool() {
+    if (_pool) {
+      _pool->ReturnObject(static_cast<T*>(this));
+      return;
+    }
+    this->ReturnItemDeactivation();
+    this->GetGameObject()->SetActive(false);
+  }
+
  private:
   SimplePool<T>* _pool = nullptr;
 };
@@ -59,7 +69,25 @@ class SimplePool {
 
   /// Makes `_size` copies; all end up idle.
   void Initialize() {
+    _made = true;
     for (int i = 0; i < _size; ++i) Spawn(_template);
+  }
+  /// Initialize, unless the copies were made already (by Initialize or PrewarmOnce).
+  void InitializeOnce() {
+    if (!_made) Initialize();
+  }
+  /// Wakes the pool's copies once, before play: the copies Initialize made during the scene
+  /// build are woken (WakeIdle), or, when none were made yet, they are made awake (Prewarm).
+  /// Later calls do nothing.
+  void PrewarmOnce() {
+    if (_woken) return;
+    _woken = true;
+    if (_made) {
+      WakeIdle();
+      return;
+    }
+    _made = true;
+    Prewarm();
   }
 
   /// The copy idle longest (made on demand when none is idle), activated after `itemInitialize`.
@@ -146,6 +174,8 @@ class SimplePool {
   std::vector<T*> _idle;
   std::size_t _head = 0;
   int _index = 0;
+  bool _made = false;   ///< Initialize or PrewarmOnce has made the copies
+  bool _woken = false;  ///< PrewarmOnce has run
 };
 
 }  // namespace GameFramework
