@@ -22,14 +22,6 @@ using Gameplay::LinePart;
 using IdleArcadeFramework::GameItemsType;
 
 namespace {
-Engine::Prefab SolidBicycle() {
-  return {"Bicycle", [](Engine::Transform* parent) {
-            Engine::GameObject* go = BicyclePrefab().build(parent);
-            go->AddComponent<Engine::BoxCollider>()->SetSize({0.6f, 0.6f, 0.8f});
-            return go;
-          }};
-}
-
 struct Tutorial : Engine::Component, ILineTutorial {
   int started = 0;
   void StartTutorial() override { ++started; }

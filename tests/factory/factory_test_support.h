@@ -13,6 +13,8 @@
 #include "factory/assembly_product.h"
 #include "factory/bicycle_product.h"
 #include "factory/conveyer_belt_mover.h"
+#include "platform/physics/physics.h"
+#include "factory/wheels_rotator.h"
 #include "factory/finished_goods_receiver.h"
 #include "framework/events.h"
 #include "framework/game_systems.h"
@@ -48,6 +50,18 @@ inline Engine::Prefab BicyclePrefab() {
             look->_frame->AddComponent<Engine::MeshRenderer>();
             look->_forwardWheel = Engine::GameObject::Create("ForwardWheel", &go->GetTransform());
             look->_rearWheel = Engine::GameObject::Create("RearWheel", &go->GetTransform());
+            return go;
+          }};
+}
+
+/// The bicycle with a solid body, as the level's conveyor carries it (its sensors need a
+/// collider); `spinningWheels` adds the rotator that turns its front wheel while it rides.
+inline Engine::Prefab SolidBicycle(bool spinningWheels = false) {
+  return {"Bicycle", [spinningWheels](Engine::Transform* parent) {
+            Engine::GameObject* go = BicyclePrefab().build(parent);
+            go->AddComponent<Engine::BoxCollider>()->SetSize({0.6f, 0.6f, 0.8f});
+            if (spinningWheels)
+              go->AddComponent<WheelsRotator>()->_wheels = {go->GetTransform().Find("ForwardWheel")->GetGameObject()};
             return go;
           }};
 }

@@ -23,17 +23,6 @@ using namespace FactoryTest;
 using Gameplay::LinePart;
 using IdleArcadeFramework::GameItemsType;
 
-namespace {
-Engine::Prefab SolidBicycle() {
-  return {"Bicycle", [](Engine::Transform* parent) {
-            Engine::GameObject* go = BicyclePrefab().build(parent);
-            go->AddComponent<Engine::BoxCollider>()->SetSize({0.6f, 0.6f, 0.8f});
-            go->AddComponent<WheelsRotator>()->_wheels = {go->GetTransform().Find("ForwardWheel")->GetGameObject()};
-            return go;
-          }};
-}
-}  // namespace
-
 TEST(LineSteadyPlay, ProductsGoRoundAndTheLineBreaksAndIsRepairedWithoutAllocating) {
   Systems s;
   GameFramework::PlayerData player;
@@ -60,7 +49,7 @@ TEST(LineSteadyPlay, ProductsGoRoundAndTheLineBreaksAndIsRepairedWithoutAllocati
     cs.start = {0, 0, 0};
     cs.moveSpeed = 3.0f;
     cs.buildPosition = 9.0f;
-    cs.product = SolidBicycle();
+    cs.product = SolidBicycle(/*spinningWheels=*/true);
     belt = BuildConveyor(&root->GetTransform(), cs);
     line->_assemblyLineController = belt.controller;
     StationParts paint = BuildStation(belt, {.part = LinePart::Paint, .alongBelt = 6.0f, .buildTime = 0.5f, .palette = &palette});
