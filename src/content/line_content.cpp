@@ -253,22 +253,11 @@ GameObject* FirstActivationEffect(Transform* line, glm::vec4 theme, float z) {
   for (int i = 0; i < 3; ++i) {
     GameObject* burst = Engine::CreateChild(&fx->GetTransform(), "Confetti", {-3.0f + 3.0f * static_cast<float>(i), 0, 0});
     burst->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));  // +z up
-    auto* p = burst->AddComponent<Engine::ParticleSystem>();
-    p->PlayOnEnable = true;
-    p->Loop = false;
-    p->Duration = 1.5f;
-    p->RateOverTime = 0;
-    p->BurstCount = 60;
-    p->StartSpeed = 9.0f;
-    p->SpeedSpread = 0.5f;
-    p->ConeAngle = 35;
-    p->Gravity = 7.0f;
-    p->StartSize = 0.22f;
-    p->EndSize = 0.18f;
-    p->Lifetime = 2.2f;
-    p->ColorSpread = 0.5f;
-    p->EndAlpha = 0.6f;
-    p->SetStartColor(i == 1 ? Models::kHardHatYellow : theme);
+    constexpr Engine::ParticleSettings kConfetti{.Duration = 1.5f, .PlayOnEnable = true, .RateOverTime = 0,
+                                                 .BurstCount = 60, .Lifetime = 2.2f, .StartSpeed = 9.0f,
+                                                 .SpeedSpread = 0.5f, .Gravity = 7.0f, .StartSize = 0.22f,
+                                                 .EndSize = 0.18f, .ConeAngle = 35, .ColorSpread = 0.5f, .EndAlpha = 0.6f};
+    Engine::AddParticles(burst, kConfetti, i == 1 ? Models::kHardHatYellow : theme);
   }
   fx->SetActive(false);
   return fx;

@@ -34,44 +34,36 @@ AssemblyLineSensor* Sensor(Engine::Transform* belt, const char* name, float alon
   return go->AddComponent<AssemblyLineSensor>();
 }
 
-Engine::ParticleSystem* Effect(Engine::Transform* parent, const char* name, glm::vec3 at, glm::vec4 color, bool loop) {
+// The station effects, each played when its object turns on.
+constexpr Engine::ParticleSettings kBreakSmoke{.Loop = true, .PlayOnEnable = true, .RateOverTime = 8, .Lifetime = 1.6f,
+                                               .StartSpeed = 0.8f, .Gravity = -0.3f, .StartSize = 0.5f, .EndSize = 1.0f};
+constexpr Engine::ParticleSettings kBreakSparks{.Duration = 0.6f, .Loop = true, .PlayOnEnable = true, .RateOverTime = 0,
+                                                .BurstCount = 10, .Lifetime = 0.5f, .StartSpeed = 3.0f,
+                                                .StartSize = 0.08f, .ConeAngle = 60};
+constexpr Engine::ParticleSettings kRepairBurst{.PlayOnEnable = true, .RateOverTime = 0, .BurstCount = 24,
+                                                .StartSize = 0.15f, .ConeAngle = 70};
+constexpr Engine::ParticleSettings kPaintSpray{.Loop = true, .RateOverTime = 40, .StartSpeed = 2.5f, .Gravity = 1.0f,
+                                               .StartSize = 0.12f, .ConeAngle = 12};
+
+/// An effect on a child object of its own, pointing up.
+Engine::ParticleSystem* Effect(Engine::Transform* parent, const char* name, glm::vec3 at,
+                               const Engine::ParticleSettings& settings, glm::vec4 color) {
   GameObject* go = Engine::CreateChild(parent, name, at);
   go->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));  // +z up
-  auto* fx = go->AddComponent<Engine::ParticleSystem>();
-  fx->SetStartColor(color);
-  fx->Loop = loop;
-  fx->PlayOnEnable = true;
-  return fx;
+  return Engine::AddParticles(go, settings, color);
 }
 
 // Smoke and sparks over a broken machine; content adds its tool icon under the same object.
 GameObject* BreakEffects(Engine::Transform* station) {
   GameObject* fx = Engine::CreateChild(station, "BreakFX", {0.0f, 2.0f, 0.0f});
-  Engine::ParticleSystem* smoke = Effect(&fx->GetTransform(), "Smoke", glm::vec3(0.0f), {0.35f, 0.35f, 0.38f, 0.8f}, true);
-  smoke->RateOverTime = 8;
-  smoke->StartSpeed = 0.8f;
-  smoke->Gravity = -0.3f;
-  smoke->StartSize = 0.5f;
-  smoke->EndSize = 1.0f;
-  smoke->Lifetime = 1.6f;
-  Engine::ParticleSystem* sparks = Effect(&fx->GetTransform(), "Sparks", glm::vec3(0.0f), {1.0f, 0.85f, 0.25f, 1.0f}, true);
-  sparks->Duration = 0.6f;
-  sparks->RateOverTime = 0;
-  sparks->BurstCount = 10;
-  sparks->StartSpeed = 3.0f;
-  sparks->ConeAngle = 60;
-  sparks->StartSize = 0.08f;
-  sparks->Lifetime = 0.5f;
+  Effect(&fx->GetTransform(), "Smoke", glm::vec3(0.0f), kBreakSmoke, {0.35f, 0.35f, 0.38f, 0.8f});
+  Effect(&fx->GetTransform(), "Sparks", glm::vec3(0.0f), kBreakSparks, {1.0f, 0.85f, 0.25f, 1.0f});
   fx->SetActive(false);
   return fx;
 }
 
 GameObject* RepairEffect(Engine::Transform* parent, const char* name, glm::vec3 at) {
-  Engine::ParticleSystem* fx = Effect(parent, name, at, {0.45f, 1.0f, 0.55f, 1.0f}, false);
-  fx->RateOverTime = 0;
-  fx->BurstCount = 24;
-  fx->ConeAngle = 70;
-  fx->StartSize = 0.15f;
+  Engine::ParticleSystem* fx = Effect(parent, name, at, kRepairBurst, {0.45f, 1.0f, 0.55f, 1.0f});
   fx->GetGameObject()->SetActive(false);
   return fx->GetGameObject();
 }
@@ -136,14 +128,7 @@ StationParts BuildStation(const ConveyorParts& conveyor, const StationSettings& 
     // The spray points from the machine at the product.
     GameObject* nozzle = Engine::CreateChild(station, "Spray", {-s.side * 0.5f, 1.4f, 0.0f});
     nozzle->GetTransform().LookAt(conveyor.root->GetTransform().TransformPoint({0.0f, 0.6f, s.alongBelt}));
-    auto* spray = nozzle->AddComponent<Engine::ParticleSystem>();
-    spray->Loop = true;
-    spray->RateOverTime = 40;
-    spray->StartSpeed = 2.5f;
-    spray->ConeAngle = 12;
-    spray->Gravity = 1.0f;
-    spray->StartSize = 0.12f;
-    spray->SetStartColor(s.paintColor);
+    Engine::ParticleSystem* spray = Engine::AddParticles(nozzle, kPaintSpray, s.paintColor);
     GameObject* animated = animator ? animator->GetGameObject() : out.root;
     auto* animation = animated->AddComponent<PaintMachineAnimation>();
     animation->_animator = animator;

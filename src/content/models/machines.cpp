@@ -25,16 +25,10 @@ GameObject* PaintMachine(Transform* parent, glm::vec4 theme) {
   Mesh(arm, Meshes::Cone(12), {-1.45f, -0.25f, 0}, {0.34f, 0.4f, 0.34f}, theme, Euler(180, 0, 0), "Nozzle");
   GameObject* fx = Group(arm, "PaintFx", {-1.45f, -0.45f, 0});
   fx->GetTransform().SetLocalRotation(Euler(90, 0, 0));  // +z turned to point down
-  auto* spray = fx->AddComponent<ParticleSystem>();
-  spray->Loop = true;
-  spray->RateOverTime = 60;
-  spray->Lifetime = 0.5f;
-  spray->StartSpeed = 3.5f;
-  spray->ConeAngle = 18;
-  spray->StartSize = 0.22f;
-  spray->EndSize = 0.08f;
-  spray->Gravity = 2;
-  spray->EndAlpha = 0.2f;
+  constexpr Engine::ParticleSettings kSpray{.Loop = true, .RateOverTime = 60, .Lifetime = 0.5f, .StartSpeed = 3.5f,
+                                            .Gravity = 2, .StartSize = 0.22f, .EndSize = 0.08f, .ConeAngle = 18,
+                                            .EndAlpha = 0.2f};
+  Engine::AddParticles(fx, kSpray);
   return root;
 }
 

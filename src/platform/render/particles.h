@@ -23,9 +23,9 @@ struct Particle {
   float age, lifetime;
 };
 
-class ParticleSystem : public Component {
- public:
-  // Settings; changes apply to particles emitted afterwards.
+/// What an effect looks like: a definition written once per effect, with designated
+/// initialisers over these defaults (`{.Loop = true, .RateOverTime = 40}`).
+struct ParticleSettings {
   float Duration = 1.0f;         ///< seconds of one emission cycle [Limit: > 0]
   bool Loop = false;             ///< restart the cycle until stopped
   bool PlayOnEnable = false;     ///< start when the object becomes active
@@ -44,6 +44,12 @@ class ParticleSystem : public Component {
   float ColorSpread = 0.0f;      ///< random brightness variation of the start colour [0..1]
   float EndAlpha = 0.0f;         ///< alpha factor reached at the end of life [0..1]
   int MaxParticles = 256;        ///< pool size; emission beyond it is dropped [Limit: 1..10000]
+};
+
+class ParticleSystem : public Component, public ParticleSettings {
+ public:
+  // The settings are the ParticleSettings fields; changes apply to particles emitted afterwards.
+  void Apply(const ParticleSettings& settings) { static_cast<ParticleSettings&>(*this) = settings; }
 
   // Room for the default pool when the effect is made (at level build), so an effect that first
   // switches on in play (a breakdown's smoke) allocates nothing.
@@ -77,5 +83,13 @@ class ParticleSystem : public Component {
   float _emitDebt = 0;
   std::uint32_t _rng = 0x9E3779B9u;
 };
+
+/// An effect on `go` from its definition, starting with `color`.
+inline ParticleSystem* AddParticles(GameObject* go, const ParticleSettings& settings, glm::vec4 color = glm::vec4(1)) {
+  auto* fx = go->AddComponent<ParticleSystem>();
+  fx->Apply(settings);
+  fx->SetStartColor(color);
+  return fx;
+}
 
 }  // namespace Engine
