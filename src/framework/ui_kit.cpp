@@ -77,7 +77,7 @@ void SetIcon(Image* image, std::string_view iconName) {
   if (!image) return;
   auto* tag = image->GetGameObject()->GetComponent<IconNameTag>();
   if (!tag) tag = image->GetGameObject()->AddComponent<IconNameTag>();
-  tag->name = std::string(iconName);
+  tag->name.assign(iconName);  // into the room the last name left
   for (const IconLook& look : kIcons)
     if (look.name == iconName) {
       image->Shape = look.shape;
