@@ -129,7 +129,11 @@ UpgradeDialogView* BuildUpgradeDialogView(Engine::Transform* parent, const Upgra
   player.header->SetIsOn(true, false);
   SetIcon(player.icon, "icon_stack");
   Engine::Button* close = AddButton(a, "Close", "", kRed, {120, 120});
-  close->GetGameObject()->GetComponent<Engine::Image>()->Place({1, 1}, {-10, 130}, {120, 120});
+  // Over the cards' right edge rather than the area's: on a landscape screen the area reaches
+  // the screen's right side, under the coins.
+  auto* closeImage = close->GetGameObject()->GetComponent<Engine::Image>();
+  closeImage->Place({0.5f, 1}, {def.tabWidth * 0.5f - 10, 130}, {120, 120});
+  closeImage->Pivot = {1, 1};
   AddImage(&close->GetTransform(), "Cross", Engine::Sprite::Cross, kWhite)->Stretch(28, 28, 28, 28);
 
   auto* view = root->GetGameObject()->AddComponent<UpgradeDialogView>();
