@@ -62,7 +62,7 @@ void UpgradeDialogPanelPresenter::ClearAllUpgradeButtons() {
   // Rows another presenter left in the panel; this one's own rows are reused, never cleared.
   if (!_view) return;
   for (UpgradeButtonView* row : _view->_upgradeButtons)
-    if (row && std::find(_rows.begin(), _rows.end(), row) == _rows.end()) {
+    if (row && std::none_of(_rows.begin(), _rows.end(), [row](const auto& own) { return own.RawPtr() == row; })) {
       // Out of the layout at once; the object itself goes at the end of the frame.
       row->GetGameObject()->SetActive(false);
       Engine::GameObject::Destroy(row->GetGameObject());
@@ -73,6 +73,12 @@ void UpgradeDialogPanelPresenter::ClearAllUpgradeButtons() {
 void UpgradeDialogPanelPresenter::AddUpgradeButtons() {
   _shownRows = 0;
   if (!_view) return;
+  // Rows destroyed from elsewhere go with their presenters (erasing keeps the room).
+  for (std::size_t i = _rows.size(); i-- > 0;)
+    if (!_rows[i].Get()) {
+      _rows.erase(_rows.begin() + static_cast<std::ptrdiff_t>(i));
+      _upgradeButtons.erase(_upgradeButtons.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   const std::size_t wanted = _upgradesList ? _upgradesList->UpgradableFields.size() : 0;
   // New rows only for a list longer than any before.
   while (_rows.size() < wanted && _services.upgradeButtonTemplate) {
@@ -80,7 +86,7 @@ void UpgradeDialogPanelPresenter::AddUpgradeButtons() {
     if (!row) break;
     auto presenter = std::make_unique<UpgradeButtonPresenter>(row, UpgradeButtonPresenterModel{});
     presenter->OnBuyUpgrade.Add([this](UpgradeButtonPresenter* p) { BuyUpgrade(p); }, this);
-    _rows.push_back(row);
+    _rows.emplace_back(row);
     _upgradeButtons.push_back(std::move(presenter));
   }
   UpgradeButtonPresenterModel model;
@@ -88,8 +94,7 @@ void UpgradeDialogPanelPresenter::AddUpgradeButtons() {
   model.GameCoins = _services.gameCoins;
   model.GameAds = nullptr;
   for (std::size_t i = 0; i < _rows.size(); ++i) {
-    UpgradeButtonView* row = _rows[i];
-    if (!row) continue;
+    UpgradeButtonView* row = _rows[i].Get();
     const bool used = i < wanted;
     // Bound, then shown: a row that was hidden draws itself when enabled, one that shows
     // already is drawn by its binding.

@@ -11,6 +11,7 @@
 #include "balance/upgrade_button_presenter.h"
 #include "balance/upgrade_dialog_view.h"
 #include "balance/upgrade_models.h"
+#include "platform/core/object.h"
 
 namespace Gameplay::Balance {
 
@@ -59,7 +60,7 @@ class UpgradeDialogPanelPresenter {
   const UpgradeListModel* _upgradesList;
   UpgradePanelView* _view;
   UpgradePanelServices _services;
-  std::vector<UpgradeButtonView*> _rows;  ///< every row made, in layout order
+  std::vector<Engine::ObjectRef<UpgradeButtonView>> _rows;  ///< every row made, in layout order
   std::vector<std::unique_ptr<UpgradeButtonPresenter>> _upgradeButtons;  ///< one per row made
   std::size_t _shownRows = 0;
   std::weak_ptr<const void> _coinsLife;  ///< expires with the coins-changed event
