@@ -44,7 +44,9 @@ void UpgradeDialogView::PlayerToggle(bool isOn) {
 
 void UpgradeDialogView::ShowFrontCard() {
   // The tabs' cards fit their own rows: a taller card behind would stick out below the front
-  // one as an empty sheet. Only the front card's sheet is drawn; both headers stay.
+  // one as an empty sheet, its rows with it (and they would take taps). Only the front card's
+  // sheet and rows are shown; both headers stay. Rows brought forward redraw as they are
+  // enabled, so they show the coins of now.
   const bool playerFront = PlayerTabInFront();
   for (Engine::Transform* tab : {_playerTab, _assemblyTab}) {
     auto* card = tab ? tab->GetGameObject()->GetComponent<Engine::Image>() : nullptr;
@@ -53,6 +55,8 @@ void UpgradeDialogView::ShowFrontCard() {
     card->Color.a = front ? 1.0f : 0.0f;
     card->Shadow = front;
   }
+  if (_playerUpgradePanelView) _playerUpgradePanelView->GetGameObject()->SetActive(playerFront);
+  if (_assembleUpgradePanelView) _assembleUpgradePanelView->GetGameObject()->SetActive(!playerFront);
 }
 
 bool UpgradeDialogView::PlayerTabInFront() const {
@@ -125,7 +129,11 @@ UpgradeDialogView* BuildUpgradeDialogView(Engine::Transform* parent, const Upgra
   player.header->SetIsOn(true, false);
   SetIcon(player.icon, "icon_stack");
   Engine::Button* close = AddButton(a, "Close", "", kRed, {120, 120});
-  close->GetGameObject()->GetComponent<Engine::Image>()->Place({1, 1}, {-10, 130}, {120, 120});
+  // Over the cards' right edge rather than the area's: on a landscape screen the area reaches
+  // the screen's right side, under the coins.
+  auto* closeImage = close->GetGameObject()->GetComponent<Engine::Image>();
+  closeImage->Place({0.5f, 1}, {def.tabWidth * 0.5f - 10, 130}, {120, 120});
+  closeImage->Pivot = {1, 1};
   AddImage(&close->GetTransform(), "Cross", Engine::Sprite::Cross, kWhite)->Stretch(28, 28, 28, 28);
 
   auto* view = root->GetGameObject()->AddComponent<UpgradeDialogView>();

@@ -24,6 +24,7 @@ const IconLook kIcons[] = {
     {"icon_wheel", Sprite::Ring, kInk},        {"icon_glass", Sprite::RoundedRectangle, kBlue},
     {"icon_wrench", Sprite::Wrench, kRed},     {"icon_doors", Sprite::RoundedRectangle, kOrange},
     {"icon_helper", Sprite::HandPointer, kOrange}, {"icon_coin", Sprite::Coin, kGold},
+    {"icon_worker", Sprite::Circle, kGold},
 };
 // The name an icon image shows, kept beside it.
 struct IconNameTag : Component {
@@ -77,7 +78,7 @@ void SetIcon(Image* image, std::string_view iconName) {
   if (!image) return;
   auto* tag = image->GetGameObject()->GetComponent<IconNameTag>();
   if (!tag) tag = image->GetGameObject()->AddComponent<IconNameTag>();
-  tag->name = std::string(iconName);
+  tag->name.assign(iconName);  // into the room the last name left
   for (const IconLook& look : kIcons)
     if (look.name == iconName) {
       image->Shape = look.shape;
@@ -86,6 +87,12 @@ void SetIcon(Image* image, std::string_view iconName) {
     }
   image->Shape = Sprite::Circle;
   image->Color = kGrey;
+}
+
+bool HasIcon(std::string_view iconName) {
+  for (const IconLook& look : kIcons)
+    if (look.name == iconName) return true;
+  return false;
 }
 
 std::string_view IconName(const Image* image) {

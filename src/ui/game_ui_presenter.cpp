@@ -131,9 +131,12 @@ void GameUIPresenter::OnStartGame() {
 void GameUIPresenter::OpenUpgradeDialog(const Gameplay::Balance::UpgradeDialogPanelsModel& panels) {
   GameUI* ui = _gameUI.Get();
   if (!ui || !ui->UpgradeDialogView()) return;
-  // The rows of the previous opening are destroyed before its presenters go.
-  _upgradeDialogPresenter = std::make_unique<Gameplay::Balance::UpgradeDialogPresenter>(ui->UpgradeDialogView(), panels);
-  ui->UpgradeDialogView()->Show(Gameplay::Balance::UpgradeDialogPresenter::DialogModel(panels));
+  // One presenter for the dialog's life: each opening binds its rows to the pad's lists.
+  if (_upgradeDialogPresenter)
+    _upgradeDialogPresenter->Open(panels);
+  else
+    _upgradeDialogPresenter = std::make_unique<Gameplay::Balance::UpgradeDialogPresenter>(ui->UpgradeDialogView(), panels);
+  ui->UpgradeDialogView()->Show(_upgradeDialogPresenter->Model());
 }
 
 void GameUIPresenter::CloseUpgradeDialog() {

@@ -2,9 +2,10 @@
 // with the autopilot walking, loading, unloading and dropping through the joystick. The one
 // exception is a frame that writes progress through (a sale's coins, a product's stage count):
 // the records are serialised to JSON text then, which allocates. Such frames are few. The
-// frame in which the worker opens the upgrade dialog on a pad builds the dialog's rows anew; it
-// is a tap on the HUD, not steady play, and is counted apart; the upgrades bought there change
-// the lines' capacities and the worker's, and play after them must allocate nothing either.
+// frame in which the worker opens the upgrade dialog on a pad makes rows when the pad's list is
+// longer than any the dialog showed before (reopening allocates nothing: the level test of the
+// steady round says so); it is counted apart; the upgrades bought there change the lines'
+// capacities and the worker's, and play after them must allocate nothing either.
 #include <gtest/gtest.h>
 
 #include "autopilot_session.h"

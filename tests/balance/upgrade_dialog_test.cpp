@@ -18,15 +18,21 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "support/allocation_counter.h"
 
 namespace {
 
 using namespace Gameplay::Balance;
 
+/// Coins that say when they change, as the player record does.
 struct Wallet final : GameFramework::IGameCoins {
   int coins = 0;
+  Engine::Signal<int> changed;
   int Coins() const override { return coins; }
-  void SetCoins(int c) override { coins = c; }
+  void SetCoins(int c) override {
+    coins = c;
+    changed.Invoke(c);
+  }
 };
 
 BalanceFieldSettingsModel Field(const char* name, float from, float to, float step, int price) {
@@ -51,7 +57,7 @@ struct Dialog {
   std::unique_ptr<BalanceService> balance;
   Wallet coins;
   UpgradeDialogView* view = nullptr;
-  UpgradeListModel playerList, lineList;
+  UpgradeListModel playerList, lineList, longList;
   std::unique_ptr<UpgradeDialogPresenter> presenter;
 
   Dialog() {
@@ -59,24 +65,60 @@ struct Dialog {
     world.Module<Engine::UiSystem>().SetScreenSize(540, 960);
     settings.Fields = {Field("SpeedMovement", 1, 2, 0.5f, 60), Field("Capacity", 4, 10, 2, 60),
                        Field("Reach", 1, 3, 1, 60)};
+    // The line's own fields: five rows, a card taller than the worker's three.
+    for (const char* name : {"Paint", "Wheels", "Glass", "Doors", "Endurance"}) {
+      settings.Fields.push_back(Field(name, 1, 5, 1, 120));
+      settings.Fields.back().Field.Prefix = BalanceFieldPrefix::OldCarPaint;
+    }
     balance = std::make_unique<BalanceService>(&settings, nullptr, nullptr);
     auto* canvas = Engine::GameObject::Create("HUD")->AddComponent<Engine::Canvas>();
     view = BuildUpgradeDialogView(&canvas->GetTransform());
     playerList = {"WORKER", "icon_stack", {}};
-    for (const auto& f : settings.Fields) playerList.UpgradableFields.push_back(f.Field);
+    for (int i = 0; i < 3; ++i) playerList.UpgradableFields.push_back(settings.Fields[i].Field);
     lineList = {"BICYCLE LINE", "icon_bicycle", {{BalanceFieldPrefix::Player, "Capacity"}}};
+    longList = {"OLD CAR LINE", "icon_oldcar", {}};
+    for (std::size_t i = 3; i < settings.Fields.size(); ++i) longList.UpgradableFields.push_back(settings.Fields[i].Field);
   }
-  void Open() {
-    UpgradeDialogPanelsModel panels{&playerList, &lineList};
-    UpgradePanelServices services;
-    services.balanceService = balance.get();
-    services.gameCoins = &coins;
-    presenter = std::make_unique<UpgradeDialogPresenter>(view, panels, UpgradePanelServices::Resolve(services));
-    view->Show(UpgradeDialogPresenter::DialogModel(panels));
+  /// As the HUD opens it: the first opening makes the presenters, later ones bind them anew.
+  void Open(const UpgradeListModel* line = nullptr) {
+    UpgradeDialogPanelsModel panels{&playerList, line ? line : &lineList};
+    if (presenter) {
+      presenter->Open(panels);
+    } else {
+      UpgradePanelServices services;
+      services.balanceService = balance.get();
+      services.gameCoins = &coins;
+      services.coinsChanged = &coins.changed;
+      presenter = std::make_unique<UpgradeDialogPresenter>(view, panels, UpgradePanelServices::Resolve(services));
+    }
+    view->Show(presenter->Model());
     Frame();  // rows draw when they start
   }
   void Frame() { world.Step(1.0 / 60.0); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  /// A finger on the screen: down and up at the centre of a rectangle, a frame apart.
+  void Tap(const Engine::Rect& r) {
+    auto& ui = world.Module<Engine::UiSystem>();
+    const glm::vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    ui.PointerDown(at);
+    Frame();
+    ui.PointerUp(at);
+    Frame();
+  }
+  static Engine::Rect RectOf(const Engine::Component* c) {
+    return c->GetGameObject()->GetComponent<Engine::Widget>()->ScreenRect();
+  }
+  Engine::Rect LaidOut(const Engine::Component* c) {
+    world.Module<Engine::UiSystem>().Layout();
+    return RectOf(c);
+  }
   UpgradeButtonView* Row(int i) const { return view->PlayerUpgradePanelView()->UpgradeButtons()[i]; }
+  UpgradeButtonView* LineRow(int i) const { return view->AssembleUpgradePanelView()->UpgradeButtons()[i]; }
+  int Steps(const BalanceFieldNameModel& f) {
+    return balance->GetBalanceSaveFields().GetField(BalanceFieldPrefixName(f.Prefix), f.FieldName)->UpgradeStepNumber;
+  }
   std::vector<std::string> Texts(int i) const {
     UpgradeButtonView* r = Row(i);
     return {r->_fieldCurrentValue->GetText(), r->_fieldAddValue->GetText(), r->_upgradePrice->GetText()};
@@ -154,7 +196,7 @@ TEST(UpgradePanel, AStepTheServiceRefusesCostsNothing) {
   EXPECT_EQ(d.coins.coins, 1000);
 }
 
-TEST(UpgradeDialog, ShowFillsTheTabsAndEveryOpeningReplacesTheRows) {
+TEST(UpgradeDialog, ShowFillsTheTabsAndEveryOpeningReusesTheRows) {
   Dialog d;
   d.Open();
   EXPECT_TRUE(d.view->IsShown());
@@ -162,11 +204,172 @@ TEST(UpgradeDialog, ShowFillsTheTabsAndEveryOpeningReplacesTheRows) {
   EXPECT_EQ(d.view->AssemblyButtonMessage()->GetText(), "BICYCLE LINE");
   EXPECT_EQ(GameUI::Kit::IconName(d.view->_productIcon), "icon_bicycle");
   UpgradeButtonView* first = d.Row(0);
-  d.Open();
-  EXPECT_NE(d.Row(0), first);
-  EXPECT_EQ(d.view->PlayerUpgradePanelView()->UpgradeButtons().size(), 3u);
-  d.Frame();  // the old rows are gone at the end of the frame
+  UpgradeButtonView* firstLine = d.LineRow(0);
+  d.view->Hide();
+  d.Open(&d.longList);  // another pad: five rows on the line's tab
+  EXPECT_EQ(d.Row(0), first);
+  EXPECT_EQ(d.LineRow(0), firstLine) << "the line's first row is made anew";
+  EXPECT_EQ(d.view->AssemblyButtonMessage()->GetText(), "OLD CAR LINE");
+  EXPECT_EQ(d.presenter->AssemblePanelPresenter()->UpgradeButtons().size(), 5u);
+  EXPECT_EQ(d.presenter->AssemblePanelPresenter()->UpgradeButtons()[0]->Model().FieldName.FieldName, "Paint");
+  EXPECT_FLOAT_EQ(d.view->AssembleUpgradePanelView()->_parentTabs[0]->SizeDelta.y, 940.0f);
+  d.view->Hide();
+  d.Open();  // back to one row: the other four wait, hidden, out of the layout
+  d.Frame();
+  Engine::Transform* lineContent = d.view->AssembleUpgradePanelView()->Content();
+  ASSERT_EQ(lineContent->Children().size(), 5u) << "rows were made or destroyed instead of reused";
+  int shown = 0;
+  for (Engine::Transform* row : lineContent->Children()) shown += row->GetGameObject()->ActiveSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(d.view->AssembleUpgradePanelView()->UpgradeButtons().size(), 1u);
   EXPECT_EQ(d.view->PlayerUpgradePanelView()->Content()->Children().size(), 3u);
+  EXPECT_FLOAT_EQ(d.view->AssembleUpgradePanelView()->_parentTabs[0]->SizeDelta.y, 340.0f);
+}
+
+TEST(UpgradeDialog, OpeningItAgainAllocatesNothing) {
+  Dialog d;
+  d.coins.coins = 1000;
+  // Warm: both lists once, so every row the longest list needs has been made. The line's
+  // rows are made behind the worker's tab: they first show in the measured openings.
+  for (const UpgradeListModel* line : {&d.lineList, &d.longList}) {
+    d.Open(line);
+    d.Frames(30);
+    d.view->Hide();
+    d.Frame();
+  }
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  for (const UpgradeListModel* line : {&d.lineList, &d.longList, &d.lineList}) {
+    d.Open(line);
+    d.Frames(30);  // grown in, rows drawn
+    d.view->_assembleSelect->SetIsOn(true);
+    d.Frame();
+    d.view->_playerSelect->SetIsOn(true);
+    d.Frame();
+    d.coins.SetCoins(d.coins.coins - 1);  // the shown rows follow
+    d.view->_closeDialogButton->OnClick.Invoke();
+    d.Frame();
+  }
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::count, 0) << "allocations in three openings of the dialog";
+}
+
+TEST(UpgradeDialog, TheHiddenTabsRowsAreNeitherDrawnNorTappable) {
+  Dialog d;
+  d.coins.coins = 1000;
+  d.Open(&d.longList);
+  d.Frames(30);
+  // Where the old car list's last rows lie: below the worker's shorter card.
+  d.view->_assembleSelect->SetIsOn(true);
+  d.Frame();
+  const Engine::Rect doors = d.LaidOut(d.LineRow(3)->_upgradeByCoinsButton);
+  const Engine::Rect endurance = d.LaidOut(d.LineRow(4)->_upgradeByCoinsButton);
+  const Engine::Rect workerCard = d.LaidOut(d.view->_playerTab->GetGameObject()->GetComponent<Engine::Widget>());
+  EXPECT_GT(endurance.y, workerCard.y + workerCard.h) << "the fixture's last line row is not below the worker's card";
+
+  d.view->_playerSelect->SetIsOn(true);
+  d.Frame();
+  for (UpgradeButtonView* row : d.view->AssembleUpgradePanelView()->UpgradeButtons())
+    EXPECT_FALSE(row->GetGameObject()->ActiveInHierarchy()) << row->_fieldName->GetText() << " is drawn behind";
+  for (UpgradeButtonView* row : d.view->PlayerUpgradePanelView()->UpgradeButtons())
+    EXPECT_TRUE(row->GetGameObject()->ActiveInHierarchy());
+  d.Tap(doors);
+  d.Tap(endurance);
+  EXPECT_EQ(d.coins.coins, 1000) << "a row of the tab behind was bought";
+  EXPECT_EQ(d.Steps(d.longList.UpgradableFields[3]), 0);
+  EXPECT_EQ(d.Steps(d.longList.UpgradableFields[4]), 0);
+
+  // Brought forward, the same spot buys.
+  d.view->_assembleSelect->SetIsOn(true);
+  d.Frame();
+  d.Tap(doors);
+  EXPECT_EQ(d.coins.coins, 880);
+  EXPECT_EQ(d.Steps(d.longList.UpgradableFields[3]), 1);
+}
+
+TEST(UpgradeDialog, EveryShownRowFollowsTheCoins) {
+  Dialog d;
+  d.coins.coins = 100;
+  d.Open();
+  d.Frames(30);
+  ASSERT_TRUE(d.Row(1)->_upgradeByCoinsButton->Interactable);
+  d.Tap(d.LaidOut(d.Row(1)->_upgradeByCoinsButton));  // the worker's Capacity: 60
+  ASSERT_EQ(d.coins.coins, 40);
+  // The line's tab comes forward with the coins of now, not those of the opening.
+  d.view->_assembleSelect->SetIsOn(true);
+  d.Frame();
+  UpgradeButtonView* line = d.LineRow(0);
+  EXPECT_FALSE(line->_upgradeByCoinsButton->Interactable) << "40 coins, a price of 70";
+  EXPECT_EQ(line->_upgradePrice->GetText(), "70");
+  // Coins from elsewhere while it shows: the rows wake without reopening.
+  d.coins.SetCoins(500);
+  EXPECT_TRUE(line->_upgradeByCoinsButton->Interactable);
+  d.Tap(d.LaidOut(line->_upgradeByCoinsButton));
+  EXPECT_EQ(d.coins.coins, 430);
+  d.coins.SetCoins(0);
+  EXPECT_FALSE(line->_upgradeByCoinsButton->Interactable);
+  // And the worker's rows, hidden meanwhile, show the coins of now when brought back.
+  d.coins.SetCoins(65);
+  d.view->_playerSelect->SetIsOn(true);
+  d.Frame();
+  EXPECT_TRUE(d.Row(0)->_upgradeByCoinsButton->Interactable);   // 60
+  EXPECT_FALSE(d.Row(1)->_upgradeByCoinsButton->Interactable);  // 90 after the two steps
+}
+
+TEST(UpgradeRow, ATapOnARowThatCannotBeBoughtShakesItAndBuysNothing) {
+  Dialog d;
+  d.coins.coins = 50;  // every price is 60
+  d.Open();
+  d.Frames(30);
+  UpgradeButtonView* row = d.Row(0);
+  const Engine::Rect coinsButton = d.LaidOut(row->_upgradeByCoinsButton);
+  const Engine::Rect ads = d.LaidOut(row->_upgradeByAdsButton);
+  const Engine::Rect name = d.LaidOut(row->_fieldName);
+  struct Case {
+    const char* where;
+    Engine::Rect at;
+  } taps[] = {{"the greyed price", coinsButton}, {"the advertisement button", ads}, {"the row's label", name}};
+  for (const Case& c : taps) {
+    d.Frames(40);  // the last shake is over
+    ASSERT_FALSE(row->IsShaking());
+    d.Tap(c.at);
+    EXPECT_TRUE(row->IsShaking()) << c.where;
+    EXPECT_EQ(d.coins.coins, 50) << c.where;
+  }
+  d.Frames(40);
+  EXPECT_EQ(row->GetTransform().LocalRotation(), glm::quat(1, 0, 0, 0)) << "a shake settles upright";
+
+  // One that can be bought buys without a shake; bought out, it shakes again.
+  d.coins.SetCoins(1000);
+  d.Tap(coinsButton);
+  EXPECT_EQ(d.coins.coins, 940);
+  EXPECT_FALSE(row->IsShaking());
+  d.Tap(coinsButton);
+  EXPECT_EQ(d.coins.coins, 870);
+  ASSERT_FALSE(row->_upgradeByCoinsButton->GetGameObject()->ActiveSelf()) << "bought out: no price";
+  d.Frames(40);
+  d.Tap(coinsButton);
+  EXPECT_TRUE(row->IsShaking()) << "a tap on a row with nothing left";
+  EXPECT_EQ(d.coins.coins, 870);
+}
+
+TEST(UpgradeRow, TheAdButtonAndAPriceOutOfReachLookDisabled) {
+  Dialog d;
+  d.coins.coins = 60;
+  d.Open();
+  d.Frames(30);
+  auto fill = [](Engine::Button* b) { return b->GetGameObject()->GetComponent<Engine::Image>()->Color; };
+  for (UpgradeButtonView* row : d.view->PlayerUpgradePanelView()->UpgradeButtons()) {
+    EXPECT_EQ(fill(row->_upgradeByAdsButton), UpgradeButtonView::AdsColor(false));
+    EXPECT_NE(fill(row->_upgradeByAdsButton), GameUI::Kit::kBlue);
+    EXPECT_FALSE(row->_upgradeByAdsButton->IsInteractable());
+    EXPECT_EQ(fill(row->_upgradeByCoinsButton), UpgradeButtonView::CoinsColor(true));
+  }
+  d.Buy(0);  // 0 coins left: every price greys
+  for (UpgradeButtonView* row : d.view->PlayerUpgradePanelView()->UpgradeButtons()) {
+    EXPECT_EQ(fill(row->_upgradeByCoinsButton), UpgradeButtonView::CoinsColor(false));
+    EXPECT_NE(UpgradeButtonView::CoinsColor(false), GameUI::Kit::kGreen);
+  }
 }
 
 TEST(UpgradeDialog, TheTogglesBringATabToTheFrontAndCloseHidesTheDialogAndSilencesItsRows) {
@@ -194,6 +397,10 @@ TEST(UpgradeDialog, TheTogglesBringATabToTheFrontAndCloseHidesTheDialogAndSilenc
   d.coins.coins = 1000;
   d.Buy(0);  // a silenced row buys nothing
   EXPECT_EQ(d.coins.coins, 1000);
+  d.Open();  // and listens again when the dialog opens anew
+  for (const auto& row : d.presenter->PlayerPanelPresenter()->UpgradeButtons()) EXPECT_TRUE(row->IsListening());
+  d.Buy(0);
+  EXPECT_EQ(d.coins.coins, 940);
 }
 
 }  // namespace

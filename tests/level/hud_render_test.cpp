@@ -23,6 +23,7 @@
 #include "framework/game_systems.h"
 #include "level_driver.h"
 #include "persistence/game_data_base.h"
+#include "persistence/player_data.h"
 #include "platform/core/world.h"
 #include "platform/device/random.h"
 #include "platform/input/input.h"
@@ -215,7 +216,16 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   for (Engine::Toggle* header : {dialog->_playerSelect, dialog->_assembleSelect})
     EXPECT_FALSE(Overlap(closeRect, RectOf(header->GetGameObject()->GetComponent<Engine::Widget>())))
         << header->GetGameObject()->Name();
-  Picture("upgrades");
+  // Coins for the speed step (25) but not the carry step (30): the rows follow at once, one
+  // price green and one grey in the picture.
+  auto* playerData = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>();
+  ASSERT_NE(playerData, nullptr);
+  playerData->SetCoins(28);
+  world->Step(kFrame);
+  // And of the HUD above it: the coins at the top right, the stage bar.
+  EXPECT_FALSE(Overlap(closeRect, coins)) << "the close button lies on the coins";
+  EXPECT_FALSE(Overlap(closeRect, bar)) << "the close button lies on the stage bar";
+  Picture(portrait ? "upgrades" : "dialog");
 
   // The longest list (the old car line's) fits as well, whichever tab is in front.
   auto* presenter = GameFramework::GameSystems::SceneServices()->Resolve<GameUI::GameUIPresenter>();
@@ -225,13 +235,17 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   ASSERT_TRUE(oldCar && worker);
   presenter->CloseUpgradeDialog();
   presenter->OpenUpgradeDialog({worker, oldCar});
-  dialog->PlayerToggle(false);
+  dialog->_assembleSelect->SetIsOn(true);  // as a tap on its header does
   Step(1.0);
   world->Module<Engine::UiSystem>().Layout();
   ASSERT_EQ(dialog->AssembleUpgradePanelView()->UpgradeButtons().size(), oldCar->UpgradableFields.size());
   for (auto* row : dialog->AssembleUpgradePanelView()->UpgradeButtons())
     EXPECT_TRUE(Inside(RectOf(row), s.w, s.h)) << row->_fieldName->GetText();
   EXPECT_TRUE(Inside(RectOf(dialog->_assemblyTab->GetGameObject()->GetComponent<Engine::Widget>()), s.w, s.h));
+  // The worker's rows, behind, are not drawn.
+  for (auto* row : dialog->PlayerUpgradePanelView()->UpgradeButtons())
+    EXPECT_FALSE(row->GetGameObject()->ActiveInHierarchy()) << row->_fieldName->GetText();
+  Picture("upgrades-line");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudRender,

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "balance/upgrade_dialog_view.h"
+#include "content/line_content.h"
 #include "level/level_driver.h"
+#include "platform/ui/button.h"
+#include "platform/ui/widget.h"
 #include "support/allocation_counter.h"
 
 namespace {
@@ -101,4 +105,53 @@ TEST(SteadyPlayAllocation, ARoundOfLoadingUnloadingAndDroppingAllocatesNothingOn
   }
   std::printf("steady round: %ld frames, %ld allocations\n", frames, allocations);
   EXPECT_GT(frames, 600);  // a real round, not a few frames
+}
+
+namespace {
+/// A finger on a widget of the HUD: down and up at its centre, a frame apart.
+void TapOn(Game& g, const Engine::Component* c) {
+  g.world->Module<Engine::UiSystem>().Layout();
+  const Engine::Rect r = c->GetGameObject()->GetComponent<Engine::Widget>()->ScreenRect();
+  const glm::vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  auto& input = g.world->Module<Engine::Input>();
+  input.InjectPointerDown(at);
+  g.Step(0.1);
+  input.InjectPointerUp(at);
+  g.Step(0.1);
+}
+}  // namespace
+
+TEST(SteadyPlayAllocation, OpeningTheUpgradeDialogAgainAllocatesNothing) {
+  Game g(1);
+  ASSERT_TRUE(g.ok) << g.error;
+  g.BuyLine(0);
+  g.Step(2.0);
+  AssemblyLine* line = g.factory->Line(0);
+  Engine::Transform* pad = line->GetTransform().Find("UpgradePad");
+  ASSERT_NE(pad, nullptr);
+  auto* dialog = g.world->FindObjectOfType<Gameplay::Balance::UpgradeDialogView>(true);
+  ASSERT_NE(dialog, nullptr);
+  const Content::LineLayout& layout = Content::DefaultLineLayout();
+  const glm::vec3 aisle =
+      line->GetTransform().TransformPoint({(layout.zoneX + layout.stockX) * 0.5f, 0, pad->LocalPosition().z});
+  // A visit: onto the pad (the dialog opens), a look at each tab, closed, and off the pad.
+  auto visit = [&]() {
+    if (!g.WalkTo(aisle, 0.5f) || !g.WalkTo(pad->Position(), 0.3f)) return false;
+    g.Step(1.0);
+    if (!dialog->IsShown()) return false;
+    TapOn(g, dialog->_assembleSelect);
+    if (dialog->PlayerTabInFront()) return false;
+    TapOn(g, dialog->_playerSelect);
+    TapOn(g, dialog->_closeDialogButton);
+    return !dialog->IsShown() && g.WalkTo(aisle, 0.5f);
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(visit()) << "warm-up visit " << i;
+
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  const long frame = g.world->FrameCount();
+  const bool visited = visit();
+  AllocationCounter::counting = false;
+  ASSERT_TRUE(visited);
+  EXPECT_EQ(AllocationCounter::count, 0) << "in a visit of " << g.world->FrameCount() - frame << " frames";
 }

@@ -21,6 +21,7 @@
 #include "arcade/actor_stock_items_loader.h"
 #include "balance/upgrade_dialog_view.h"
 #include "content/game_app.h"
+#include "content/game_assets.h"
 #include "content/line_content.h"
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widget.h"
 #include "ui/game_ui.h"
+#include "ui/game_ui_presenter.h"
 
 extern char** environ;
 
@@ -164,9 +166,14 @@ class UpgradeDialogWindow : public ::testing::Test {
   }
   void Click(const Engine::Widget* widget) {
     ASSERT_NE(widget, nullptr);
+    ClickAt(CentreOf(widget));
+  }
+  glm::vec2 CentreOf(const Engine::Widget* widget) {
     world->Module<Engine::UiSystem>().Layout();
     const Engine::Rect r = widget->ScreenRect();
-    const glm::vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  }
+  void ClickAt(glm::vec2 at) {
     Mouse("mousedown 1", at);
     Frames(3);
     Mouse("mouseup 1", at);
@@ -240,6 +247,57 @@ TEST_F(UpgradeDialogWindow, TheMouseOpensBuysAndClosesTheUpgradeDialogInTheWindo
 
   Click(dialog->_closeDialogButton->GetGameObject()->GetComponent<Engine::Widget>());
   EXPECT_FALSE(dialog->IsShown());
+}
+
+// The old car line's five rows reach below the worker's two-row card. With the worker's tab in
+// front, clicks where the line's "Door bunker" and "Endurance" prices lie buy nothing; brought
+// forward, the same spot buys; and once the coins fall short, a click there shakes the row.
+TEST_F(UpgradeDialogWindow, TheTabBehindTakesNoClicksAndARefusedClickShakesTheRow) {
+  auto* db = GameFramework::GameSystems::Services()->Resolve<GameFramework::GameDataBase>();
+  auto* presenter = GameFramework::GameSystems::SceneServices()->Resolve<GameUI::GameUIPresenter>();
+  ASSERT_TRUE(db && presenter);
+  const auto* oldCar = Content::Assets()->settings.UpgradeList("OldCar");
+  const auto* worker = Content::Assets()->settings.UpgradeList("Player");
+  ASSERT_TRUE(oldCar && worker);
+  db->PlayerData().SetCoins(1000);
+  presenter->OpenUpgradeDialog({worker, oldCar});
+  Frames(40);
+  auto* dialog = ui->UpgradeDialogView();
+  ASSERT_TRUE(dialog->IsShown());
+  auto widget = [](const Engine::Component* c) { return c->GetGameObject()->GetComponent<Engine::Widget>(); };
+
+  Click(widget(dialog->_assembleSelect));
+  ASSERT_FALSE(dialog->PlayerTabInFront());
+  auto& rows = dialog->AssembleUpgradePanelView()->UpgradeButtons();
+  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows[3]->_fieldName->GetText(), "Door bunker");
+  ASSERT_EQ(rows[4]->_fieldName->GetText(), "Endurance");
+  Gameplay::Balance::UpgradeButtonView* doors = rows[3];
+  const glm::vec2 doorsPrice = CentreOf(widget(doors->_upgradeByCoinsButton));
+  const glm::vec2 endurancePrice = CentreOf(widget(rows[4]->_upgradeByCoinsButton));
+  const Engine::Rect workerCard = dialog->_playerTab->GetGameObject()->GetComponent<Engine::Widget>()->ScreenRect();
+  const std::string doorsValue = doors->_fieldCurrentValue->GetText();
+
+  Click(widget(dialog->_playerSelect));
+  ASSERT_TRUE(dialog->PlayerTabInFront());
+  EXPECT_FALSE(doors->GetGameObject()->ActiveInHierarchy()) << "the line's rows are drawn behind the worker's card";
+  EXPECT_GT(endurancePrice.y, workerCard.y + workerCard.h) << "the endurance row is not below the worker's card";
+  ClickAt(doorsPrice);
+  ClickAt(endurancePrice);
+  EXPECT_EQ(db->PlayerData().Coins(), 1000) << "a click bought a row of the tab behind";
+
+  Click(widget(dialog->_assembleSelect));
+  const int price = std::stoi(doors->_upgradePrice->GetText());
+  ClickAt(doorsPrice);
+  EXPECT_EQ(db->PlayerData().Coins(), 1000 - price);
+  EXPECT_NE(doors->_fieldCurrentValue->GetText(), doorsValue);
+
+  db->PlayerData().SetCoins(100);
+  Frames(2);
+  EXPECT_FALSE(doors->_upgradeByCoinsButton->Interactable) << "the row did not follow the coins";
+  ClickAt(doorsPrice);
+  EXPECT_TRUE(doors->IsShaking()) << "a click on a price out of reach did not shake its row";
+  EXPECT_EQ(db->PlayerData().Coins(), 100);
 }
 
 }  // namespace

@@ -102,12 +102,20 @@ struct UiSystem::DrawState {
 };
 
 UiSystem::UiSystem() : _draw(std::make_unique<DrawState>()) {
+  // Room for a game's screens at once: a dialog that shows more widgets than any screen
+  // before it (a longer list brought forward) does not grow the lists in play.
+  Reserve(kWidgetRoom);
   Fonts();
   _draw->list._Data = ImGui::GetDrawListSharedData();
   TryRegisterOverlay();
 }
 
 UiSystem::~UiSystem() = default;
+
+void UiSystem::Reserve(std::size_t widgets) {
+  _entries.reserve(widgets);
+  _nodes.reserve(widgets);
+}
 
 void UiSystem::SetScreenSize(int w, int h) {
   glm::ivec2 size{std::max(1, w), std::max(1, h)};

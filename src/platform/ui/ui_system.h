@@ -104,6 +104,10 @@ class UiSystem : public WorldModule {
   static bool UsingTtfFont();
 
   std::size_t LaidOutWidgetCount() const { return _entries.size(); }
+  /// Makes room to lay out `widgets` objects at once without growing (the constructor makes
+  /// room for kWidgetRoom).
+  void Reserve(std::size_t widgets);
+  static constexpr std::size_t kWidgetRoom = 512;  // the level lays out about 80
   /// Widgets the last Layout call placed: 0 when nothing changed since the one before.
   std::size_t WidgetsPlacedByLastLayout() const { return _placed; }
 
