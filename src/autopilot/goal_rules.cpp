@@ -1,11 +1,11 @@
 #include "autopilot/goal_rules.h"
 
 #include "autopilot/best_choice.h"
+#include "autopilot/floor.h"
 
 namespace Autopilot {
 
 namespace {
-float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec3(b.x - a.x, 0.0f, b.z - a.z)); }
 /// Straight-line distance: cheap, and on an open factory floor close enough to rank places.
 float PathLength(glm::vec3 from, glm::vec3 to) { return FlatDistance(from, to); }
 float Fill(int loaded, int free) { return static_cast<float>(loaded) / static_cast<float>(loaded + free); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "autopilot/floor.h"
 #include "platform/device/random.h"
 #include "platform/nav/nav_mesh.h"
 
@@ -14,8 +15,6 @@ constexpr float kProgressMetres = 0.35f;  // a move this far counts as progress
 constexpr float kSlowDownMetres = 1.2f;   // the stick eases off over the last stretch
 constexpr float kSlowestPush = 0.35f;     // the least push of the stick while easing off
 
-glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
-float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(Flat(b - a)); }
 }  // namespace
 
 PathFollower::PathFollower(const PilotSettings& settings, Engine::Random& random) : _settings(settings), _random(random) {

@@ -8,10 +8,6 @@ namespace Autopilot {
 
 using IdleArcadeFramework::ActorStockItemsLoader;
 
-namespace {
-constexpr std::size_t kExpectedPlaces = 64;  // three lines' stations with room to spare
-}
-
 Pilot::Pilot(Engine::World& world, std::uint64_t seed, const PilotSettings& settings)
     : _world(world),
       _settings(settings),

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "arcade/actor_stock_items_loader.h"
+#include "autopilot/floor.h"
 #include "autopilot/pilot.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr float kStepOffMetres = 2.2f;    // off a zone's volume (about 2 m across)
 constexpr double kStepOffSeconds = 3.0;   // a step off blocked this long is given up
 constexpr int kStepOffTries = 8;          // sides tried around the place, an eighth of a turn apart
-
-float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec3(b.x - a.x, 0.0f, b.z - a.z)); }
 }  // namespace
 
 void Pilot::Work() {

@@ -2,6 +2,7 @@
 
 #include "arcade/ground_button.h"
 #include "autopilot/best_choice.h"
+#include "autopilot/floor.h"
 #include "autopilot/game_records.h"
 #include "balance/upgrade_dialog_view.h"
 #include "balance/upgrade_ground_button_controller.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr double kFindPeriod = 4.0;  // seconds between two looks for a level that is not there
 /// The hold ring of a buy button fills for this long before the first instalment.
 constexpr double kHoldRingSeconds = 0.5;
-
-float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(b.x - a.x, b.z - a.z)); }
 }  // namespace
 
 ProgressGoals::ProgressGoals(Engine::World& world, const ProgressSettings& settings)

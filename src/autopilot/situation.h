@@ -90,7 +90,7 @@ class EmptyStationClock {
     const void* zone = nullptr;  ///< identity only, never dereferenced
     double since = -1;           ///< game time the zone was first seen empty; -1 = not empty
   };
-  std::array<EmptySince, 64> _since{};
+  std::array<EmptySince, 64> _since{};  // more than a level's drop zones
 };
 
 /// Reads what the pilot sees into `out` (its lists are refilled, keeping their room).
