@@ -18,7 +18,8 @@
 //
 // Before any of them, whenever the new-production popup or the upgrade dialog shows, its
 // buttons are tapped (the pilot does, in Tick). A new goal (hiring a helper, a tutorial step)
-// is one more GoalRule, its place in kGoalOrder and its case in ChooseGoal.
+// is one more GoalRule, its place in kGoalOrder and its case in RuleApplies; one that finds
+// its own place and runs its own visit is a PlaceGoal handed in through GoalSources.
 #include <array>
 #include <string_view>
 

@@ -158,6 +158,7 @@ bool Progress(const Situation& s, PlaceGoal* goal, GoalChoice* out) {
   out->index = -1;
   out->target = target;
   out->place = place;
+  out->placeGoal = goal;
   return true;
 }
 

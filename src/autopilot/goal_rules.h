@@ -13,7 +13,7 @@ namespace Autopilot {
 
 /// What the worker is about to do. StepOff: a zone hands items over only to an actor that
 /// walks onto it while its unloader is idle, so a visit that handed nothing over walks off the
-/// zone before coming back. Progress: a place of a goal that runs its own visit (place_goal).
+/// zone before coming back. Progress: the place of a goal that runs its own visit there (a PlaceGoal).
 enum class Goal { None, LoadAt, UnloadAt, RepairAt, SellAt, CollectAt, Drop, StepOff, Progress };
 
 /// A place a goal of its own chose (a buy button, an upgrade pad), by what it is.
@@ -31,6 +31,11 @@ class PlaceGoal {
   virtual ~PlaceGoal() = default;
   /// A place worth walking to now, from `from`; true with its position and identity.
   virtual bool Choose(glm::vec3 from, glm::vec3* target, ProgressPlace* place) = 0;
+  /// The worker stands on the chosen place; true once the visit is over, with `stepOff` set
+  /// when the worker should walk off the place (it touches again only after a new entry).
+  virtual bool VisitDone(bool* stepOff) = 0;
+  /// The visit is given up (another goal was chosen).
+  virtual void EndVisit() = 0;
 };
 
 /// The goal a rule chose. `index` is into the situation's list of that goal's places
@@ -42,7 +47,8 @@ struct GoalChoice {
   GameItemsType type = GameItemsType::PaintBicycle;  ///< LoadAt, UnloadAt: the kind to take or hand over
   glm::vec3 target{0.0f};
   int count = 0;
-  ProgressPlace place;  ///< Progress: the place its goal chose
+  ProgressPlace place;            ///< Progress: the place its goal chose
+  PlaceGoal* placeGoal = nullptr; ///< Progress: the goal that runs the visit there
 };
 
 /// How long each carried kind has had nowhere to go: the drop rule's memory.

@@ -81,12 +81,15 @@ void Pilot::Decide() {
   const Goal before = _goal;
   const int beforeIndex = _goalIndex;
   const ProgressPlace beforePlace = _goalPlace;
+  const PlaceGoal* beforeGoal = _placeGoal;
   ReadSituation(_view, _emptyStations, now, _settings.starvingCap, &_situation);
   GoalChoice choice;
   if (ChooseGoal(_situation, _settings, {&_progress, &_cargo}, &choice) != GoalRule::None) Adopt(choice);
   else _goal = Goal::None;
-  if (_goal != Goal::Progress) _progress.EndVisit();
-  const bool samePlace = _goal == Goal::Progress ? _goalPlace == beforePlace : _goalIndex == beforeIndex;
+  // A goal of its own whose place was not chosen gives its visit up.
+  if (_goal != Goal::Progress || _placeGoal != &_progress) _progress.EndVisit();
+  const bool samePlace = _goal == Goal::Progress ? _goalPlace == beforePlace && _placeGoal == beforeGoal
+                                                 : _goalIndex == beforeIndex;
   if (_goal != before || !samePlace) _onPlace = false;
 }
 
@@ -103,6 +106,7 @@ void Pilot::Adopt(const GoalChoice& choice) {
       break;
     case Goal::Progress:
       _goalPlace = choice.place;
+      _placeGoal = choice.placeGoal;
       break;
     default:
       break;

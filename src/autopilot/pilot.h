@@ -79,6 +79,7 @@ class Pilot {
   GameItemsType _goalType = GameItemsType::PaintBicycle;
   int _goalIndex = -1;          ///< index into the view's pads, zones, repairs or shops
   ProgressPlace _goalPlace;     ///< a progress goal's place
+  PlaceGoal* _placeGoal = nullptr;  ///< the goal that runs the visit at `_goalPlace`
 
   // On a place.
   bool _onPlace = false;

@@ -95,7 +95,7 @@ void Pilot::WorkOnPlace() {
       break;
     }
     case Goal::Progress:
-      done = _progress.VisitDone(&stepOff);
+      done = !_placeGoal || _placeGoal->VisitDone(&stepOff);
       break;
     case Goal::SellAt: {
       const ShopPlace* shop = GoalShop();

@@ -54,9 +54,9 @@ class ProgressGoals : public PlaceGoal {
   bool Choose(glm::vec3 from, glm::vec3* target, ProgressPlace* place) override;
   /// The worker stands on the chosen place; true once the visit is over, with `stepOff` set
   /// when the worker should walk off the place (it touches again only after a new entry).
-  bool VisitDone(bool* stepOff = nullptr);
+  bool VisitDone(bool* stepOff = nullptr) override;
   /// The visit is given up (another goal was chosen).
-  void EndVisit();
+  void EndVisit() override;
 
   /// What was done so far; a purchase paid off in the last frame counts already.
   ProgressStats Stats() const;

@@ -33,6 +33,8 @@ struct Scene {
       *p = {ProgressPlace::Kind::UpgradePad, 1};
       return true;
     }
+    bool VisitDone(bool*) override { return true; }
+    void EndVisit() override {}
   } progress;
 
   Scene() {
@@ -96,6 +98,7 @@ TEST(GoalOrder, AProgressPlaceComesBeforeAFullRowAndTheStations) {
   EXPECT_EQ(c.goal, Goal::Progress);
   EXPECT_EQ(c.target, scene.progress.place);
   EXPECT_EQ(c.place, (ProgressPlace{ProgressPlace::Kind::UpgradePad, 1}));
+  EXPECT_EQ(c.placeGoal, &scene.progress);
 
   scene.progress.offers = false;
   EXPECT_EQ(Name(scene.Choose()), "SellBlocked");
