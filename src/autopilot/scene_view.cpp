@@ -22,7 +22,6 @@ using namespace IdleArcadeFramework;
 
 namespace {
 constexpr const char* kDropButtonName = "Drop Button";
-constexpr std::size_t kExpectedPlaces = 64;  // three lines' stations with room to spare
 }  // namespace
 
 int PadPlace::Ready() const {

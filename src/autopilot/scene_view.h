@@ -2,6 +2,7 @@
 // What the autopilot knows of the level: the places a player walks to (stock pads, drop zones,
 // broken machines) found by component type, never by position or name, so a new layout needs
 // no change here. Read-only: nothing in the game is moved or called that a player could not.
+#include <cstddef>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,6 +29,10 @@ class MoneySensorZone;
 namespace Autopilot {
 
 using IdleArcadeFramework::GameItemsType;
+
+/// Places of each sort a level is expected to have at most (every line's stations, with room
+/// to spare): the lists are sized for them, so that play allocates nothing.
+constexpr std::size_t kExpectedPlaces = 64;
 
 /// A stock's floor pad: where to stand to be given items of `type`.
 struct PadPlace {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "clients/clients_queue.h"
 #include "clients/npc_navmesh_controller.h"
 #include "clients/npc_spline_mover.h"
 #include "clients_test_support.h"
+#include "platform/device/random.h"
 #include "platform/nav/nav_mesh_agent.h"
 
 using namespace ClientsTest;
@@ -142,20 +146,23 @@ TEST(ClientsQueue, TenPointsStandEvenlyFromTheHeadAtThePathStart) {
 
 namespace {
 struct QueueRig {
-  QueueRig() {
+  /// A queue of `places` clients fed from a pool of `pool`, pausing `pauseMin` to `pauseMax`
+  /// seconds before each new client.
+  explicit QueueRig(int places = 3, std::size_t pool = 4, float pauseMin = 0.5f, float pauseMax = 0.5f) {
     BuildFloor();
     Build b(world);
     holder = Engine::GameObject::Create("ClientsPool");
     auto* go = Engine::GameObject::Create("Shop");
     queue = go->AddComponent<ClientsQueue>();
     queue->_spline = StraightPath({0, 0, 0}, 8);
-    queue->_maxCountClients = 3;
+    queue->_maxCountClients = places;
     queue->_queueRandomRadius = 0;
     spawner = go->AddComponent<NPCNavmeshController>();
-    spawner->_npcPool = GameFramework::SimplePool<GameNavMeshNPC>(ClientPrefab(), 4, &holder->GetTransform());
+    spawner->_npcPool = GameFramework::SimplePool<GameNavMeshNPC>(ClientPrefab(), pool, &holder->GetTransform());
     spawner->_spawnPoint = Engine::GameObject::Create("Spawn");
     spawner->_spawnPoint->GetTransform().SetPosition({12, 0, 6});
-    spawner->_spawnPeriodMin = spawner->_spawnPeriodMax = 0.5f;
+    spawner->_spawnPeriodMin = pauseMin;
+    spawner->_spawnPeriodMax = pauseMax;
     spawner->_clientsQueue = queue;
   }
   Engine::World world;
@@ -196,6 +203,36 @@ TEST(ClientsQueue, SpawnerFillsTheQueueThenWaitsAndEveryoneMovesUpWhenTheNextCli
   Seconds(r.world, 6);
   EXPECT_LT(glm::distance(second->GetTransform().Position(), glm::vec3(0, 0, 0)), 0.6f);
   EXPECT_LT(glm::distance(third->GetTransform().Position(), glm::vec3(4, 0, 0)), 0.6f);
+}
+
+TEST(ClientsQueue, SpawnerPausesADrawnTimeWithinItsRangeBeforeEachClient) {
+  // A queue with room for all: each pause runs from one client taken from the pool to the next.
+  Engine::Random::Global().Seed(11);
+  constexpr float kMin = 1.0f, kMax = 2.0f;
+  constexpr int kClients = 8;
+  QueueRig r(kClients, kClients, kMin, kMax);
+  r.spawner->Initialize();
+  std::vector<double> takenAt;
+  std::size_t idle = r.spawner->_npcPool.IdleCount();
+  const double start = r.world.TimeSinceStart();
+  while (static_cast<int>(takenAt.size()) < kClients && r.world.TimeSinceStart() - start < kClients * kMax + 1) {
+    r.world.Step(kFrame);
+    if (r.spawner->_npcPool.IdleCount() < idle) takenAt.push_back(r.world.TimeSinceStart());
+    idle = r.spawner->_npcPool.IdleCount();
+  }
+  ASSERT_EQ(static_cast<int>(takenAt.size()), kClients);
+  double shortest = 1e9, longest = 0, previous = start;
+  for (double t : takenAt) {
+    const double pause = t - previous;
+    previous = t;
+    // A wait ends on the first frame whose time has reached it.
+    EXPECT_GE(pause, kMin - 1e-6);
+    EXPECT_LE(pause, kMax + kFrame + 1e-6);
+    shortest = std::min(shortest, pause);
+    longest = std::max(longest, pause);
+  }
+  // Drawn anew each time across the range, not one fixed pause.
+  EXPECT_GE(longest - shortest, 0.3 * (kMax - kMin)) << shortest << " to " << longest;
 }
 
 TEST(ClientsQueue, WaitForEmptyPointEndsAtOnceOnAQueueWithRoom) {

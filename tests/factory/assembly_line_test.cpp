@@ -130,8 +130,8 @@ TEST(AssemblyLine, StartsHiddenThenRisesWithAnElasticGrowAndStartsItsSystems) {
 TEST(AssemblyLine, FinishedProductsAreSoldForTheProductionCostWithoutAWarehouse) {
   BicycleLine l;
   l.player.SetCoins(100);
+  l.breaks->_breakAfterBuildCircles = 1000;  // no breakdown in this test (drawn as the line opens)
   l.Open();
-  l.breaks->_breakAfterBuildCircles = 1000;  // no breakdown in this test
   l.Run(30);
   const int built = l.belt.controller->BuiltCount();
   EXPECT_GE(built, 3);
@@ -142,21 +142,30 @@ TEST(AssemblyLine, FinishedProductsAreSoldForTheProductionCostWithoutAWarehouse)
 TEST(AssemblyLine, AWarehouseThatTakesTheProductsGetsThemAndNoCoinsAreCredited) {
   BicycleLine l(true);
   l.player.SetCoins(100);
-  l.Open();
+  // No breakdown: the line must still be running when the warehouse fills, or a line that
+  // ignores the full warehouse would stand still all the same. The count is drawn as it opens.
   l.breaks->_breakAfterBuildCircles = 1000;
+  l.Open();
   l.Run(30);
   const int built = l.belt.controller->BuiltCount();
   ASSERT_GE(built, 3);
+  ASSERT_EQ(l.belt.controller->BrokenCount(), 0);
   EXPECT_EQ(static_cast<int>(l.warehouse->taken.size()), built);
   EXPECT_EQ(l.line->SoldOnTheSpot(), 0);
   EXPECT_EQ(l.player.Coins(), 100);
-  // A full warehouse holds the line.
+  // A full warehouse holds the line: at most the product being finished is handed over.
   l.warehouse->ready = false;
   l.Run(3);
   const int held = l.belt.controller->BuiltCount();
   l.Run(10);
   EXPECT_EQ(l.belt.controller->BuiltCount(), held);
   EXPECT_FALSE(l.belt.belt->IsMoving());
+  EXPECT_EQ(static_cast<int>(l.warehouse->taken.size()), held);
+  // Room again: the line goes on.
+  l.warehouse->ready = true;
+  l.Run(10);
+  EXPECT_GT(l.belt.controller->BuiltCount(), held);
+  EXPECT_EQ(l.belt.controller->BrokenCount(), 0);
 }
 
 TEST(AssemblyLine, BoughtLineAnswersItsFirstProductionPopupAndItsFirstSales) {

@@ -1,3 +1,14 @@
+// The physics module over Bullet. Sections, in order:
+//   shapes and the layer filter  Bullet shapes refitted in place; which layers meet
+//   Impl                         the Bullet world and the slots of colliders and bodies
+//   helpers on slots             finding and recycling a collider's or a body's slot
+//   the module                   the frame: the fixed step, transforms synced both ways,
+//                                trigger enter and leave
+//   colliders                    registering, refitting and releasing a collider
+//   bodies                       registering a rigidbody, its properties, releasing it
+//   queries                      ray casts and overlap tests
+//   layers and gravity           which layers collide, gravity, counts
+//   Physics::                    the free functions the game calls
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
@@ -7,6 +18,9 @@
 #include "platform/physics/physics_impl.h"
 
 namespace Engine {
+
+// --- shapes and the layer filter ------------------------------------------------------
+
 namespace {
 
 constexpr float kMinExtent = 1e-4f;  // shapes scaled to nothing stay valid for Bullet
@@ -865,6 +879,8 @@ int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::vector<Coll
   for (int s : m.querySlots) out.push_back(m.colliders[static_cast<std::size_t>(s)].collider);
   return static_cast<int>(out.size());
 }
+
+// --- layers and gravity ----------------------------------------------------------------
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return;  // not a layer: nothing to change

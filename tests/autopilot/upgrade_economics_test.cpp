@@ -1,6 +1,6 @@
 // The autopilot's upgrade rule: which upgrade steps count as speeding up the income, and by
 // how much of their relative step.
-#include "autopilot/progress_goals.h"
+#include "autopilot/upgrade_economics.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 using Gameplay::Balance::BalanceFieldNameModel;
 using Gameplay::Balance::BalanceFieldPrefix;
 
-TEST(ProgressGoals, UpgradeGainCountsTheWorkersCarryFullyItsSpeedInPartAndAStationOrALineByAQuarter) {
+TEST(UpgradeEconomics, UpgradeGainCountsTheWorkersCarryFullyItsSpeedInPartAndAStationOrALineByAQuarter) {
   struct Case {
     BalanceFieldPrefix prefix;
     const char* name;
@@ -32,7 +32,7 @@ TEST(ProgressGoals, UpgradeGainCountsTheWorkersCarryFullyItsSpeedInPartAndAStati
   };
   for (const Case& c : cases) {
     BalanceFieldNameModel field{c.prefix, c.name};
-    EXPECT_NEAR(Autopilot::ProgressGoals::UpgradeGain(field, c.value, c.step), c.gain, 1e-6f)
+    EXPECT_NEAR(Autopilot::UpgradeEconomics::Gain(field, c.value, c.step), c.gain, 1e-6f)
         << Gameplay::Balance::BalanceFieldPrefixName(c.prefix) << " " << c.name;
   }
 }
