@@ -1,6 +1,7 @@
 #include "content/line_content.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "content/models/models.h"
 #include "content/product_prefabs.h"
 #include "clients/finished_goods_warehouse.h"
+#include "clients/products_shop.h"
 #include "content/shop_content.h"
 #include "content/station_looks.h"
 #include "factory/assembly_line.h"
@@ -60,8 +62,17 @@ using Engine::BuildScope;
 constexpr glm::vec3 kPaintMachineSize{2.0f, 1.4f, 1.8f};  ///< base of the paint machine model
 constexpr glm::vec3 kPartMachineSize{1.8f, 1.3f, 1.6f};   ///< base of the part machine model
 constexpr float kBeltTop = 0.55f;                          ///< height of the belt's surface
-constexpr float kHelpCameraHeight = 12.0f, kHelpCameraBack = 9.0f;
 constexpr int kHelpCameraPriority = 30;  ///< above the follow camera's
+constexpr float kHelpCameraFieldOfView = 60.0f;  ///< vertical degrees
+constexpr float kHelpCameraPitch = 52.0f;        ///< degrees down from level, looking up the hall
+/// A shot frames its points on the narrowest screen (portrait 9:16; a landscape one is as tall
+/// in degrees and wider), clear of the HUD's top strip and the screen's edges.
+constexpr float kHelpShotAspect = 9.0f / 16.0f;
+constexpr glm::vec2 kHelpShotSafeMin{-0.78f, -0.72f}, kHelpShotSafeMax{0.78f, 0.58f};
+/// What a shot takes in round each thing it shows, metres: half its floor and its height.
+constexpr float kStockHalfSize = 1.1f, kStockHeight = 1.8f;
+constexpr float kParkHalfSize = 1.2f, kParkHeight = 1.6f, kSellHalfSize = 1.0f;
+constexpr float kButtonHalfSize = 1.5f, kButtonLabelTop = 3.4f;  ///< the price floats over it
 
 /// Metres along the belt from the product spawn to the station of feed `k`: the first stands
 /// one and a half spacings in, so that the spawn sensor lies between the spawn and it.
@@ -274,18 +285,32 @@ GameObject* FirstActivationEffect(Transform* line, glm::vec4 theme, float z) {
   return fx;
 }
 
-/// A help camera's object, off until its shot: it looks down at `focus` from behind and above.
-GameObject* HelpCamera(Transform* parent, const std::string& name, glm::vec3 focus) {
+Engine::CameraShotPose FrameHelpShot(std::span<const glm::vec3> points, float fov) {
+  const float pitch = glm::radians(kHelpCameraPitch);
+  return Engine::FrameShot(points, glm::vec3(0.0f, -std::sin(pitch), std::cos(pitch)), fov, kHelpShotAspect,
+                           kHelpShotSafeMin, kHelpShotSafeMax);
+}
+
+/// A help camera's object, off until its shot: it looks down the hall (+z, as the follow
+/// camera does) at the middle of `points` from where all of them fit inside a portrait view.
+GameObject* HelpCamera(Transform* parent, const std::string& name, std::span<const glm::vec3> points) {
   GameObject* camera = GameObject::Create(name, parent);
-  GameObject* target = Engine::CreateChild(&camera->GetTransform(), "Focus", glm::vec3(0));
-  target->GetTransform().SetPosition(focus);
   auto* view = camera->AddComponent<Engine::VirtualCamera>();
   view->Priority = kHelpCameraPriority;
-  view->Follow = &target->GetTransform();
-  view->FollowOffset = {0, kHelpCameraHeight, -kHelpCameraBack};
-  view->FollowDamping = 0;
+  view->FieldOfView = kHelpCameraFieldOfView;
+  const Engine::CameraShotPose pose = FrameHelpShot(points, kHelpCameraFieldOfView);
+  camera->GetTransform().SetPosition(pose.position);
+  camera->GetTransform().LookAt(pose.aim);
   camera->SetActive(false);
   return camera;
+}
+
+/// The points a shot shows of a ground spot: its floor round it and up to `height`.
+void AddSpot(std::vector<glm::vec3>& points, glm::vec3 at, float halfSize, float height) {
+  at.y = 0.0f;
+  points.push_back(at + glm::vec3(-halfSize, 0.0f, -halfSize));
+  points.push_back(at + glm::vec3(halfSize, 0.0f, halfSize));
+  points.push_back(at + glm::vec3(0.0f, height, 0.0f));
 }
 
 /// Walking into the line's entrance remembers it as the place to start next time.
@@ -344,15 +369,25 @@ void BuildLines(LevelParts& parts) {
     line->_firstActivationFX = FirstActivationEffect(lineT, def->theme, middleZ);
     BuildSaveZone(lineT, i, layout);
 
-    // Help cameras: the stocks, the end of the line where products leave, the next line's button.
+    // Help cameras: the line's stocks with their pads; the parking row with the sell pad; the
+    // next line's buy button with its price above it.
     const std::string name(def->summaryName);
-    line->_stockHelpCamera.Camera =
-        HelpCamera(cameras, name + " StockHelpCamera", lineT->TransformPoint({layout.stockX - 1.0f, 0, middleZ}));
-    line->_shopHelpCamera.Camera = HelpCamera(cameras, name + " ShopHelpCamera",
-                                              lineT->TransformPoint({layout.beltX, 0, layout.lastStationZ + 3.0f}));
-    if (i + 1 < 3 && parts.greenZones[i + 1])
-      line->_lineButtonHelpCamera.Camera =
-          HelpCamera(cameras, name + " LineButtonHelpCamera", parts.greenZones[i + 1]->GetTransform().Position());
+    std::vector<glm::vec3> shot;
+    for (IdleArcadeFramework::ItemsSpawner* spawner : line->_itemsSpawners)
+      if (spawner) AddSpot(shot, spawner->GetTransform().Position(), kStockHalfSize, kStockHeight);
+    if (!shot.empty()) line->_stockHelpCamera.Camera = HelpCamera(cameras, name + " StockHelpCamera", shot);
+    shot.clear();
+    if (FinishedGoodsWarehouse* w = row.warehouse)
+      for (GameObject* end : {w->_parkStartPosition, w->_parkEndPosition})
+        if (end) AddSpot(shot, end->GetTransform().Position(), kParkHalfSize, kParkHeight);
+    if (auto* sell = line->GetGameObject()->GetComponentInChildren<ShopSellPoint>(true))
+      AddSpot(shot, sell->GetTransform().Position(), kSellHalfSize, kParkHeight);
+    if (!shot.empty()) line->_shopHelpCamera.Camera = HelpCamera(cameras, name + " ShopHelpCamera", shot);
+    if (i + 1 < 3 && parts.greenZones[i + 1]) {
+      shot.clear();
+      AddSpot(shot, parts.greenZones[i + 1]->GetTransform().Position(), kButtonHalfSize, kButtonLabelTop);
+      line->_lineButtonHelpCamera.Camera = HelpCamera(cameras, name + " LineButtonHelpCamera", shot);
+    }
     // The navigation mesh is carved once the line stands at full height.
     line->OnOpened.Add([](AssemblyLine&) { Engine::World::Current().Module<Engine::NavMeshWorld>().MarkDirty(); });
   }
