@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "arcade/actor_stock_items_loader.h"
+#include "framework/game_systems.h"
+#include "framework/input_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -27,6 +29,12 @@ constexpr float kUnreachable = std::numeric_limits<float>::max();
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(Flat(b - a)); }
 int TypeIndex(GameItemsType t) { return std::clamp(static_cast<int>(t), 0, 15); }
+/// Whether the game holds the stick (a help camera shot shows something away from the worker).
+bool StickHeld() {
+  GameFramework::ServiceLocator* scene = GameFramework::GameSystems::SceneServices();
+  GameFramework::InputSystem* input = scene ? scene->Resolve<GameFramework::InputSystem>() : nullptr;
+  return input && input->IsBlocked();
+}
 }  // namespace
 
 Pilot::Pilot(Engine::World& world, std::uint64_t seed, const PilotSettings& settings)
@@ -95,6 +103,10 @@ void Pilot::Tick() {
       input.InjectPointerDown(_tapAt);
       _tapFrames = 1;
     }
+    return;
+  }
+  if (StickHeld()) {  // a camera shot: watch it with the thumb lifted, as a player does
+    if (_thumbDown) ReleaseThumb();
     return;
   }
   if (now >= _nextDecision) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arcade/items_spawner.h"
+#include "autopilot/pilot.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/products_shop.h"
 #include "level_session.h"
@@ -159,4 +160,38 @@ TEST_F(HelpCameraShots, EachShotBlendsInHoldsItsSubjectInViewWhileTheStickWaitsA
   factory->AssemblyLineButtonOpen(line, [&] { ++activated; });
   EXPECT_GT(RunShot("the next button shot", line->LineButtonHelpCamera().Camera, button), 1.5);
   EXPECT_EQ(activated, 1);
+}
+
+TEST_F(HelpCameraShots, TheAutopilotWatchesAShotWithItsThumbLiftedAndPlaysOnAfterIt) {
+  // From the fresh start it pays the first line, closes the popup and meets the stock shot.
+  Autopilot::Pilot pilot(*world, 1);
+  auto* view = line->StockHelpCamera().Camera->GetComponent<Engine::VirtualCamera>();
+  ASSERT_NE(view, nullptr);
+  const double end = world->TimeSinceStart() + 90.0;
+  int liveFrames = 0, thumbDownFrames = 0;
+  glm::vec3 standing(0.0f);
+  float walked = 0;
+  while (world->TimeSinceStart() < end) {
+    pilot.Tick();
+    world->Step(LevelTest::kFrame);
+    const bool live = brain->ActiveVirtualCamera() == view;
+    if (live && liveFrames++ == 0) standing = At();
+    if (live) {
+      walked = std::max(walked, glm::distance(At(), standing));
+      if (joystick->IsHeld()) ++thumbDownFrames;
+    }
+    if (!live && liveFrames > 0) break;
+  }
+  ASSERT_GT(liveFrames, 60) << "the autopilot never met the stock shot";
+  EXPECT_LE(thumbDownFrames, 2) << "the thumb stayed on the stick through the shot";
+  EXPECT_LT(walked, 0.05f);
+  // And then it goes back to work.
+  const glm::vec3 after = At();
+  float moved = 0;
+  for (int f = 0; f < 600; ++f) {
+    pilot.Tick();
+    world->Step(LevelTest::kFrame);
+    moved = std::max(moved, glm::distance(At(), after));
+  }
+  EXPECT_GT(moved, 2.0f) << "the autopilot stood still after the shot";
 }
