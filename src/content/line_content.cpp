@@ -68,9 +68,9 @@ constexpr float kHelpCameraPitch = 52.0f;        ///< degrees down from level, l
 /// A shot frames its points on the narrowest screen (portrait 9:16; a landscape one is as tall
 /// in degrees and wider), clear of the HUD's top strip and the screen's edges.
 constexpr float kHelpShotAspect = 9.0f / 16.0f;
-constexpr glm::vec2 kHelpShotSafeMin{-0.78f, -0.72f}, kHelpShotSafeMax{0.78f, 0.58f};
+constexpr glm::vec2 kHelpShotSafeMin{-0.66f, -0.62f}, kHelpShotSafeMax{0.66f, 0.5f};
 /// What a shot takes in round each thing it shows, metres: half its floor and its height.
-constexpr float kStockHalfSize = 1.1f, kStockHeight = 1.8f;
+constexpr float kStockHalfSize = 1.4f, kStockHeight = 1.8f;
 constexpr float kParkHalfSize = 1.2f, kParkHeight = 1.6f, kSellHalfSize = 1.0f;
 constexpr float kButtonHalfSize = 1.5f, kButtonLabelTop = 3.4f;  ///< the price floats over it
 
@@ -373,8 +373,12 @@ void BuildLines(LevelParts& parts) {
     // next line's buy button with its price above it.
     const std::string name(def->summaryName);
     std::vector<glm::vec3> shot;
-    for (IdleArcadeFramework::ItemsSpawner* spawner : line->_itemsSpawners)
-      if (spawner) AddSpot(shot, spawner->GetTransform().Position(), kStockHalfSize, kStockHeight);
+    for (IdleArcadeFramework::ItemsSpawner* spawner : line->_itemsSpawners) {
+      if (!spawner) continue;
+      AddSpot(shot, spawner->GetTransform().Position(), kStockHalfSize, kStockHeight);
+      if (Transform* stock = spawner->GetTransform().Parent())
+        if (Transform* pad = stock->Find("StockPad")) AddSpot(shot, pad->Position(), kStockHalfSize, 0.0f);
+    }
     if (!shot.empty()) line->_stockHelpCamera.Camera = HelpCamera(cameras, name + " StockHelpCamera", shot);
     shot.clear();
     if (FinishedGoodsWarehouse* w = row.warehouse)
