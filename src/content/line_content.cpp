@@ -1,5 +1,6 @@
 #include "content/line_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "content/arcade_stations.h"
 #include "content/game_app.h"
 #include "content/game_assets.h"
+#include "content/hall_walls.h"
 #include "content/item_prefabs.h"
 #include "content/level_scene.h"
 #include "content/machine_animations.h"
@@ -40,6 +42,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/virtual_camera.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/world_label.h"
 
 // Sections: layout · stations · conveyor · line extras · the builder.
@@ -69,6 +72,12 @@ constexpr float kHelpCameraPitch = 52.0f;        ///< degrees down from level, l
 /// in degrees and wider), clear of the HUD's top strip and the screen's edges.
 constexpr float kHelpShotAspect = 9.0f / 16.0f;
 constexpr glm::vec2 kHelpShotSafeMin{-0.66f, -0.62f}, kHelpShotSafeMax{0.66f, 0.5f};
+/// A landscape shot: framed in the middle of a 16:9 view, it may slide toward an edge.
+constexpr float kLandscapeShotAspect = 16.0f / 9.0f;
+constexpr glm::vec2 kLandscapeShotSafeMin{-0.5f, -0.62f}, kLandscapeShotSafeMax{0.5f, 0.5f};
+constexpr float kLandscapeShotEdge = 0.85f;
+/// Steeper than on a portrait screen: the far side of a wide view widens less.
+constexpr float kLandscapeHelpCameraPitch = 64.0f;
 /// What a shot takes in round each thing it shows, metres: half its floor and its height.
 constexpr float kStockHalfSize = 1.4f, kStockHeight = 1.8f;
 constexpr float kParkHalfSize = 1.2f, kParkHeight = 1.6f, kSellHalfSize = 1.0f;
@@ -285,22 +294,81 @@ GameObject* FirstActivationEffect(Transform* line, glm::vec4 theme, float z) {
   return fx;
 }
 
-Engine::CameraShotPose FrameHelpShot(std::span<const glm::vec3> points, float fov) {
-  const float pitch = glm::radians(kHelpCameraPitch);
-  return Engine::FrameShot(points, glm::vec3(0.0f, -std::sin(pitch), std::cos(pitch)), fov, kHelpShotAspect,
-                           kHelpShotSafeMin, kHelpShotSafeMax);
+glm::vec3 HelpShotForward(float pitchDegrees) {
+  const float pitch = glm::radians(pitchDegrees);
+  return {0.0f, -std::sin(pitch), std::cos(pitch)};
 }
 
+/// Whether every point shows inside `safe` (normalised device units) from `pose`.
+bool ShotShowsAll(const Engine::CameraShotPose& pose, std::span<const glm::vec3> points, float fov, float aspect,
+                  glm::vec2 safeMin, glm::vec2 safeMax) {
+  const glm::vec3 forward = glm::normalize(pose.aim - pose.position);
+  const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward));
+  const glm::vec3 up = glm::cross(forward, right);
+  const float ty = std::tan(glm::radians(fov) * 0.5f), tx = ty * aspect;
+  for (const glm::vec3& p : points) {
+    const glm::vec3 v = p - pose.position;
+    const float z = glm::dot(v, forward);
+    if (z <= 0.5f) return false;
+    const glm::vec2 ndc(glm::dot(v, right) / (z * tx), glm::dot(v, up) / (z * ty));
+    if (glm::any(glm::lessThan(ndc, safeMin)) || glm::any(glm::greaterThan(ndc, safeMax))) return false;
+  }
+  return true;
+}
+
+/// On a landscape screen a shot is as tall in degrees and much wider: framed the same way, then
+/// slid across the hall, as far as its subject stays in view, so that its sides show the hall
+/// rather than the floor beyond a side wall.
+Engine::CameraShotPose LandscapeHelpShot(std::span<const glm::vec3> points, float fov) {
+  const Engine::CameraShotPose framed = Engine::FrameShot(points, HelpShotForward(kLandscapeHelpCameraPitch), fov, kLandscapeShotAspect,
+                                                          kLandscapeShotSafeMin, kLandscapeShotSafeMax);
+  const HallWallsSettings hall;
+  const float maxX = hall.hallSize.x * 0.5f - hall.wallThickness, minX = -maxX;
+  const float half = glm::distance(framed.position, framed.aim) * std::tan(glm::radians(fov) * 0.5f) * kLandscapeShotAspect;
+  const float x = maxX - minX <= 2.0f * half ? (minX + maxX) * 0.5f : std::clamp(framed.aim.x, minX + half, maxX - half);
+  const glm::vec3 slide(x - framed.aim.x, 0.0f, 0.0f);
+  for (int step = 10; step > 0; --step) {
+    const glm::vec3 d = slide * (static_cast<float>(step) / 10.0f);
+    const Engine::CameraShotPose moved{framed.position + d, framed.aim + d};
+    if (ShotShowsAll(moved, points, fov, kLandscapeShotAspect, glm::vec2(-kLandscapeShotEdge), glm::vec2(kLandscapeShotEdge)))
+      return moved;
+  }
+  return framed;
+}
+
+/// Stands a help camera where its shot is framed for the screen's orientation.
+class HelpShotPlacement : public Engine::Component {
+ public:
+  Engine::CameraShotPose portrait, landscape;
+
+ protected:
+  void OnEnable() override { Place(); }
+  void Update() override { Place(); }
+
+ private:
+  void Place() {
+    const glm::ivec2 screen = Engine::World::Current().Module<Engine::UiSystem>().ScreenSize();
+    const Engine::CameraShotPose& pose = screen.x > screen.y ? landscape : portrait;
+    if (GetTransform().Position() == pose.position) return;
+    GetTransform().SetPosition(pose.position);
+    GetTransform().LookAt(pose.aim);
+  }
+};
+
 /// A help camera's object, off until its shot: it looks down the hall (+z, as the follow
-/// camera does) at the middle of `points` from where all of them fit inside a portrait view.
+/// camera does) at the middle of `points` from where all of them fit inside the view, on a
+/// portrait or a landscape screen.
 GameObject* HelpCamera(Transform* parent, const std::string& name, std::span<const glm::vec3> points) {
   GameObject* camera = GameObject::Create(name, parent);
   auto* view = camera->AddComponent<Engine::VirtualCamera>();
   view->Priority = kHelpCameraPriority;
   view->FieldOfView = kHelpCameraFieldOfView;
-  const Engine::CameraShotPose pose = FrameHelpShot(points, kHelpCameraFieldOfView);
-  camera->GetTransform().SetPosition(pose.position);
-  camera->GetTransform().LookAt(pose.aim);
+  auto* placement = camera->AddComponent<HelpShotPlacement>();
+  placement->portrait = Engine::FrameShot(points, HelpShotForward(kHelpCameraPitch), kHelpCameraFieldOfView, kHelpShotAspect,
+                                          kHelpShotSafeMin, kHelpShotSafeMax);
+  placement->landscape = LandscapeHelpShot(points, kHelpCameraFieldOfView);
+  camera->GetTransform().SetPosition(placement->portrait.position);
+  camera->GetTransform().LookAt(placement->portrait.aim);
   camera->SetActive(false);
   return camera;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "camera_view.h"
 #include "level_session.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_system.h"
@@ -138,30 +139,6 @@ TEST_F(CameraFraming, TheWorkerStandsALittleBelowTheMiddleWithTheFloorAheadOpenA
   CheckFraming("zoomed in");
 }
 
-namespace {
-
-/// The share of the screen that shows floor outside the hall (beyond a wall) or nothing at all.
-float ShareBeyondTheWalls(Engine::Camera& camera) {
-  constexpr float kHalfX = 22.0f, kHalfZ = 32.0f;  // the hall floor, 44 × 64 m around the origin
-  int outside = 0, samples = 0;
-  for (int i = 0; i < 48; ++i)
-    for (int j = 0; j < 27; ++j) {
-      glm::vec3 origin, dir;
-      camera.ScreenPointToRay({camera.ViewportWidth() * (i + 0.5f) / 48.0f, camera.ViewportHeight() * (j + 0.5f) / 27.0f},
-                              &origin, &dir);
-      ++samples;
-      if (dir.y >= -1e-4f) {
-        ++outside;
-        continue;
-      }
-      const glm::vec3 hit = origin + dir * (-origin.y / dir.y);
-      if (std::abs(hit.x) > kHalfX || std::abs(hit.z) > kHalfZ) ++outside;
-    }
-  return static_cast<float>(outside) / static_cast<float>(samples);
-}
-
-}  // namespace
-
 TEST_F(CameraFraming, OnALandscapeScreenTheViewShowsTheHallAndTheWorker) {
   auto& ui = world->Module<Engine::UiSystem>();
   Engine::Camera* camera = Engine::Camera::Main();
@@ -182,7 +159,7 @@ TEST_F(CameraFraming, OnALandscapeScreenTheViewShowsTheHallAndTheWorker) {
     player->GetTransform().SetPosition(p.at);
     Step(1.0);
     camera->SetViewportSize(960, 540);
-    EXPECT_LT(ShareBeyondTheWalls(*camera), p.beyond) << p.what;
+    EXPECT_LT(LevelTest::ShareBeyondTheWalls(*camera), p.beyond) << p.what;
     bool inFront = false;
     const glm::vec2 px = camera->WorldToScreenPoint(At() + glm::vec3(0, 0.8f, 0), &inFront);
     EXPECT_TRUE(inFront) << p.what;

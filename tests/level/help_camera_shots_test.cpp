@@ -12,7 +12,9 @@
 #include "autopilot/pilot.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/products_shop.h"
+#include "camera_view.h"
 #include "level_session.h"
+#include "platform/ui/ui_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera.h"
 #include "stages/ground_button_buy_controller.h"
@@ -22,7 +24,7 @@ namespace {
 struct Screen {
   int width, height;
 };
-constexpr Screen kScreens[] = {{540, 960}, {1080, 1920}, {960, 540}};
+constexpr Screen kScreens[] = {{540, 960}, {1080, 1920}};
 constexpr float kHudBand = 0.12f;  ///< the coins and stage bar keep the top of a portrait screen
 
 class HelpCameraShots : public LevelTest::LevelSession {
@@ -62,6 +64,34 @@ class HelpCameraShots : public LevelTest::LevelSession {
     camera->SetViewportSize(w0, h0);
   }
 
+  /// The same shot on a landscape screen (turned for a frame): every point inside the screen, and
+  /// the hall rather than the floor beyond its walls at the sides.
+  void ExpectInLandscapeView(const std::string& what, const std::vector<glm::vec3>& points) {
+    auto& ui = world->Module<Engine::UiSystem>();
+    const glm::ivec2 screen0 = ui.ScreenSize();
+    ui.SetScreenSize(960, 540);
+    Hold(Toward(kHallFront), 1.0f);
+    world->Step(LevelTest::kFrame);
+    camera->SetViewportSize(960, 540);
+    for (const glm::vec3& p : points) {
+      bool inFront = false;
+      const glm::vec2 px = camera->WorldToScreenPoint(p, &inFront);
+      const std::string where = what + " at 960x540: on screen at " + std::to_string(px.x) + ", " + std::to_string(px.y);
+      EXPECT_TRUE(inFront) << where;
+      EXPECT_GE(px.x, 0.0f) << where;
+      EXPECT_LE(px.x, 960.0f) << where;
+      EXPECT_GE(px.y, 0.0f) << where;
+      EXPECT_LE(px.y, 540.0f) << where;
+    }
+    EXPECT_LT(LevelTest::ShareBeyondTheWalls(*camera), kLandscapeBeyond) << what << " at 960x540";
+    ui.SetScreenSize(screen0.x, screen0.y);
+    Hold(Toward(kHallFront), 1.0f);
+    world->Step(LevelTest::kFrame);
+    camera->SetViewportSize(screen0.x, screen0.y);
+  }
+  /// Of the screen, at most, beyond the walls (the shop shot looks out over the street in front).
+  static constexpr float kLandscapeBeyond = 0.27f;
+
   /// Runs one shot with the thumb held on the stick: waits for `shot` to take over, checks
   /// `points` once its blend is over, and that the worker stood still while the shot was on.
   /// Returns how long the shot held the view (blend in included).
@@ -92,6 +122,7 @@ class HelpCameraShots : public LevelTest::LevelSession {
       }
       if (live && !brain->IsBlending() && !checked) {
         ExpectInView(what, points);
+        ExpectInLandscapeView(what, points);
         checked = true;
       }
       if (live) walked = std::max(walked, glm::distance(At(), standing));
