@@ -1,12 +1,23 @@
 #include "autopilot/pilot.h"
 
 #include "arcade/actor_stock_items_loader.h"
+#include "framework/game_systems.h"
+#include "framework/input_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
 namespace Autopilot {
 
 using IdleArcadeFramework::ActorStockItemsLoader;
+
+namespace {
+/// Whether the game holds the stick (a help camera shot shows something away from the worker).
+bool StickHeld() {
+  GameFramework::ServiceLocator* scene = GameFramework::GameSystems::SceneServices();
+  GameFramework::InputSystem* input = scene ? scene->Resolve<GameFramework::InputSystem>() : nullptr;
+  return input && input->IsBlocked();
+}
+}  // namespace
 
 Pilot::Pilot(Engine::World& world, std::uint64_t seed, const PilotSettings& settings)
     : _world(world),
@@ -61,6 +72,10 @@ void Pilot::Tick() {
     glm::vec2 at{0.0f};
     if (_thumb.Down()) _thumb.Release();  // the tap comes next frame, with the thumb lifted
     else if (_progress.TapDue(&at)) _thumb.Tap(at);
+    return;
+  }
+  if (StickHeld()) {  // a camera shot: watch it with the thumb lifted, as a player does
+    if (_thumb.Down()) _thumb.Release();
     return;
   }
   if (now >= _nextDecision) {

@@ -1,5 +1,9 @@
 #include "content/level_view.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "content/hall_walls.h"
 #include "content/level_scene.h"
 #include "framework/camera_controller.h"
 #include "framework/gameplay_joystick.h"
@@ -17,8 +21,32 @@
 namespace Content {
 using namespace Engine;
 
+namespace {
+constexpr float kMaxWorkerOffCentre = 0.55f;  ///< of half the view's width, on a landscape screen
+}  // namespace
+
+bool CameraFocus::Landscape() const {
+  const glm::ivec2 screen = World::Current().Module<UiSystem>().ScreenSize();
+  return screen.x > screen.y;
+}
+
 void CameraFocus::Place() {
-  if (Target) GetTransform().SetPosition(Target->Position() + Ahead);
+  const bool landscape = Landscape();
+  if (Camera) Camera->FollowOffset = landscape ? LandscapeCameraOffset : CameraOffset;
+  if (!Target) return;
+  glm::vec3 at = Target->Position() + (landscape ? LandscapeAhead : Ahead);
+  if (landscape && Camera) {
+    // Half the view's width at the aimed point, which the camera looks straight at.
+    const glm::ivec2 screen = World::Current().Module<UiSystem>().ScreenSize();
+    const float aspect = static_cast<float>(screen.x) / static_cast<float>(std::max(screen.y, 1));
+    const float half = glm::length(Camera->FollowOffset) * std::tan(glm::radians(Camera->FieldOfView) * 0.5f) * aspect;
+    float x = HallMaxX - HallMinX <= 2.0f * half ? (HallMinX + HallMaxX) * 0.5f
+                                                   : std::clamp(at.x, HallMinX + half, HallMaxX - half);
+    // Never so far that the worker nears the screen's side.
+    const float reach = kMaxWorkerOffCentre * half;
+    at.x = std::clamp(x, at.x - reach, at.x + reach);
+  }
+  GetTransform().SetPosition(at);
 }
 
 void HudOrientation::Apply() {
@@ -45,11 +73,20 @@ void BuildLevelCamera(LevelParts& parts) {
     auto* focus = GameObject::Create("Camera Focus", &rig->GetTransform())->AddComponent<CameraFocus>();
     focus->Target = &parts.player->GetTransform();
     focus->Ahead = {0, 0, kCameraLookAhead};
+    // Up and behind the worker; the look-ahead tips the view up from straight at the worker.
+    focus->Camera = follow;
+    focus->CameraOffset = {0, kCameraHeight, -(kCameraBack + kCameraLookAhead)};
+    focus->LandscapeAhead = {0, 0, kLandscapeCameraLookAhead};
+    focus->LandscapeCameraOffset = {0, kLandscapeCameraHeight, -(kLandscapeCameraBack + kLandscapeCameraLookAhead)};
+    const HallWallsSettings hall;
+    focus->HallMaxX = hall.hallSize.x * 0.5f - hall.wallThickness;
+    focus->HallMinX = -focus->HallMaxX;
+    follow->FieldOfView = 60;
     focus->Place();
     follow->Follow = &focus->GetTransform();
+  } else {
+    follow->FollowOffset = {0, kCameraHeight, -(kCameraBack + kCameraLookAhead)};
   }
-  // Up and behind the worker; the look-ahead tips the view up from straight at the worker.
-  follow->FollowOffset = {0, kCameraHeight, -(kCameraBack + kCameraLookAhead)};
   follow->FieldOfView = 60;
   if (parts.player) follow->SnapToTarget();
   auto* zoom = rig->AddComponent<GameFramework::CameraController>();

@@ -1,6 +1,8 @@
 #include "content/line_content.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "content/arcade_stations.h"
 #include "content/game_app.h"
 #include "content/game_assets.h"
+#include "content/hall_walls.h"
 #include "content/item_prefabs.h"
 #include "content/level_scene.h"
 #include "content/machine_animations.h"
@@ -19,6 +22,7 @@
 #include "content/models/models.h"
 #include "content/product_prefabs.h"
 #include "clients/finished_goods_warehouse.h"
+#include "clients/products_shop.h"
 #include "content/shop_content.h"
 #include "content/station_looks.h"
 #include "factory/assembly_line.h"
@@ -38,6 +42,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/virtual_camera.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/world_label.h"
 
 // Sections: layout · stations · conveyor · line extras · the builder.
@@ -60,8 +65,23 @@ using Engine::BuildScope;
 constexpr glm::vec3 kPaintMachineSize{2.0f, 1.4f, 1.8f};  ///< base of the paint machine model
 constexpr glm::vec3 kPartMachineSize{1.8f, 1.3f, 1.6f};   ///< base of the part machine model
 constexpr float kBeltTop = 0.55f;                          ///< height of the belt's surface
-constexpr float kHelpCameraHeight = 12.0f, kHelpCameraBack = 9.0f;
 constexpr int kHelpCameraPriority = 30;  ///< above the follow camera's
+constexpr float kHelpCameraFieldOfView = 60.0f;  ///< vertical degrees
+constexpr float kHelpCameraPitch = 52.0f;        ///< degrees down from level, looking up the hall
+/// A shot frames its points on the narrowest screen (portrait 9:16; a landscape one is as tall
+/// in degrees and wider), clear of the HUD's top strip and the screen's edges.
+constexpr float kHelpShotAspect = 9.0f / 16.0f;
+constexpr glm::vec2 kHelpShotSafeMin{-0.66f, -0.62f}, kHelpShotSafeMax{0.66f, 0.5f};
+/// A landscape shot: framed in the middle of a 16:9 view, it may slide toward an edge.
+constexpr float kLandscapeShotAspect = 16.0f / 9.0f;
+constexpr glm::vec2 kLandscapeShotSafeMin{-0.5f, -0.62f}, kLandscapeShotSafeMax{0.5f, 0.5f};
+constexpr float kLandscapeShotEdge = 0.85f;
+/// Steeper than on a portrait screen: the far side of a wide view widens less.
+constexpr float kLandscapeHelpCameraPitch = 64.0f;
+/// What a shot takes in round each thing it shows, metres: half its floor and its height.
+constexpr float kStockHalfSize = 1.4f, kStockHeight = 1.8f;
+constexpr float kParkHalfSize = 1.2f, kParkHeight = 1.6f, kSellHalfSize = 1.0f;
+constexpr float kButtonHalfSize = 1.5f, kButtonLabelTop = 3.4f;  ///< the price floats over it
 
 /// Metres along the belt from the product spawn to the station of feed `k`: the first stands
 /// one and a half spacings in, so that the spawn sensor lies between the spawn and it.
@@ -263,18 +283,91 @@ GameObject* FirstActivationEffect(Transform* line, glm::vec4 theme, float z) {
   return fx;
 }
 
-/// A help camera's object, off until its shot: it looks down at `focus` from behind and above.
-GameObject* HelpCamera(Transform* parent, const std::string& name, glm::vec3 focus) {
+glm::vec3 HelpShotForward(float pitchDegrees) {
+  const float pitch = glm::radians(pitchDegrees);
+  return {0.0f, -std::sin(pitch), std::cos(pitch)};
+}
+
+/// Whether every point shows inside `safe` (normalised device units) from `pose`.
+bool ShotShowsAll(const Engine::CameraShotPose& pose, std::span<const glm::vec3> points, float fov, float aspect,
+                  glm::vec2 safeMin, glm::vec2 safeMax) {
+  const glm::vec3 forward = glm::normalize(pose.aim - pose.position);
+  const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward));
+  const glm::vec3 up = glm::cross(forward, right);
+  const float ty = std::tan(glm::radians(fov) * 0.5f), tx = ty * aspect;
+  for (const glm::vec3& p : points) {
+    const glm::vec3 v = p - pose.position;
+    const float z = glm::dot(v, forward);
+    if (z <= 0.5f) return false;
+    const glm::vec2 ndc(glm::dot(v, right) / (z * tx), glm::dot(v, up) / (z * ty));
+    if (glm::any(glm::lessThan(ndc, safeMin)) || glm::any(glm::greaterThan(ndc, safeMax))) return false;
+  }
+  return true;
+}
+
+/// On a landscape screen a shot is as tall in degrees and much wider: framed the same way, then
+/// slid across the hall, as far as its subject stays in view, so that its sides show the hall
+/// rather than the floor beyond a side wall.
+Engine::CameraShotPose LandscapeHelpShot(std::span<const glm::vec3> points, float fov) {
+  const Engine::CameraShotPose framed = Engine::FrameShot(points, HelpShotForward(kLandscapeHelpCameraPitch), fov, kLandscapeShotAspect,
+                                                          kLandscapeShotSafeMin, kLandscapeShotSafeMax);
+  const HallWallsSettings hall;
+  const float maxX = hall.hallSize.x * 0.5f - hall.wallThickness, minX = -maxX;
+  const float half = glm::distance(framed.position, framed.aim) * std::tan(glm::radians(fov) * 0.5f) * kLandscapeShotAspect;
+  const float x = maxX - minX <= 2.0f * half ? (minX + maxX) * 0.5f : std::clamp(framed.aim.x, minX + half, maxX - half);
+  const glm::vec3 slide(x - framed.aim.x, 0.0f, 0.0f);
+  for (int step = 10; step > 0; --step) {
+    const glm::vec3 d = slide * (static_cast<float>(step) / 10.0f);
+    const Engine::CameraShotPose moved{framed.position + d, framed.aim + d};
+    if (ShotShowsAll(moved, points, fov, kLandscapeShotAspect, glm::vec2(-kLandscapeShotEdge), glm::vec2(kLandscapeShotEdge)))
+      return moved;
+  }
+  return framed;
+}
+
+/// Stands a help camera where its shot is framed for the screen's orientation.
+class HelpShotPlacement : public Engine::Component {
+ public:
+  Engine::CameraShotPose portrait, landscape;
+
+ protected:
+  void OnEnable() override { Place(); }
+  void Update() override { Place(); }
+
+ private:
+  void Place() {
+    const glm::ivec2 screen = Engine::World::Current().Module<Engine::UiSystem>().ScreenSize();
+    const Engine::CameraShotPose& pose = screen.x > screen.y ? landscape : portrait;
+    if (GetTransform().Position() == pose.position) return;
+    GetTransform().SetPosition(pose.position);
+    GetTransform().LookAt(pose.aim);
+  }
+};
+
+/// A help camera's object, off until its shot: it looks down the hall (+z, as the follow
+/// camera does) at the middle of `points` from where all of them fit inside the view, on a
+/// portrait or a landscape screen.
+GameObject* HelpCamera(Transform* parent, const std::string& name, std::span<const glm::vec3> points) {
   GameObject* camera = GameObject::Create(name, parent);
-  GameObject* target = Engine::CreateChild(&camera->GetTransform(), "Focus", glm::vec3(0));
-  target->GetTransform().SetPosition(focus);
   auto* view = camera->AddComponent<Engine::VirtualCamera>();
   view->Priority = kHelpCameraPriority;
-  view->Follow = &target->GetTransform();
-  view->FollowOffset = {0, kHelpCameraHeight, -kHelpCameraBack};
-  view->FollowDamping = 0;
+  view->FieldOfView = kHelpCameraFieldOfView;
+  auto* placement = camera->AddComponent<HelpShotPlacement>();
+  placement->portrait = Engine::FrameShot(points, HelpShotForward(kHelpCameraPitch), kHelpCameraFieldOfView, kHelpShotAspect,
+                                          kHelpShotSafeMin, kHelpShotSafeMax);
+  placement->landscape = LandscapeHelpShot(points, kHelpCameraFieldOfView);
+  camera->GetTransform().SetPosition(placement->portrait.position);
+  camera->GetTransform().LookAt(placement->portrait.aim);
   camera->SetActive(false);
   return camera;
+}
+
+/// The points a shot shows of a ground spot: its floor round it and up to `height`.
+void AddSpot(std::vector<glm::vec3>& points, glm::vec3 at, float halfSize, float height) {
+  at.y = 0.0f;
+  points.push_back(at + glm::vec3(-halfSize, 0.0f, -halfSize));
+  points.push_back(at + glm::vec3(halfSize, 0.0f, halfSize));
+  points.push_back(at + glm::vec3(0.0f, height, 0.0f));
 }
 
 /// Walking into the line's entrance remembers it as the place to start next time.
@@ -333,15 +426,30 @@ void BuildLines(LevelParts& parts) {
     line->_firstActivationFX = FirstActivationEffect(lineT, def->theme, middleZ);
     BuildSaveZone(lineT, i, layout);
 
-    // Help cameras: the stocks, the end of the line where products leave, the next line's button.
+    // Help cameras: the line's stocks with their pads; the parking row with the sell pad; the
+    // next line's buy button with its price above it.
     const std::string name(def->summaryName);
-    line->_stockHelpCamera.Camera =
-        HelpCamera(cameras, name + " StockHelpCamera", lineT->TransformPoint({layout.stockX - 1.0f, 0, middleZ}));
-    line->_shopHelpCamera.Camera = HelpCamera(cameras, name + " ShopHelpCamera",
-                                              lineT->TransformPoint({layout.beltX, 0, layout.lastStationZ + 3.0f}));
-    if (i + 1 < lineCount && parts.greenZones[static_cast<std::size_t>(i + 1)])
-      line->_lineButtonHelpCamera.Camera = HelpCamera(cameras, name + " LineButtonHelpCamera",
-                                                      parts.greenZones[static_cast<std::size_t>(i + 1)]->GetTransform().Position());
+    std::vector<glm::vec3> shot;
+    for (IdleArcadeFramework::ItemsSpawner* spawner : line->_itemsSpawners) {
+      if (!spawner) continue;
+      AddSpot(shot, spawner->GetTransform().Position(), kStockHalfSize, kStockHeight);
+      if (Transform* stock = spawner->GetTransform().Parent())
+        if (Transform* pad = stock->Find("StockPad")) AddSpot(shot, pad->Position(), kStockHalfSize, 0.0f);
+    }
+    if (!shot.empty()) line->_stockHelpCamera.Camera = HelpCamera(cameras, name + " StockHelpCamera", shot);
+    shot.clear();
+    if (FinishedGoodsWarehouse* w = row.warehouse)
+      for (GameObject* end : {w->_parkStartPosition, w->_parkEndPosition})
+        if (end) AddSpot(shot, end->GetTransform().Position(), kParkHalfSize, kParkHeight);
+    if (auto* sell = line->GetGameObject()->GetComponentInChildren<ShopSellPoint>(true))
+      AddSpot(shot, sell->GetTransform().Position(), kSellHalfSize, kParkHeight);
+    if (!shot.empty()) line->_shopHelpCamera.Camera = HelpCamera(cameras, name + " ShopHelpCamera", shot);
+    if (i + 1 < lineCount && parts.greenZones[static_cast<std::size_t>(i + 1)]) {
+      shot.clear();
+      AddSpot(shot, parts.greenZones[static_cast<std::size_t>(i + 1)]->GetTransform().Position(), kButtonHalfSize,
+              kButtonLabelTop);
+      line->_lineButtonHelpCamera.Camera = HelpCamera(cameras, name + " LineButtonHelpCamera", shot);
+    }
     // The navigation mesh is carved once the line stands at full height.
     line->OnOpened.Add([](AssemblyLine&) { Engine::World::Current().Module<Engine::NavMeshWorld>().MarkDirty(); });
   }

@@ -18,7 +18,8 @@ struct HelpCameraModel {
   Engine::GameObject* Camera = nullptr;  ///< holds the virtual camera; optional
   bool IsShow = false;            ///< shown already in this launch (not saved)
 
-  /// A frame routine, run on the owner: StartRoutine(model.Show(action)). Shown already or
+  /// A frame routine, run on the owner: StartRoutine(model.Show(action)). While the camera is
+  /// on, the worker's joystick is held (drags do not steer it). Shown already or
   /// without a camera, it runs the action at once.
   Engine::Task Show(HelpCameraTarget OnTarget = {});
 };

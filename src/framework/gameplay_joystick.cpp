@@ -14,6 +14,8 @@ void GameplayJoystick::Awake() {
   _joystick->OnVerticalDrag.Add([this](float y) { _onVerticalDrag.Invoke(y); }, this);
 }
 
+glm::vec2 GameplayJoystick::Value() const { return _joystick ? _joystick->Value() : glm::vec2(0.0f); }
+
 void GameplayJoystick::OnDestroy() {
   if (!_joystick) return;
   _joystick->OnDown.RemoveKey(this);

@@ -16,6 +16,8 @@ class IGameplayJoystickInput {
   virtual Engine::Signal<glm::vec2>& OnUp() = 0;
   virtual Engine::Signal<float>& OnHorizontalDrag() = 0;
   virtual Engine::Signal<float>& OnVerticalDrag() = 0;
+  /// The stick's deflection now ((0, 0) when no finger holds it).
+  virtual glm::vec2 Value() const { return glm::vec2(0.0f); }
 };
 
 /// Sits beside an Engine::Joystick and passes its events on unchanged.
@@ -25,6 +27,7 @@ class GameplayJoystick : public Engine::Component, public IGameplayJoystickInput
   Engine::Signal<glm::vec2>& OnUp() override { return _onUp; }
   Engine::Signal<float>& OnHorizontalDrag() override { return _onHorizontalDrag; }
   Engine::Signal<float>& OnVerticalDrag() override { return _onVerticalDrag; }
+  glm::vec2 Value() const override;
 
  protected:
   void Awake() override;

@@ -36,6 +36,14 @@ void InputSystem::Unblock(const void* owner) {
   for (auto it = _blockers.begin(); it != _blockers.end(); ++it)
     if (*it == owner) {
       _blockers.erase(it);
+      // A thumb that stayed on the stick through the block steers again at once, without
+      // waiting for it to move.
+      if (_blockers.empty())
+        if (IGameplayJoystickInput* j = _joystick.Get()) {
+          const glm::vec2 held = j->Value();
+          InputHorizontalDrag(held.x);
+          InputVerticalDrag(held.y);
+        }
       return;
     }
 }

@@ -28,7 +28,8 @@ class InputSystem {
 
   /// Blocks the input for `owner` (once per owner): a moving input drops to (0, 0) at once.
   void Block(const void* owner);
-  /// Lifts `owner`'s block; drags move the worker again once no owner blocks.
+  /// Lifts `owner`'s block; once no owner blocks, a stick still held steers again at once and
+  /// drags move the worker.
   void Unblock(const void* owner);
   bool IsBlocked() const { return !_blockers.empty(); }
 

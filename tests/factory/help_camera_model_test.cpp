@@ -2,6 +2,8 @@
 
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
+#include "framework/game_systems.h"
+#include "framework/input_system.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +79,36 @@ TEST(Factory, ButtonCameraOfAHiddenLineRunsOnTheFactoryThenShowsTheButton) {
   EXPECT_FALSE(camera->ActiveSelf());
   factory->AssemblyLineButtonOpen(line, [&] { ++shown; });  // shown once per launch
   EXPECT_EQ(shown, 2);
+}
+
+TEST(HelpCameraModel, TheJoystickWaitsWhileTheCameraIsOnAndAlsoWhenTheShotIsCutShort) {
+  Systems s;
+  GameFramework::InputSystem input(nullptr);
+  GameFramework::GameSystems::SceneServices()->Register<GameFramework::InputSystem>(&input);
+  Engine::GameObject* camera = Engine::GameObject::Create("HelpCamera");
+  camera->SetActive(false);
+  Owner* owner = Engine::GameObject::Create("Line")->AddComponent<Owner>();
+  HelpCameraModel model;
+  model.Camera = camera;
+  owner->StartRoutine(model.Show());
+  Seconds(s.world, 1.9);
+  EXPECT_FALSE(input.IsBlocked());  // the delay: the worker still walks
+  Seconds(s.world, 0.2);
+  EXPECT_TRUE(camera->ActiveSelf());
+  EXPECT_TRUE(input.IsBlocked());
+  Seconds(s.world, 2.0);
+  EXPECT_FALSE(camera->ActiveSelf());
+  EXPECT_FALSE(input.IsBlocked());
+
+  // The line goes with the scene in the middle of its shot: the stick is not left held.
+  HelpCameraModel second;
+  second.Camera = camera;
+  Owner* other = Engine::GameObject::Create("Other line")->AddComponent<Owner>();
+  other->StartRoutine(second.Show());
+  Seconds(s.world, 2.5);
+  ASSERT_TRUE(input.IsBlocked());
+  Engine::GameObject::Destroy(other->GetGameObject());
+  Frames(s.world, 2);
+  EXPECT_FALSE(input.IsBlocked());
+  GameFramework::GameSystems::SceneServices()->UnRegister<GameFramework::InputSystem>();
 }

@@ -86,3 +86,26 @@ TEST(InputSystem, StopsListeningWhenDestroyed) {
   r.world.Module<Engine::UiSystem>().PointerMove({590, 1500});
   EXPECT_TRUE(r.seen.empty());
 }
+
+TEST(InputSystem, AThumbHeldThroughABlockSteersAgainWhenTheLastBlockLifts) {
+  Rig r;
+  auto& ui = r.world.Module<Engine::UiSystem>();
+  ui.PointerDown({500, 1500});
+  ui.PointerMove({590, 1500});
+  int shot = 0, dialog = 0;
+  r.input->Block(&shot);  // the worker stops at once
+  ui.PointerMove({590, 1410});  // ignored while held
+  r.input->Block(&dialog);
+  r.input->Unblock(&shot);  // still held by the other
+  EXPECT_EQ(r.seen, (std::vector<glm::vec2>{{0.5f, 0}, {0, 0}}));
+  // The thumb has not moved since, yet the worker walks on where it points.
+  r.input->Unblock(&dialog);
+  EXPECT_EQ(r.seen, (std::vector<glm::vec2>{{0.5f, 0}, {0, 0}, {0.5f, 0}, {0.5f, 0.5f}}));
+  // A thumb lifted during the block leaves the worker standing.
+  r.input->Block(&shot);
+  ui.PointerUp({590, 1410});
+  r.seen.clear();
+  r.input->Unblock(&shot);
+  EXPECT_EQ(r.input->LastInput(), glm::vec2(0.0f));
+  for (glm::vec2 v : r.seen) EXPECT_EQ(v, glm::vec2(0.0f));
+}

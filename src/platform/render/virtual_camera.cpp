@@ -115,3 +115,53 @@ void CameraBrain::UpdateView(float dt) {
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+CameraShotPose FrameShot(std::span<const glm::vec3> points, glm::vec3 forward, float fovDegrees, float aspect,
+                         glm::vec2 safeMin, glm::vec2 safeMax) {
+  if (glm::dot(forward, forward) < 1e-10f) forward = glm::vec3(0, 0, 1);
+  forward = glm::normalize(forward);
+  if (points.empty()) return {glm::vec3(0.0f), forward};
+  glm::vec3 lo = points[0], hi = points[0];
+  for (const glm::vec3& p : points) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  const glm::vec3 centre = (lo + hi) * 0.5f;
+  glm::vec3 up(0, 1, 0);
+  if (std::abs(glm::dot(forward, up)) > 0.999f) up = glm::vec3(0, 0, 1);
+  const glm::vec3 right = glm::normalize(glm::cross(up, forward));
+  const glm::vec3 camUp = glm::cross(forward, right);
+  const float ty = std::tan(glm::radians(std::clamp(fovDegrees, 1.0f, 170.0f)) * 0.5f);
+  const float tx = ty * std::max(aspect, 0.01f);
+  const glm::vec2 safeMid = (safeMin + safeMax) * 0.5f, safeHalf = (safeMax - safeMin) * 0.5f;
+  constexpr float kNear = 0.5f, kFarthest = 500.0f;
+  // Step back from the points' middle; at each distance slide the camera sideways and up or
+  // down until the points' extent is centred in the safe rectangle, and take the first
+  // distance at which it fits.
+  for (float r = 1.0f; r < kFarthest; r *= 1.02f) {
+    glm::vec3 cam = centre - forward * r;
+    for (int round = 0; round < 6; ++round) {
+      glm::vec2 mn(1e9f), mx(-1e9f);
+      bool behind = false;
+      for (const glm::vec3& p : points) {
+        const glm::vec3 v = p - cam;
+        const float z = glm::dot(v, forward);
+        if (z < kNear) {
+          behind = true;
+          break;
+        }
+        const glm::vec2 ndc(glm::dot(v, right) / (z * tx), glm::dot(v, camUp) / (z * ty));
+        mn = glm::min(mn, ndc), mx = glm::max(mx, ndc);
+      }
+      if (behind) break;
+      const glm::vec2 mid = (mn + mx) * 0.5f, half = (mx - mn) * 0.5f;
+      if (half.x > safeHalf.x || half.y > safeHalf.y) break;  // too close: step back
+      if (mn.x >= safeMin.x && mn.y >= safeMin.y && mx.x <= safeMax.x && mx.y <= safeMax.y)
+        return {cam, cam + forward * r};
+      const glm::vec2 d = mid - safeMid;
+      cam += right * (d.x * r * tx) + camUp * (d.y * r * ty);
+    }
+  }
+  return {centre - forward * kFarthest, centre};
+}
+
+}  // namespace Engine

@@ -8,6 +8,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <span>
+
 #include "platform/core/game_object.h"
 
 namespace Engine {
@@ -44,6 +46,19 @@ class VirtualCamera : public Component {
   Transform* _followSeen = nullptr;
   Transform* _lookAtSeen = nullptr;
 };
+
+/// Where a camera stands and what it aims at.
+struct CameraShotPose {
+  glm::vec3 position{0.0f};
+  glm::vec3 aim{0.0f, 0.0f, 1.0f};
+};
+
+/// The nearest pose, looking along `forward`, from which every one of `points` shows inside the
+/// screen rectangle [safeMin, safeMax] (normalised device units, -1..1, y up) of a camera with
+/// vertical field of view `fovDegrees` on a screen `aspect` (width / height) wide. With no
+/// points, a pose at the origin looking along `forward`.
+CameraShotPose FrameShot(std::span<const glm::vec3> points, glm::vec3 forward, float fovDegrees, float aspect,
+                         glm::vec2 safeMin, glm::vec2 safeMax);
 
 /// On the main camera's object (beside its Camera): drives it from the live virtual camera.
 class CameraBrain : public Component {
