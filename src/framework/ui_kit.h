@@ -20,6 +20,8 @@ namespace GameUI::Kit {
 
 inline const glm::vec4 kBackdrop{0.05f, 0.06f, 0.10f, 0.55f};
 inline const glm::vec4 kPanel{0.13f, 0.16f, 0.24f, 0.88f};
+inline const glm::vec4 kPanelOpaque{0.13f, 0.16f, 0.24f, 1.0f};  ///< HUD panels over the hall
+inline const glm::vec4 kTrack{0.32f, 0.35f, 0.43f, 1.0f};        ///< the empty part of a bar, opaque
 inline const glm::vec4 kCard{1.0f, 0.98f, 0.94f, 1.0f};
 inline const glm::vec4 kRow{0.93f, 0.91f, 0.86f, 1.0f};
 inline const glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
@@ -44,6 +46,8 @@ Engine::Toggle* AddToggle(Engine::Transform* parent, const char* name, glm::vec4
 /// Shows the icon of a designer's icon name ("icon_bicycle", "icon_wrench", …) on an image:
 /// a known name picks its shape and colour, an empty or unknown one a neutral disc.
 void SetIcon(Engine::Image* image, std::string_view iconName);
+/// Whether an icon name has a look of its own (an unknown one shows the neutral disc).
+bool IsKnownIcon(std::string_view iconName);
 /// The icon name last set on an image (empty when none).
 std::string_view IconName(const Engine::Image* image);
 
