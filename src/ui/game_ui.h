@@ -47,7 +47,7 @@ class GameUI : public Engine::Component {
 /// (side by side they would overlap on a portrait phone, whose canvas is 1080 wide). The
 /// tutorial message sits under them, the drop button at the lower left, clear of the thumb.
 struct GameUIDef {
-  float topBandHeight = 230;          ///< the HUD's top band, kept clear of world labels
+  float topBandHeight = 232;          ///< the HUD's top band (12 % of the canvas height), kept clear of world labels
   glm::vec2 coinsSize{340, 96};       ///< the coins pill, 36 from the right, `coinsTop` from the top
   float coinsTop = 20;
   glm::vec2 stageBarSize{560, 76};    ///< the stage bar, centred, `stageBarTop` from the top
