@@ -40,10 +40,11 @@ using Engine::Transform;
 /// Radius of the widest actor that uses pads (the worker's body is 0.35 m), metres: the trigger
 /// volume stays inside the leave radius by that much, so whoever overlaps it stands on the pad.
 constexpr float kPadActorRadius = 0.45f;
-/// Metres from the rearmost station back to the upgrade pad, which stands in the walkway
-/// between the drop zones and the stocks: nothing tall is between it and the camera, and it
-/// keeps clear of the rear stock's and drop zone's pads.
-constexpr float kUpgradePadBehindStock = 3.0f;
+/// Metres from the rearmost station back to the upgrade pad, which stands in the line of the
+/// walkway between the drop zones and the stocks: nothing tall is between it and the camera.
+/// Far enough back that a worker coming up the walkway to the rear stock's pad from behind
+/// (3.5 m out) does not brush it and open the dialog on the way.
+constexpr float kUpgradePadBehindStock = 5.0f;
 /// Metres above a pad of its label: over the head of the worker standing on it.
 constexpr float kLabelHeight = 2.4f;
 constexpr glm::vec4 kCoinGold{1.0f, 0.78f, 0.16f, 1.0f};

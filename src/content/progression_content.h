@@ -27,7 +27,7 @@ const ProgressionLayout& DefaultProgressionLayout();
 /// Where the upgrade pad of a line with `feeds` stations stands, in the line's space: behind
 /// the rearmost station, in the middle of the walkway between the drop zones and the stocks,
 /// so no stock pile or machine stands between it and the camera; more than two metres from
-/// every other pad, and past the end of the walkway the worker feeds the line along.
+/// every other pad, and well past the end of the walkway the worker feeds the line along.
 glm::vec3 UpgradePadPosition(const LineLayout& layout, int feeds);
 
 /// The three buy buttons (handed to the factory) and the worker's payment coins. After the
