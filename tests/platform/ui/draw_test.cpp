@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "platform/ui/confetti.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
@@ -202,6 +203,22 @@ TEST(WorldLabel, StaysWholeOnTheScreenAndOutOfTheHudOrHides) {
   drop->GetGameObject()->SetActive(false);
   at = {70, 800};
   EXPECT_TRUE(label->Placement(box));
+}
+
+TEST(Confetti, ABurstDrawsPiecesOverItsRectangleUntilItsLifetimeIsOver) {
+  UiTest::Screen s(540, 960);
+  auto* confetti = s.Add<Confetti>("Confetti");
+  confetti->Stretch();
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0) << "nothing before a burst";
+  confetti->Burst();
+  for (int i = 0; i < 30; ++i) s.Frame();
+  Drawn flying = Scan(s.ui.BuildDrawData());
+  EXPECT_GE(flying.vertices, Confetti::kPieces * 4);
+  EXPECT_TRUE(confetti->IsPlaying());
+  EXPECT_EQ(s.ui.HitTest({270, 480}), nullptr) << "confetti takes no presses";
+  for (int i = 0; i < static_cast<int>(confetti->Lifetime * 60) + 2; ++i) s.Frame();
+  EXPECT_FALSE(confetti->IsPlaying());
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
 }
 
 TEST(UiTweens, FadeColourAndFillReachTheirTargetsAndDieWithTheWidget) {
