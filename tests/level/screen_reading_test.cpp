@@ -15,6 +15,7 @@
 
 #include "arcade/items_stock.h"
 #include "arcade/tools.h"
+#include "clients/products_shop.h"
 #include "content/game_app.h"
 #include "content/game_assets.h"
 #include "content/line_content.h"
@@ -210,6 +211,17 @@ TEST(ScreenReading, PickUpAndDropPadsWearSignsPointingTheirOwnWay) {
   }
   EXPECT_GE(takes, 10);  // 2 + 3 + 4 stocks and the tools
   EXPECT_GE(gives, 9);
+  // Nothing is parked yet: each shop's sell pad shows dimmed, its bright marker waits.
+  std::vector<ShopSellPoint*> sellPoints;
+  g.world->FindObjectsOfType(sellPoints, true);
+  ASSERT_EQ(sellPoints.size(), 3u);
+  for (ShopSellPoint* sp : sellPoints) {
+    Engine::Transform* dim = sp->GetTransform().Find("SellPadDimmed");
+    ASSERT_NE(dim, nullptr);
+    EXPECT_TRUE(dim->GetGameObject()->ActiveInHierarchy());
+    ASSERT_NE(sp->_sensorView, nullptr);
+    EXPECT_FALSE(sp->_sensorView->ActiveSelf());
+  }
 }
 
 // With the worker at each stock pad of each line, the upgrade pad's disc is clear of the
