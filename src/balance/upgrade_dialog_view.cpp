@@ -93,6 +93,10 @@ Tab AddTab(Engine::Transform* parent, const char* name, float x, const UpgradeDi
   headerImage->Place({x, 1}, {0, 110}, {def.tabWidth * 0.5f - 20, 130});
   headerImage->Pivot.x = 0.5f;  // centred on its quarter, so the two headers sit side by side
   Engine::Transform* h = &tab.header->GetTransform();
+  // On a light badge, so the icon reads on the header's colour whether the tab is on or off.
+  Engine::Image* badge = AddImage(h, "Icon Badge", Engine::Sprite::Circle, kCard);
+  badge->Place({0, 0.5f}, {8, 0}, {112, 112});
+  badge->RaycastTarget = false;
   tab.icon = AddImage(h, "Icon", Engine::Sprite::Circle, kGrey);
   tab.icon->Place({0, 0.5f}, {16, 0}, {96, 96});
   tab.icon->RaycastTarget = false;

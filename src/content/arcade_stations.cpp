@@ -28,7 +28,7 @@ constexpr float kPadActorRadius = 0.45f;
 /// The floor pad: the visual, a trigger volume to enter by, and the leave radius.
 template <class Button>
 Button* AddPad(Engine::GameObject* go, glm::vec4 theme, float distance) {
-  Engine::GameObject* visual = Models::GroundPad(&go->GetTransform(), theme);
+  Engine::GameObject* visual = Models::GroundPad(&go->GetTransform(), theme, Models::PadIcon::Take);
   // An actor is let in only by a new overlap of this volume and let out by its distance from
   // the centre, so every overlapping actor must stand within the leave radius: one that has
   // stepped out past the radius while still touching the volume would find the pad dead when it
@@ -134,7 +134,7 @@ DropZoneStation BuildDropZone(Engine::Transform* parent, glm::vec3 position, con
   BuildScope scope;
   out.root = Engine::GameObject::Create(std::string("DropZone ") + std::string(GameItemsTypeName(type)), parent);
   out.root->GetTransform().SetPosition(position);
-  Models::GroundPad(&out.root->GetTransform(), settings.theme);
+  Models::GroundPad(&out.root->GetTransform(), settings.theme, Models::PadIcon::Give);
   auto* box = out.root->AddComponent<Engine::BoxCollider>();
   box->SetSize({2.0f, 1.0f, 2.0f});
   box->SetCenter({0, 0.5f, 0});

@@ -40,9 +40,11 @@ using Engine::Transform;
 /// Radius of the widest actor that uses pads (the worker's body is 0.35 m), metres: the trigger
 /// volume stays inside the leave radius by that much, so whoever overlaps it stands on the pad.
 constexpr float kPadActorRadius = 0.45f;
-/// Metres from the rearmost stock back to the upgrade pad: past the crate (about a metre deep
-/// along the line) with room for the pad.
-constexpr float kUpgradePadBehindStock = 3.0f;
+/// Metres from the rearmost station back to the upgrade pad, which stands in the line of the
+/// walkway between the drop zones and the stocks: nothing tall is between it and the camera.
+/// Far enough back that a worker coming up the walkway to the rear stock's pad from behind
+/// (3.5 m out) does not brush it and open the dialog on the way.
+constexpr float kUpgradePadBehindStock = 5.0f;
 /// Metres above a pad of its label: over the head of the worker standing on it.
 constexpr float kLabelHeight = 2.4f;
 constexpr glm::vec4 kCoinGold{1.0f, 0.78f, 0.16f, 1.0f};
@@ -54,12 +56,13 @@ void AddPadVolume(GameObject* go, float distance) {
   volume->SetTrigger(true);
 }
 
-/// A gold coin lying on the pad: the buy button's icon.
+/// A gold coin inlaid in the pad, flush with its ring: the buy button's icon. Kept flat, so
+/// the worker standing on the button is drawn over it, not cut off at the ankles.
 void CoinIcon(Transform* pad) {
   namespace P = Models::Parts;
   GameObject* icon = GameObject::Create("CoinIcon", pad);
-  P::Mesh(icon, Engine::Meshes::Cylinder(24), {0, 0.12f, 0}, {0.8f, 0.08f, 0.8f}, kCoinGold, {}, "Coin");
-  P::Mesh(icon, Engine::Meshes::Cylinder(24), {0, 0.165f, 0}, {0.56f, 0.02f, 0.56f}, {1.0f, 0.88f, 0.42f, 1.0f}, {},
+  P::Mesh(icon, Engine::Meshes::Cylinder(24), {0, 0.07f, 0}, {0.8f, 0.02f, 0.8f}, kCoinGold, {}, "Coin");
+  P::Mesh(icon, Engine::Meshes::Cylinder(24), {0, 0.082f, 0}, {0.56f, 0.006f, 0.56f}, {1.0f, 0.88f, 0.42f, 1.0f}, {},
           "Face");
 }
 
@@ -96,7 +99,7 @@ GroundButtonBuyController* BuildBuyButton(Transform* parent, const Gameplay::Ass
   d.labelOffset = {0.0f, kLabelHeight, 0.0f};
   GroundButtonBuyController* button = BuildGroundBuyButton(parent, d);
   GameObject* go = button->GetGameObject();
-  GameObject* pad = Models::GroundPad(&go->GetTransform(), def.theme);
+  GameObject* pad = Models::GroundPad(&go->GetTransform(), def.theme, Models::PadIcon::None);
   pad->GetTransform().SetLocalScale(glm::vec3(layout.buyButtonScale));
   CoinIcon(&pad->GetTransform());
   AddPadVolume(go, layout.buyButtonDistance);
@@ -121,7 +124,7 @@ const ProgressionLayout& DefaultProgressionLayout() {
 
 glm::vec3 UpgradePadPosition(const LineLayout& layout, int feeds) {
   const float rearStation = layout.lastStationZ - layout.productSpacing * static_cast<float>(std::max(feeds, 1) - 1);
-  return {layout.stockX, 0.0f, rearStation - kUpgradePadBehindStock};
+  return {(layout.zoneX + layout.stockX) * 0.5f, 0.0f, rearStation - kUpgradePadBehindStock};
 }
 
 void BuildLineBuyButtons(LevelParts& parts) {

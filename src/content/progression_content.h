@@ -24,9 +24,10 @@ struct ProgressionLayout {
 
 const ProgressionLayout& DefaultProgressionLayout();
 
-/// Where the upgrade pad of a line with `feeds` stations stands, in the line's space: in the
-/// stocks' row behind the rearmost stock, more than two metres from every stock pad and clear
-/// of the walkway and of the gaps between the stocks that walkers cut through.
+/// Where the upgrade pad of a line with `feeds` stations stands, in the line's space: behind
+/// the rearmost station, in the middle of the walkway between the drop zones and the stocks,
+/// so no stock pile or machine stands between it and the camera; more than two metres from
+/// every other pad, and well past the end of the walkway the worker feeds the line along.
 glm::vec3 UpgradePadPosition(const LineLayout& layout, int feeds);
 
 /// The three buy buttons (handed to the factory) and the worker's payment coins. After the

@@ -128,8 +128,16 @@ void BuildCounter(Transform* line, const AssemblyLineDefinition& def) {
   counter->AddComponent<Engine::NavMeshObstacle>()->SetBox({0, kCounterSize.y * 0.5f, 0}, kCounterSize + glm::vec3(0.2f));
 }
 
-/// A round pad with a coin's face: where the worker stands to sell.
+/// A round pad with a coin's face: where the worker stands to sell. Returns the bright marker
+/// the sell point shows while something is parked; a dimmed copy a little below it stays, so
+/// the pad is found before the first product arrives.
 GameObject* SellZoneMarker(Transform* parent, glm::vec4 theme) {
+  const glm::vec4 grey{0.62f, 0.63f, 0.66f, 1.0f};
+  GameObject* dim = Models::GroundPad(parent, glm::mix(theme, grey, 0.65f));
+  dim->GetTransform().SetLocalScale(glm::vec3(1.3f));
+  dim->GetTransform().SetLocalPosition({0, -0.015f, 0});
+  dim->SetName("SellPadDimmed");
+  P::Mesh(dim, Engine::Meshes::Cylinder(20), {0, 0.06f, 0}, {0.5f, 0.03f, 0.5f}, {0.80f, 0.76f, 0.62f, 1}, {}, "Coin");
   GameObject* marker = Models::GroundPad(parent, theme);
   marker->GetTransform().SetLocalScale(glm::vec3(1.3f));
   GameObject* coin = P::Mesh(marker, Engine::Meshes::Cylinder(20), {0, 0.06f, 0}, {0.5f, 0.03f, 0.5f},

@@ -18,8 +18,8 @@ struct IconLook {
 // The icon names of the designers' assets; anything else reads as a neutral disc.
 constexpr glm::vec4 kTeal{0.16f, 0.70f, 0.68f, 1}, kOrange{0.98f, 0.55f, 0.18f, 1}, kViolet{0.58f, 0.38f, 0.86f, 1};
 const IconLook kIcons[] = {
-    {"icon_bicycle", Sprite::Circle, kTeal},   {"icon_motorcycle", Sprite::Circle, kOrange},
-    {"icon_oldcar", Sprite::Circle, kViolet},  {"icon_stack", Sprite::Plus, kBlue},
+    {"icon_bicycle", Sprite::Bicycle, kTeal},  {"icon_motorcycle", Sprite::Motorcycle, kOrange},
+    {"icon_oldcar", Sprite::Car, kViolet},  {"icon_stack", Sprite::Plus, kBlue},
     {"icon_speed", Sprite::Arrow, kGreen},     {"icon_paint", Sprite::Circle, kRed},
     {"icon_wheel", Sprite::Ring, kInk},        {"icon_glass", Sprite::RoundedRectangle, kBlue},
     {"icon_wrench", Sprite::Wrench, kRed},     {"icon_doors", Sprite::RoundedRectangle, kOrange},

@@ -20,6 +20,8 @@ namespace GameUI::Kit {
 
 inline const glm::vec4 kBackdrop{0.05f, 0.06f, 0.10f, 0.55f};
 inline const glm::vec4 kPanel{0.13f, 0.16f, 0.24f, 0.88f};
+inline const glm::vec4 kPanelOpaque{0.13f, 0.16f, 0.24f, 1.0f};  ///< HUD panels over the hall
+inline const glm::vec4 kTrack{0.32f, 0.35f, 0.43f, 1.0f};        ///< the empty part of a bar, opaque
 inline const glm::vec4 kCard{1.0f, 0.98f, 0.94f, 1.0f};
 inline const glm::vec4 kRow{0.93f, 0.91f, 0.86f, 1.0f};
 inline const glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};

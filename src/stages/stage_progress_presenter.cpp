@@ -16,6 +16,7 @@ StageProgressPresenter::StageProgressPresenter(const GameStagesSettings* setting
   if (_events) {
     _events->Subscribe<GameEvents::NextStage>(this, &StageProgressPresenter::NextStage);
     _events->Subscribe<GameEvents::StageProgress>(this, &StageProgressPresenter::StageProgress);
+    _events->Subscribe<GameEvents::StageProgressDone>(this, &StageProgressPresenter::StageProgressDone);
   }
   UpdateView();
 }
@@ -24,10 +25,23 @@ StageProgressPresenter::~StageProgressPresenter() {
   if (!_events) return;
   _events->Unsubscribe<GameEvents::NextStage>(this, &StageProgressPresenter::NextStage);
   _events->Unsubscribe<GameEvents::StageProgress>(this, &StageProgressPresenter::StageProgress);
+  _events->Unsubscribe<GameEvents::StageProgressDone>(this, &StageProgressPresenter::StageProgressDone);
 }
 
 void StageProgressPresenter::NextStage(const GameFramework::EventPtr&) { UpdateView(); }
 void StageProgressPresenter::StageProgress(const GameFramework::EventPtr&) { UpdateView(); }
+
+void StageProgressPresenter::StageProgressDone(const GameFramework::EventPtr& e) {
+  const auto* done = GameFramework::As<GameEvents::StageProgressDone>(e);
+  if (!_ui || !done || !done->Data) return;
+  StageDoneModel model;
+  model.Stage = done->Data->StageType;
+  if (const GameStageSettings* cur = _settings ? _settings->GetStageSettings(model.Stage) : nullptr) {
+    model.StageIcon = cur->StageIcon;
+    if (const GameStageSettings* next = _settings->GetStageSettings(cur->NextStageType)) model.NextIcon = next->StageIcon;
+  }
+  _ui->ShowStageDone(model);
+}
 
 StateProgressModel StageProgressPresenter::Model(const GameStageSettings& cur, const GameStageSettings& next,
                                                  int count) {

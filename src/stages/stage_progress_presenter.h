@@ -1,6 +1,6 @@
 #pragma once
 // Shows the current stage's progress in the HUD: "{0}/{1}" products and a bar from the stage's
-// icon to the next stage's. The HUD's in-game dialog offers the widget through
+// icon to the next stage's, and marks each stage done as it happens. The HUD's in-game dialog offers the widget through
 // IStageProgressView (the HUD sits above the stages).
 #include <string>
 
@@ -16,6 +16,14 @@ struct StateProgressModel {
   std::string StringProgress;  ///< "3/10"
 };
 
+/// What the HUD shows when a stage is done.
+struct StageDoneModel {
+  inline static const char* const Title = "Stage complete!";
+  GameStagesType Stage = GameStagesType::unknown;
+  std::string StageIcon;  ///< icon of the stage just done (empty without settings)
+  std::string NextIcon;   ///< icon of the stage it opens (empty at the last)
+};
+
 /// The progress widget of the in-game dialog.
 class IStageProgressView {
  public:
@@ -23,6 +31,8 @@ class IStageProgressView {
   virtual void ShowProgress() = 0;
   virtual void HideProgress() = 0;
   virtual void UpdateStateProgress(const StateProgressModel& model) = 0;
+  /// A stage was just done: the moment that marks it (a banner, confetti, the bar's flash).
+  virtual void ShowStageDone(const StageDoneModel& model) {}
 };
 
 class StageProgressPresenter {
@@ -43,6 +53,8 @@ class StageProgressPresenter {
  private:
   void NextStage(const GameFramework::EventPtr& e);
   void StageProgress(const GameFramework::EventPtr& e);
+  /// Once per stage done (the stages post it only for the product that completes one).
+  void StageProgressDone(const GameFramework::EventPtr& e);
 
   const GameStagesSettings* _settings;
   GameStagesData* _data;

@@ -1,9 +1,14 @@
 #include "ui/dialogs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/ui_kit.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/confetti.h"
+#include "platform/tween/easing.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -61,6 +66,66 @@ void InGameDialog::UpdateStateProgress(const StateProgressModel& model) {
   Kit::SetIcon(_stateProgress->_toIcon, model.ToIcon);
   if (_stateProgress->_progress) _stateProgress->_progress->SetFillAmount(std::clamp(model.Progress, 0.0f, 1.0f));
   if (_stateProgress->_textProgress) _stateProgress->_textProgress->SetText(model.StringProgress);
+}
+
+void InGameDialog::ShowStageDone(const StageDoneModel& model) {
+  if (_stageDone) _stageDone->Show(model);
+  if (_stateProgress && _stateProgress->GetGameObject()->ActiveInHierarchy()) _stateProgress->Flash();
+}
+
+void StateProgressView::Flash() {
+  if (_flashTime < 0 && _progress) _fillColor = _progress->Color;
+  _flashTime = 0;
+}
+
+void StateProgressView::Update() {
+  if (_flashTime < 0) return;
+  _flashTime += Engine::Time::Delta();
+  if (_flashTime >= _flashDuration) {
+    EndFlash();
+    return;
+  }
+  // Three blinks of the fill, and a swell of the bar that dies away.
+  const float t = _flashTime / std::max(_flashDuration, 0.01f);
+  const float blink = 0.5f - 0.5f * std::cos(t * 6.0f * 3.14159265f);
+  if (_progress) _progress->Color = glm::mix(_fillColor, _flashColor, blink);
+  const float swell = 1.0f + 0.12f * std::sin(t * 3.14159265f * 3.0f) * (1.0f - t);
+  GetTransform().SetLocalScale(glm::vec3(swell, swell, 1.0f));
+}
+
+void StateProgressView::OnDisable() { EndFlash(); }
+
+void StateProgressView::EndFlash() {
+  if (_flashTime < 0) return;
+  _flashTime = -1;
+  if (_progress) _progress->Color = _fillColor;
+  GetTransform().SetLocalScale(glm::vec3(1.0f));
+}
+
+void StageDoneBanner::Show(const StageDoneModel& model) {
+  Kit::SetIcon(_stageIcon, model.StageIcon);
+  Kit::SetIcon(_nextIcon, model.NextIcon);
+  if (_nextIcon) _nextIcon->GetTransform().Parent()->GetGameObject()->SetActive(!model.NextIcon.empty());
+  if (_title) _title->SetText(StageDoneModel::Title);
+  _time = 0;
+  ++_shown;
+  GetGameObject()->SetActive(true);
+  if (_group) _group->Alpha = 1;
+  if (_ribbon) _ribbon->SetLocalScale(glm::vec3(0.4f, 0.4f, 1.0f));
+  if (_confetti) _confetti->Burst();
+}
+
+bool StageDoneBanner::IsShown() const { return GetGameObject()->ActiveInHierarchy(); }
+
+void StageDoneBanner::Update() {
+  _time += Engine::Time::Delta();
+  const float grow = std::clamp(_time / std::max(_growDuration, 0.01f), 0.0f, 1.0f);
+  const float k = 0.4f + 0.6f * Engine::EaseValue(Engine::Ease::OutBack, grow);
+  if (_ribbon) _ribbon->SetLocalScale(glm::vec3(k, k, 1.0f));
+  const float fadeStart = _growDuration + _holdDuration;
+  const float fade = std::clamp((_time - fadeStart) / std::max(_fadeDuration, 0.01f), 0.0f, 1.0f);
+  if (_group) _group->Alpha = 1.0f - fade;
+  if (fade >= 1.0f) GetGameObject()->SetActive(false);
 }
 
 void LevelStartDialog::Show(const DialogBaseModel& model) {

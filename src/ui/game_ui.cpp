@@ -1,6 +1,8 @@
 #include "ui/game_ui.h"
 
 #include "framework/ui_kit.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/confetti.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -34,7 +36,16 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   root->RaycastTarget = false;
   Engine::Transform* r = &root->GetTransform();
 
-  Engine::Image* coins = AddImage(r, "Coins", Engine::Sprite::RoundedRectangle, kPanel);
+  // The top band the coins and the stage bar sit in (and room at its left for more buttons):
+  // world labels keep below it, whatever shows in it.
+  Engine::Image* band = AddImage(r, "Top Band", Engine::Sprite::Rectangle, glm::vec4(0));
+  band->SetAnchors({0, 1}, {1, 1});
+  band->Pivot = {0.5f, 1};
+  band->SizeDelta = {0, def.topBandHeight};
+  band->RaycastTarget = false;
+  band->KeepsWorldLabelsClear = true;
+
+  Engine::Image* coins = AddImage(r, "Coins", Engine::Sprite::RoundedRectangle, kPanelOpaque);
   coins->Place({1, 1}, {-36, -def.coinsTop}, def.coinsSize);
   coins->CornerRadius = def.coinsSize.y * 0.5f;
   coins->Shadow = true;
@@ -45,13 +56,14 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   amount->Stretch(def.coinsSize.y + 4, 24, 0, 0);
   amount->Alignment = Engine::TextAlign::Right;
 
-  Engine::Image* bar = AddImage(r, "Stage Progress", Engine::Sprite::RoundedRectangle, kPanel);
+  // Opaque, like the coins pill: nothing of the hall shows through the HUD.
+  Engine::Image* bar = AddImage(r, "Stage Progress", Engine::Sprite::RoundedRectangle, kPanelOpaque);
   bar->Place({0.5f, 1}, {0, -def.stageBarTop}, def.stageBarSize);
   bar->CornerRadius = def.stageBarSize.y * 0.5f;
   bar->RaycastTarget = false;
   Engine::Transform* b = &bar->GetTransform();
   const float icon = def.stageBarSize.y + 24;
-  Engine::Image* track = AddImage(b, "Track", Engine::Sprite::RoundedRectangle, glm::vec4(1, 1, 1, 0.25f));
+  Engine::Image* track = AddImage(b, "Track", Engine::Sprite::RoundedRectangle, kTrack);
   track->Stretch(icon * 0.5f + 10, icon * 0.5f + 10, 14, 14);
   Engine::Image* fill = AddImage(&track->GetTransform(), "Fill", Engine::Sprite::RoundedRectangle, kGreen);
   fill->Stretch();
@@ -59,10 +71,17 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   fill->FillAmount = 0;
   Engine::Text* text = AddText(&track->GetTransform(), "Text", "", 44, kWhite, 4);
   text->Stretch();
-  Engine::Image* from = AddImage(b, "From", Engine::Sprite::Circle, kGrey);
-  from->Place({0, 0.5f}, {-icon * 0.25f, 0}, {icon, icon});
-  Engine::Image* to = AddImage(b, "To", Engine::Sprite::Circle, kGrey);
-  to->Place({1, 0.5f}, {icon * 0.25f, 0}, {icon, icon});
+  // Each end is a light badge with the stage's product on it.
+  Engine::Image* fromBadge = AddImage(b, "From", Engine::Sprite::Circle, kCard);
+  fromBadge->Place({0, 0.5f}, {-icon * 0.25f, 0}, {icon, icon});
+  fromBadge->Shadow = true;
+  Engine::Image* from = AddImage(&fromBadge->GetTransform(), "Icon", Engine::Sprite::Circle, kGrey);
+  from->Stretch(10, 10, 10, 10);
+  Engine::Image* toBadge = AddImage(b, "To", Engine::Sprite::Circle, kCard);
+  toBadge->Place({1, 0.5f}, {icon * 0.25f, 0}, {icon, icon});
+  toBadge->Shadow = true;
+  Engine::Image* to = AddImage(&toBadge->GetTransform(), "Icon", Engine::Sprite::Circle, kGrey);
+  to->Stretch(10, 10, 10, 10);
   auto* progress = bar->GetGameObject()->AddComponent<StateProgressView>();
   progress->_fromIcon = from;
   progress->_toIcon = to;
@@ -72,6 +91,7 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   Engine::Image* drop = AddImage(r, "Drop Button", Engine::Sprite::Circle, kRed);
   drop->Place({0, 0}, {48, 300}, glm::vec2(def.dropButtonSize));
   drop->Shadow = true;
+  drop->KeepsWorldLabelsClear = true;
   Engine::Image* arrow = AddImage(&drop->GetTransform(), "Icon", Engine::Sprite::Arrow, kWhite);
   arrow->Stretch(def.dropButtonSize * 0.26f, def.dropButtonSize * 0.26f, def.dropButtonSize * 0.33f,
                  def.dropButtonSize * 0.2f);
@@ -83,6 +103,7 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   Engine::Image* panel = AddImage(r, "Build Tutorial", Engine::Sprite::RoundedRectangle, kCard);
   panel->Place({0.5f, 1}, {0, -def.tutorialTop}, def.tutorialSize);
   panel->Shadow = true;
+  panel->KeepsWorldLabelsClear = true;
   Engine::Text* message = AddText(&panel->GetTransform(), "Message", "", 56, kInk);
   message->Stretch(40, 140, 20, 20);
   Engine::Button* ok = AddButton(&panel->GetTransform(), "Close", "", kGreen, {100, 100});
@@ -93,6 +114,47 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   ok->OnClick.Add([tutorial] { tutorial->Close(); }, tutorial);
   panel->GetGameObject()->SetActive(false);
 
+  // The stage-done banner over the upper play, below the HUD's band, and confetti over all.
+  Engine::Image* doneRoot = AddImage(r, "Stage Done", Engine::Sprite::Rectangle, glm::vec4(0));
+  doneRoot->Stretch();
+  doneRoot->RaycastTarget = false;
+  auto* doneGroup = doneRoot->GetGameObject()->AddComponent<Engine::CanvasGroup>();
+  doneGroup->BlocksRaycasts = false;
+  doneGroup->Interactable = false;
+  Engine::Image* ribbon = AddImage(&doneRoot->GetTransform(), "Ribbon", Engine::Sprite::RoundedRectangle, kGold);
+  ribbon->Place({0.5f, 1}, {0, -def.stageDoneTop}, def.stageDoneSize);
+  ribbon->Pivot = {0.5f, 0.5f};
+  ribbon->AnchoredPosition.y = -def.stageDoneTop - def.stageDoneSize.y * 0.5f;
+  ribbon->CornerRadius = def.stageDoneSize.y * 0.5f;
+  ribbon->Shadow = true;
+  ribbon->RaycastTarget = false;
+  ribbon->KeepsWorldLabelsClear = true;
+  Engine::Transform* rb = &ribbon->GetTransform();
+  const float badge = def.stageDoneSize.y - 36;
+  auto addBadge = [&](const char* name, float anchorX, float x) {
+    Engine::Image* b = AddImage(rb, name, Engine::Sprite::Circle, kCard);
+    b->Place({anchorX, 0.5f}, {x, 0}, {badge, badge});
+    b->RaycastTarget = false;
+    Engine::Image* i = AddImage(&b->GetTransform(), "Icon", Engine::Sprite::Circle, kGrey);
+    i->Stretch(14, 14, 14, 14);
+    i->RaycastTarget = false;
+    return i;
+  };
+  Engine::Image* doneIcon = addBadge("Stage Icon", 0, 18);
+  Engine::Image* nextIcon = addBadge("Next Icon", 1, -18);
+  Engine::Text* doneTitle = AddText(rb, "Title", StageDoneModel::Title, 84, kWhite, 7);
+  doneTitle->Stretch(badge + 36, badge + 36, 10, 10);
+  auto* confetti = Engine::GameObject::Create("Confetti", &doneRoot->GetTransform())->AddComponent<Engine::Confetti>();
+  confetti->Stretch();
+  auto* banner = doneRoot->GetGameObject()->AddComponent<StageDoneBanner>();
+  banner->_group = doneGroup;
+  banner->_ribbon = rb;
+  banner->_stageIcon = doneIcon;
+  banner->_nextIcon = nextIcon;
+  banner->_title = doneTitle;
+  banner->_confetti = confetti;
+  doneRoot->GetGameObject()->SetActive(false);
+
   auto* dialog = root->GetGameObject()->AddComponent<InGameDialog>();
   dialog->_blockJoystick = false;  // the HUD itself: play goes on under it
   dialog->_startScale = 1.0f;
@@ -100,6 +162,7 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   dialog->_coinsView = amount;
   dialog->_stateProgress = progress;
   dialog->_tutorial = tutorial;
+  dialog->_stageDone = banner;
   dialog->Connect();
   return dialog;
 }

@@ -47,6 +47,7 @@ class GameUI : public Engine::Component {
 /// (side by side they would overlap on a portrait phone, whose canvas is 1080 wide). The
 /// tutorial message sits under them, the drop button at the lower left, clear of the thumb.
 struct GameUIDef {
+  float topBandHeight = 232;          ///< the HUD's top band (12 % of the canvas height), kept clear of world labels
   glm::vec2 coinsSize{340, 96};       ///< the coins pill, 36 from the right, `coinsTop` from the top
   float coinsTop = 20;
   glm::vec2 stageBarSize{560, 76};    ///< the stage bar, centred, `stageBarTop` from the top
@@ -54,6 +55,8 @@ struct GameUIDef {
   float dropButtonSize = 190;         ///< the round drop button, 48 from the left, 300 up
   glm::vec2 tutorialSize{900, 260};   ///< the tutorial message panel, `tutorialTop` from the top
   float tutorialTop = 260;
+  glm::vec2 stageDoneSize{960, 200};  ///< the "Stage complete!" ribbon, `stageDoneTop` from the top
+  float stageDoneTop = 300;
   bool inGameShown = true;            ///< the in-game dialog is visible from the start
   bool startDialogShown = false;      ///< the start dialog waits for its start button
   NewProductionPopupDef popup;

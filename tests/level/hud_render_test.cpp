@@ -201,7 +201,8 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   Engine::Transform* pad = line->GetTransform().Find("UpgradePad");
   ASSERT_NE(pad, nullptr);
   const Content::LineLayout& layout = Content::DefaultLineLayout();
-  ASSERT_TRUE(WalkTo(line->GetTransform().TransformPoint({(layout.zoneX + layout.stockX) * 0.5f, 0, pad->LocalPosition().z}), 0.5f));
+  // Along the walkway to a few metres short of the pad, then onto it.
+  ASSERT_TRUE(WalkTo(line->GetTransform().TransformPoint({(layout.zoneX + layout.stockX) * 0.5f, 0, pad->LocalPosition().z + 2.5f}), 0.5f));
   ASSERT_TRUE(WalkTo(pad->Position()));
   Step(1.0);
   auto* dialog = ui->UpgradeDialogView();

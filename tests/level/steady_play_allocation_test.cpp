@@ -132,8 +132,9 @@ TEST(SteadyPlayAllocation, OpeningTheUpgradeDialogAgainAllocatesNothing) {
   auto* dialog = g.world->FindObjectOfType<Gameplay::Balance::UpgradeDialogView>(true);
   ASSERT_NE(dialog, nullptr);
   const Content::LineLayout& layout = Content::DefaultLineLayout();
+  // A few metres short of the pad along the walkway: off it, with the way onto it clear.
   const glm::vec3 aisle =
-      line->GetTransform().TransformPoint({(layout.zoneX + layout.stockX) * 0.5f, 0, pad->LocalPosition().z});
+      line->GetTransform().TransformPoint({(layout.zoneX + layout.stockX) * 0.5f, 0, pad->LocalPosition().z + 2.5f});
   // A visit: onto the pad (the dialog opens), a look at each tab, closed, and off the pad.
   auto visit = [&]() {
     if (!g.WalkTo(aisle, 0.5f) || !g.WalkTo(pad->Position(), 0.3f)) return false;

@@ -229,7 +229,8 @@ TEST_F(UpgradeDialogWindow, TheMouseOpensBuysAndClosesTheUpgradeDialogInTheWindo
   Engine::Transform* pad = line.Find("UpgradePad");
   ASSERT_NE(pad, nullptr);
   const Content::LineLayout& layout = Content::DefaultLineLayout();
-  ASSERT_TRUE(DragTo(line.TransformPoint({(layout.zoneX + layout.stockX) * 0.5f, 0, pad->LocalPosition().z}), 0.5f));
+  // Along the walkway to a few metres short of the pad, then onto it.
+  ASSERT_TRUE(DragTo(line.TransformPoint({(layout.zoneX + layout.stockX) * 0.5f, 0, pad->LocalPosition().z + 2.5f}), 0.5f));
   ASSERT_TRUE(DragTo(pad->Position())) << "the drag did not bring the worker onto the upgrade pad";
   Frames(30);
   auto* dialog = ui->UpgradeDialogView();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/events.h"
 #include "framework/game_systems.h"
@@ -27,6 +28,8 @@ struct ViewRecorder final : IStageProgressView {
     model = m;
     ++draws;
   }
+  std::vector<StageDoneModel> done;
+  void ShowStageDone(const StageDoneModel& m) override { done.push_back(m); }
 };
 
 class StageProgressPresenterTest : public ::testing::Test {
@@ -105,6 +108,26 @@ TEST(StageProgressModel, TextClampsTheCountAndTheBarStaysWithinZeroAndOne) {
     EXPECT_EQ(m.StringProgress, c.text) << c.threshold << " " << c.count;
     EXPECT_FLOAT_EQ(m.Progress, c.progress) << c.threshold << " " << c.count;
   }
+}
+
+TEST_F(StageProgressPresenterTest, EachStageDoneIsMarkedOnceWithItsIconAndTheNextOnes) {
+  stages->SwitchStage(GameStagesType::bicycle);
+  for (int i = 0; i < 9; ++i) stages->CountProduct(GameStagesType::bicycle);
+  EXPECT_TRUE(view.done.empty()) << "nine of ten is not done";
+  stages->CountProduct(GameStagesType::bicycle);
+  ASSERT_EQ(view.done.size(), 1u);
+  EXPECT_EQ(view.done[0].Stage, GameStagesType::bicycle);
+  EXPECT_EQ(view.done[0].StageIcon, "bike");
+  EXPECT_EQ(view.done[0].NextIcon, "moto");
+  for (int i = 0; i < 5; ++i) stages->CountProduct(GameStagesType::bicycle);
+  EXPECT_EQ(view.done.size(), 1u) << "counting on after the threshold marks nothing more";
+  stages->SwitchStage(GameStagesType::motorcycle);
+  for (int i = 0; i < 20; ++i) stages->CountProduct(GameStagesType::motorcycle);
+  ASSERT_EQ(view.done.size(), 2u);
+  EXPECT_EQ(view.done[1].StageIcon, "moto");
+  // A presenter made again (a restart) over stages already done marks nothing.
+  presenter = std::make_unique<StageProgressPresenter>(&settings, &db.StagesData(), &view);
+  EXPECT_EQ(view.done.size(), 2u);
 }
 
 TEST_F(StageProgressPresenterTest, AGonePresenterNoLongerDraws) {

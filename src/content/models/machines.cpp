@@ -96,11 +96,47 @@ GameObject* Floor(Transform* parent, glm::vec2 size) {
   return root;
 }
 
-GameObject* GroundPad(Transform* parent, glm::vec4 theme) {
+namespace {
+/// A chevron flat on the pad with its tip at `tipZ`, pointing +z (`dir` 1) or −z (−1).
+void Chevron(GameObject* sign, float tipZ, float dir, float arm, glm::vec4 color) {
+  const float y = 0.085f, w = 0.12f, len = arm * 1.4142f;
+  for (float side : {-1.0f, 1.0f})
+    Mesh(sign, Meshes::RoundedBox(0.5f), {side * arm * 0.5f, y, tipZ - dir * arm * 0.5f}, {w, 0.03f, len + w * 0.5f},
+         color, Euler(0, -45.0f * side * dir, 0), "Chevron");
+}
+void Bar(GameObject* sign, glm::vec3 at, glm::vec3 size, glm::vec4 color) {
+  Mesh(sign, Meshes::RoundedBox(0.5f), {at.x, 0.085f, at.z}, {size.x, 0.03f, size.z}, color, {}, "Bar");
+}
+}  // namespace
+
+GameObject* GroundPad(Transform* parent, glm::vec4 theme, PadIcon icon) {
   GameObject* root = Root(parent, "GroundPad");
   Mesh(root, Meshes::Cylinder(32), {0, 0.03f, 0}, {1.9f, 0.06f, 1.9f}, {0.97f, 0.97f, 0.95f, 1}, {}, "Pad");
   Mesh(root, Meshes::Torus(0.1f), {0, 0.07f, 0}, {1.9f, 0.6f, 1.9f}, theme, {}, "Ring");
-  Mesh(root, Meshes::RoundedBox(0.4f), {0, 0.08f, 0}, {0.7f, 0.04f, 0.7f}, Shade(theme, 1.1f), {}, "Icon");
+  if (icon == PadIcon::Plate) {
+    Mesh(root, Meshes::RoundedBox(0.4f), {0, 0.08f, 0}, {0.7f, 0.04f, 0.7f}, Shade(theme, 1.1f), {}, "Icon");
+    return root;
+  }
+  if (icon == PadIcon::None) return root;
+  // Signs in a dark shade of the line's colour on the light pad, turned so that world +z (up
+  // the screen: the camera looks along +z) is their up.
+  GameObject* sign = Group(root, "Icon");
+  if (parent) sign->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+  const glm::vec4 ink = Shade(theme, 0.62f);
+  if (icon == PadIcon::Take) {
+    // Two crates of a pile, and an arrow rising from them.
+    Bar(sign, {0, 0, -0.36f}, {0.66f, 0, 0.14f}, ink);
+    Bar(sign, {0, 0, -0.17f}, {0.52f, 0, 0.14f}, ink);
+    Bar(sign, {0, 0, 0.12f}, {0.13f, 0, 0.34f}, ink);
+    Chevron(sign, 0.42f, 1.0f, 0.22f, ink);
+  } else {
+    // An arrow coming down into an open tray.
+    Bar(sign, {0, 0, 0.24f}, {0.13f, 0, 0.34f}, ink);
+    Chevron(sign, -0.06f, -1.0f, 0.22f, ink);
+    Bar(sign, {0, 0, -0.38f}, {0.74f, 0, 0.12f}, ink);
+    Bar(sign, {-0.33f, 0, -0.27f}, {0.12f, 0, 0.3f}, ink);
+    Bar(sign, {0.33f, 0, -0.27f}, {0.12f, 0, 0.3f}, ink);
+  }
   return root;
 }
 

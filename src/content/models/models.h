@@ -47,8 +47,17 @@ Engine::GameObject* StockCrate(Engine::Transform* parent, glm::vec4 theme);
 /// Runs along +z from the root for `length` metres; child "Belt" is the moving surface.
 Engine::GameObject* Conveyor(Engine::Transform* parent, float length);
 Engine::GameObject* Floor(Engine::Transform* parent, glm::vec2 size);
-/// A round pad with a ring; child "Ring" is the fill ring, "Icon" the centre plate.
-Engine::GameObject* GroundPad(Engine::Transform* parent, glm::vec4 theme);
+/// What a pad's centre shows, so that the kinds of pads are told apart at a glance.
+enum class PadIcon {
+  Plate,  ///< a plain plate (the pad's own icon goes on top)
+  None,   ///< nothing: the caller lays its own icon flush with the pad
+  Take,   ///< a pile with an arrow rising from it: items are taken from the stock here
+  Give,   ///< an arrow going down into a tray: carried items are given to the machine here
+};
+/// A round pad with a ring; child "Ring" is the fill ring, "Icon" the centre plate or sign.
+/// The Take and Give signs read upright on the screen (the arrow up or down it) whichever way
+/// the parent is turned when the pad is built.
+Engine::GameObject* GroundPad(Engine::Transform* parent, glm::vec4 theme, PadIcon icon = PadIcon::Plate);
 
 // Items: small, with a blob shadow.
 Engine::GameObject* PaintCan(Engine::Transform* parent, glm::vec4 color);

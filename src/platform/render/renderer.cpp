@@ -26,6 +26,10 @@ Renderer::Renderer() {
   _sort.reserve(1024);
   _scratch.reserve(1024);
   _particleSystems.reserve(256);  // effects switching on in play (a breakdown's smoke) then allocate nothing
+  // Pooled objects (clients, products, notes) switch their meshes on and off all through play:
+  // room for a full level's renderers now, so the list never grows in a frame.
+  _meshRenderers.reserve(16384);
+  _blobs.reserve(512);
 }
 
 Renderer::~Renderer() { AttachDisplay(nullptr); }

@@ -24,7 +24,69 @@ struct Icon {
   void Line(float x0, float y0, float x1, float y1, ImU32 c, float w) const {
     l->AddLine(P(x0, y0), P(x1, y1), c, w * s);
   }
+  void Disc(float x, float y, float r, ImU32 c) const { l->AddCircleFilled(P(x, y), r * s, c, 0); }
+  void Ring(float x, float y, float r, ImU32 c, float w) const { l->AddCircle(P(x, y), r * s, c, 0, w * s); }
+  /// A thick stroke with round ends, so joints of a frame close.
+  void Bar(float x0, float y0, float x1, float y1, ImU32 c, float w) const {
+    Line(x0, y0, x1, y1, c, w);
+    Disc(x0, y0, w * 0.5f, c);
+    Disc(x1, y1, w * 0.5f, c);
+  }
 };
+
+// The three products, in side view facing right: a frame or body in the icon's colour, tyres
+// in a dark shade of it, so each reads on a light badge and on a dark panel alike.
+void DrawBicycle(const Icon& ic, ImU32 c, ImU32 tyre) {
+  const float wy = 0.66f, wr = 0.19f;
+  ic.Ring(0.23f, wy, wr, tyre, 0.07f);
+  ic.Ring(0.77f, wy, wr, tyre, 0.07f);
+  // A diamond frame: rear hub, crank, saddle post, head tube, front hub.
+  const float rx = 0.23f, bx = 0.47f, sx = 0.39f, sy = 0.38f, hx = 0.68f, hy = 0.36f, fx = 0.77f;
+  ic.Bar(rx, wy, bx, wy, c, 0.065f);
+  ic.Bar(rx, wy, sx, sy, c, 0.065f);
+  ic.Bar(sx, sy, bx, wy, c, 0.065f);
+  ic.Bar(sx, sy, hx, hy, c, 0.065f);
+  ic.Bar(bx, wy, hx, hy, c, 0.065f);
+  ic.Bar(hx, hy, fx, wy, c, 0.065f);
+  ic.Bar(0.31f, 0.29f, 0.45f, 0.29f, tyre, 0.07f);  // saddle
+  ic.Bar(sx, sy, 0.38f, 0.29f, c, 0.05f);
+  ic.Bar(hx, hy, 0.65f, 0.24f, c, 0.05f);           // stem and bar
+  ic.Bar(0.62f, 0.24f, 0.74f, 0.22f, tyre, 0.06f);
+  ic.Disc(bx, wy, 0.05f, tyre);                      // crank
+}
+
+void DrawMotorcycle(const Icon& ic, ImU32 c, ImU32 tyre, ImU32 light) {
+  const float wy = 0.68f;
+  ic.Disc(0.21f, wy, 0.18f, tyre);
+  ic.Disc(0.79f, wy, 0.18f, tyre);
+  ic.Disc(0.21f, wy, 0.07f, light);
+  ic.Disc(0.79f, wy, 0.07f, light);
+  ic.Bar(0.66f, 0.36f, 0.79f, wy, tyre, 0.07f);     // fork
+  ic.Bar(0.21f, wy, 0.42f, 0.60f, tyre, 0.07f);     // swing arm
+  // Tank and engine block, then the seat behind the tank.
+  const ImVec2 body[] = {ic.P(0.30f, 0.47f), ic.P(0.64f, 0.38f), ic.P(0.70f, 0.46f), ic.P(0.58f, 0.66f),
+                         ic.P(0.38f, 0.66f)};
+  ic.l->AddConvexPolyFilled(body, 5, c);
+  ic.Box(0.12f, 0.42f, 0.44f, 0.50f, tyre, 0.04f);
+  ic.Bar(0.12f, 0.50f, 0.22f, 0.52f, c, 0.06f);     // rear fender
+  ic.Bar(0.60f, 0.30f, 0.70f, 0.33f, tyre, 0.06f);  // handlebar
+  ic.Disc(0.75f, 0.40f, 0.055f, light);             // headlamp
+}
+
+void DrawCar(const Icon& ic, ImU32 c, ImU32 tyre, ImU32 light) {
+  // Round fenders over the wheels, a tall cabin: an old car.
+  ic.Disc(0.25f, 0.62f, 0.17f, c);
+  ic.Disc(0.75f, 0.62f, 0.17f, c);
+  ic.Box(0.05f, 0.46f, 0.95f, 0.68f, c, 0.07f);
+  ic.Box(0.24f, 0.22f, 0.70f, 0.50f, c, 0.09f);
+  ic.Box(0.30f, 0.28f, 0.45f, 0.44f, light, 0.03f);  // windows
+  ic.Box(0.50f, 0.28f, 0.64f, 0.44f, light, 0.03f);
+  ic.Disc(0.25f, 0.70f, 0.13f, tyre);
+  ic.Disc(0.75f, 0.70f, 0.13f, tyre);
+  ic.Disc(0.25f, 0.70f, 0.05f, light);
+  ic.Disc(0.75f, 0.70f, 0.05f, light);
+  ic.Disc(0.91f, 0.52f, 0.04f, light);  // headlamp
+}
 
 void DrawIcon(ImDrawList* l, Sprite shape, const Rect& r, glm::vec4 color) {
   float s = std::min(r.w, r.h);
@@ -82,6 +144,15 @@ void DrawIcon(ImDrawList* l, Sprite shape, const Rect& r, glm::vec4 color) {
     case Sprite::Cross:
       ic.Line(0.18f, 0.18f, 0.82f, 0.82f, c, 0.18f);
       ic.Line(0.82f, 0.18f, 0.18f, 0.82f, c, 0.18f);
+      break;
+    case Sprite::Bicycle:
+      DrawBicycle(ic, c, UiDraw::Color(Shade(color, 0.45f)));
+      break;
+    case Sprite::Motorcycle:
+      DrawMotorcycle(ic, c, UiDraw::Color(Shade(color, 0.4f)), UiDraw::Color({0.96f, 0.96f, 0.92f, color.a}));
+      break;
+    case Sprite::Car:
+      DrawCar(ic, c, UiDraw::Color(Shade(color, 0.4f)), UiDraw::Color({0.86f, 0.94f, 1.0f, color.a}));
       break;
     default:
       break;

@@ -10,6 +10,7 @@ namespace Engine {
 enum class Sprite : std::uint8_t {
   Rectangle, RoundedRectangle, Circle, Ring,
   Coin, Arrow, HandPointer, Wrench, Lock, Plus, Cross,
+  Bicycle, Motorcycle, Car,  ///< side views facing right, in Color with darker wheels
   Texture,  ///< draws `Texture` over the rectangle
 };
 

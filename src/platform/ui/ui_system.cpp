@@ -205,6 +205,7 @@ void UiSystem::Layout() {
     any = true;
   }
   if (!any) return;
+  ++_layoutSerial;
   for (std::uint32_t i = 0; i < _nodes.size();) {
     if (_nodes[i].dirty) {
       Place(i);
@@ -228,6 +229,7 @@ void UiSystem::FullLayout() {
   }
   _placed = _entries.size();
   _layoutValid = true;
+  ++_layoutSerial;
 }
 
 bool UiSystem::StructureHolds(const Node& n) const {
@@ -499,6 +501,25 @@ void UiSystem::Register(WorldLabel* l) {
 }
 void UiSystem::Unregister(WorldLabel* l) {
   std::erase_if(_labels, [l](const ObjectRef<WorldLabel>& r) { return !r || r.RawPtr() == l; });
+}
+
+const std::vector<Rect>& UiSystem::LabelKeepOuts() {
+  EnsureLayout();
+  if (_keepOutSerial == _layoutSerial) return _labelKeepOuts;
+  _keepOutSerial = _layoutSerial;
+  _labelKeepOuts.clear();
+  for (const Entry& e : _entries) {
+    if (!e.widget->KeepsWorldLabelsClear || e.alpha <= 0.01f) continue;
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    for (glm::vec2 c : {e.rect.Min(), e.rect.Max(), glm::vec2(e.rect.x + e.rect.w, e.rect.y),
+                        glm::vec2(e.rect.x, e.rect.y + e.rect.h)}) {
+      glm::vec2 q = e.toScreen.Apply(c);
+      lo = glm::min(lo, q);
+      hi = glm::max(hi, q);
+    }
+    _labelKeepOuts.push_back(Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+  }
+  return _labelKeepOuts;
 }
 
 glm::vec2 UiSystem::Project(glm::vec3 world, bool* inFront) const {

@@ -88,6 +88,12 @@ class UiSystem : public WorldModule {
   void Register(Canvas* c);
   void Unregister(Canvas* c);
 
+  /// Screen rectangles world labels keep clear of: the bounds of every shown widget marked
+  /// KeepsWorldLabelsClear, as of the latest layout.
+  const std::vector<Rect>& LabelKeepOuts();
+  /// Pixels world labels keep from the screen's edges.
+  float LabelEdgeMargin() const { return 8.0f * ReferenceScale(); }
+
   /// World-to-window projection for world labels; by default the main camera's.
   using Projector = std::function<glm::vec2(glm::vec3 world, bool* inFront)>;
   void SetProjector(Projector p) { _projector = std::move(p); }
@@ -187,6 +193,9 @@ class UiSystem : public WorldModule {
   std::vector<int> _canvasOrder;  ///< the sort orders _canvases was sorted by
   long _layoutFrame = -1;
   bool _layoutValid = false;
+  unsigned _layoutSerial = 0;     ///< counts layouts that placed something
+  unsigned _keepOutSerial = ~0u;  ///< the layout _labelKeepOuts were taken from
+  std::vector<Rect> _labelKeepOuts;
   std::size_t _placed = 0;
 
   bool _pressed = false;

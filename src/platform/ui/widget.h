@@ -52,6 +52,8 @@ class Widget : public Component {
   glm::vec2 AnchoredPosition{0.0f};  ///< pivot offset from the anchor reference point, y up
   glm::vec2 SizeDelta{100.0f};       ///< size beyond the anchors' span
   bool RaycastTarget = true;         ///< takes part in hit testing (blocks what is behind)
+  /// World labels keep out of its screen rectangle while it shows (the HUD's panels).
+  bool KeepsWorldLabelsClear = false;
 
   /// Pressed or disabled look, set by a selectable on the same object.
   glm::vec4 StateTint{1.0f};

@@ -1,13 +1,19 @@
 #pragma once
 // Text drawn at the projected screen position of its object (plus an offset), under the HUD:
-// counters over bunkers, prices on ground buttons. Hidden while behind the camera. Optionally
-// with a fill ring around the point (a ground button's payment progress).
+// counters over bunkers, prices on ground buttons. Optionally with a fill ring around the point
+// (a ground button's payment progress).
+//
+// A label is drawn whole or not at all: its box (text and ring) is centred on the projected
+// point, then moved inside the screen's edges and out of the HUD's panels (UiSystem::
+// LabelKeepOuts), each by at most half the box. A label whose point lies further out than that
+// (its object is off the screen or under a panel) is hidden, as is one behind the camera.
 #include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/ui/rect.h"
 
 struct ImDrawList;
 
@@ -30,8 +36,11 @@ class WorldLabel : public Component {
   void SetText(std::string_view s) { if (_text != s) _text.assign(s); }
   const std::string& GetText() const { return _text; }
 
-  /// Where it is drawn this frame; false when behind the camera.
+  /// The projected point of the object; false when behind the camera.
   bool ScreenPosition(glm::vec2& px) const;
+  /// The box the label is drawn in this frame (pixels, text and ring), after the moves that
+  /// keep it whole and clear of the HUD; false when it is not drawn.
+  bool Placement(Rect& box) const;
   void Draw(ImDrawList* list, float scale) const;
 
  protected:
@@ -39,6 +48,8 @@ class WorldLabel : public Component {
   void OnDisable() override;
 
  private:
+  /// Box size in pixels at `scale` pixels per reference unit.
+  glm::vec2 BoxSize(float scale) const;
   std::string _text;
 };
 

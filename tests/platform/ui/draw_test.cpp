@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "platform/ui/confetti.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
@@ -124,6 +125,99 @@ TEST(WorldLabel, DrawsAtTheProjectedPointAndHidesBehindTheCamera) {
   EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
   front = true;
   go->SetActive(false);
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
+}
+
+// Where a label goes for a table of projected points on a 540 × 960 screen with a HUD band
+// (the top 115 px) and a drop button at the lower left marked to keep labels out.
+TEST(WorldLabel, StaysWholeOnTheScreenAndOutOfTheHudOrHides) {
+  UiTest::Screen s(540, 960);
+  glm::vec2 at{270, 480};
+  s.ui.SetProjector([&](glm::vec3, bool* inFront) {
+    *inFront = true;
+    return at;
+  });
+  auto* band = s.Add<Image>("Band");
+  band->SetAnchors({0, 1}, {1, 1});
+  band->Pivot = {0.5f, 1};
+  band->SizeDelta = {0, 230};  // 115 px at 540 × 960
+  band->KeepsWorldLabelsClear = true;
+  band->Color = glm::vec4(0);  // drawn clear, so the scans below see only the label
+  auto* drop = s.Add<Image>("Drop");
+  drop->Place({0, 0}, {48, 300}, {190, 190});  // x 24..119, y 750..845
+  drop->KeepsWorldLabelsClear = true;
+  drop->Color = glm::vec4(0);
+  auto* label = GameObject::Create("Counter")->AddComponent<WorldLabel>();
+  label->SetText("12/20");
+  label->FontSize = 60;
+  const float m = s.ui.LabelEdgeMargin();
+
+  struct Case {
+    const char* what;
+    glm::vec2 point;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"in the middle", {270, 480}, true},
+      {"half over the left edge", {5, 480}, true},
+      {"half over the right edge", {535, 600}, true},
+      {"half over the bottom edge", {300, 955}, true},
+      {"just below the HUD band", {270, 120}, true},
+      {"beside the drop button", {130, 800}, true},
+      {"left of the screen", {-60, 480}, false},
+      {"below the screen", {270, 1010}, false},
+      {"under the HUD band", {270, 60}, false},
+      {"on the drop button", {70, 800}, false},
+  };
+  for (const Case& c : cases) {
+    at = c.point;
+    Rect box;
+    const bool shown = label->Placement(box);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    if (!shown) continue;
+    EXPECT_GE(box.x, m - 0.01f) << c.what;
+    EXPECT_GE(box.y, m - 0.01f) << c.what;
+    EXPECT_LE(box.x + box.w, 540 - m + 0.01f) << c.what;
+    EXPECT_LE(box.y + box.h, 960 - m + 0.01f) << c.what;
+    for (const Rect& k : s.ui.LabelKeepOuts())
+      EXPECT_FALSE(box.x < k.x + k.w && k.x < box.x + box.w && box.y < k.y + k.h && k.y < box.y + box.h) << c.what;
+  }
+  at = {270, 480};
+  Rect box;
+  ASSERT_TRUE(label->Placement(box));
+  EXPECT_NEAR(box.Center().x, 270, 0.01f);
+  EXPECT_NEAR(box.Center().y, 480, 0.01f);
+  // Drawn where it is placed, and not at all when hidden.
+  at = {5, 480};
+  ASSERT_TRUE(label->Placement(box));
+  Drawn d = Scan(s.ui.BuildDrawData());
+  EXPECT_GE(d.lo.x, m - 1.0f);
+  at = {270, 60};
+  Drawn hidden = Scan(s.ui.BuildDrawData());
+  label->GetGameObject()->SetActive(false);
+  Drawn panelsOnly = Scan(s.ui.BuildDrawData());
+  label->GetGameObject()->SetActive(true);
+  EXPECT_EQ(hidden.vertices, panelsOnly.vertices);
+  EXPECT_GT(d.vertices, panelsOnly.vertices);
+  // A panel that is not shown keeps nothing out.
+  drop->GetGameObject()->SetActive(false);
+  at = {70, 800};
+  EXPECT_TRUE(label->Placement(box));
+}
+
+TEST(Confetti, ABurstDrawsPiecesOverItsRectangleUntilItsLifetimeIsOver) {
+  UiTest::Screen s(540, 960);
+  auto* confetti = s.Add<Confetti>("Confetti");
+  confetti->Stretch();
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0) << "nothing before a burst";
+  confetti->Burst();
+  for (int i = 0; i < 30; ++i) s.Frame();
+  Drawn flying = Scan(s.ui.BuildDrawData());
+  EXPECT_GE(flying.vertices, Confetti::kPieces * 4);
+  EXPECT_TRUE(confetti->IsPlaying());
+  EXPECT_EQ(s.ui.HitTest({270, 480}), nullptr) << "confetti takes no presses";
+  for (int i = 0; i < static_cast<int>(confetti->Lifetime * 60) + 2; ++i) s.Frame();
+  EXPECT_FALSE(confetti->IsPlaying());
   EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
 }
 
