@@ -1,5 +1,7 @@
 #include "autopilot/progress_goals.h"
 
+#include "helpers/hire_helper_dialog_view.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -112,6 +114,7 @@ void ProgressGoals::Find() {
   _factory = _world.FindObjectOfType<Factory>(true);
   _popup = _world.FindObjectOfType<NewProductionPopupView>(true);
   _dialog = _world.FindObjectOfType<UpgradeDialogView>(true);
+  _hireDialog = _world.FindObjectOfType<HireHelperDialogView>(true);
 }
 
 void ProgressGoals::SampleIncome() {
@@ -339,7 +342,9 @@ ProgressStats ProgressGoals::Stats() const {
 
 // --- taps on the HUD ----------------------------------------------------------------------
 
-bool ProgressGoals::DialogShowing() const { return Showing(_popup.Get()) || Showing(_dialog.Get()); }
+bool ProgressGoals::DialogShowing() const {
+  return Showing(_popup.Get()) || Showing(_dialog.Get()) || Showing(_hireDialog.Get());
+}
 
 bool ProgressGoals::Tappable(Engine::Selectable* s) const {
   return s && s->GetGameObject()->ActiveInHierarchy() && s->IsInteractable() &&
@@ -371,6 +376,13 @@ bool ProgressGoals::TapDue(glm::vec2* at) {
       return true;
     }
     return false;
+  }
+  // A hire dialog opened by a stop on its pad on the way somewhere else: refused.
+  HireHelperDialogView* hire = _hireDialog.Get();
+  _hireDialogSince = Showing(hire) ? (_hireDialogSince < 0 ? now : _hireDialogSince) : -1;
+  if (_hireDialogSince >= 0) {
+    if (now - _hireDialogSince < _settings.dialogSettle) return false;
+    return TapOn(hire->_refuseButton, at);
   }
   if (_dialogSince < 0 || now - _dialogSince < _settings.dialogSettle) return false;
 

@@ -53,6 +53,7 @@ template <class T> class GroundButton;
 }
 class Factory;
 class GroundButtonBuyController;
+class HireHelperDialogView;
 class NewProductionPopupView;
 
 namespace Autopilot {
@@ -145,6 +146,8 @@ class ProgressGoals {
   Engine::ObjectRef<Factory> _factory;
   Engine::ObjectRef<NewProductionPopupView> _popup;
   Engine::ObjectRef<Gameplay::Balance::UpgradeDialogView> _dialog;
+  Engine::ObjectRef<HireHelperDialogView> _hireDialog;
+  double _hireDialogSince = -1;
   std::vector<GroundButtonBuyController*> _buyScratch;
   std::vector<UpgradePad*> _padScratch;
 

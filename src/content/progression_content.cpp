@@ -47,12 +47,6 @@ constexpr float kUpgradePadBehindStock = 3.0f;
 constexpr float kLabelHeight = 2.4f;
 constexpr glm::vec4 kCoinGold{1.0f, 0.78f, 0.16f, 1.0f};
 
-void AddPadVolume(GameObject* go, float distance) {
-  auto* volume = go->AddComponent<Engine::SphereCollider>();
-  volume->SetRadius(std::max(0.1f, distance - kPadActorRadius));
-  volume->SetCenter({0, 0.5f, 0});
-  volume->SetTrigger(true);
-}
 
 /// A gold coin lying on the pad: the buy button's icon.
 void CoinIcon(Transform* pad) {
@@ -177,6 +171,13 @@ void BuildUpgradePads(LevelParts& parts) {
     BuildScope scope;
     parts.player->AddComponent<GameUI::PlayerUpgradeSensor>();
   }
+}
+
+void AddPadVolume(GameObject* go, float distance) {
+  auto* volume = go->AddComponent<Engine::SphereCollider>();
+  volume->SetRadius(std::max(0.1f, distance - kPadActorRadius));
+  volume->SetCenter({0, 0.5f, 0});
+  volume->SetTrigger(true);
 }
 
 }  // namespace Content
