@@ -16,7 +16,9 @@ void ActorItemsLoader::Awake() {
   point->GetTransform().SetLocalPosition(glm::vec3(0.0f));
   _loadPoint = &point->GetTransform();
   _itemsEjector = GetComponent<IItemsEjector>();
-  _loadedItems.reserve(static_cast<std::size_t>(std::max(0.0f, _loadMaxCount)) + 4);
+  // Room for the largest stack an upgrade can give (the range of the balance field "Capacity",
+  // up to 100 items) and a few in flight: an upgraded back never grows the list in play.
+  _loadedItems.reserve(std::max<std::size_t>(100, static_cast<std::size_t>(std::max(0.0f, _loadMaxCount))) + 4);
   _onLoaded.Add([this] { StackPulse(); }, this);
   _onUnloaded.Add([this] { StackPulse(); }, this);
 }

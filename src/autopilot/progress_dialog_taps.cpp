@@ -8,6 +8,7 @@
 #include "balance/upgrade_button_view.h"
 #include "balance/upgrade_dialog_view.h"
 #include "balance/upgrade_ground_button_controller.h"
+#include "helpers/hire_helper_dialog_view.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -18,7 +19,9 @@ namespace Autopilot {
 
 using namespace Gameplay::Balance;
 
-bool ProgressGoals::DialogShowing() const { return Showing(_places.Popup()) || Showing(_places.Dialog()); }
+bool ProgressGoals::DialogShowing() const {
+  return Showing(_places.Popup()) || Showing(_places.Dialog()) || Showing(_places.HireDialog());
+}
 
 bool ProgressGoals::Tappable(Engine::Selectable* s) const {
   return s && s->GetGameObject()->ActiveInHierarchy() && s->IsInteractable() &&
@@ -50,6 +53,13 @@ bool ProgressGoals::TapDue(glm::vec2* at) {
       return true;
     }
     return false;
+  }
+  // A hire dialog opened by a stop on its pad on the way somewhere else: refused.
+  HireHelperDialogView* hire = _places.HireDialog();
+  _hireDialogSince = Showing(hire) ? (_hireDialogSince < 0 ? now : _hireDialogSince) : -1;
+  if (_hireDialogSince >= 0) {
+    if (now - _hireDialogSince < _settings.dialogSettle) return false;
+    return TapOn(hire->_refuseButton, at);
   }
   if (_dialogSince < 0 || now - _dialogSince < _settings.dialogSettle) return false;
 

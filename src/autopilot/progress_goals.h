@@ -92,6 +92,7 @@ class ProgressGoals : public PlaceGoal {
   // Dialog taps.
   double _popupSince = -1;
   double _dialogSince = -1;
+  double _hireDialogSince = -1;
   double _nextTap = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "autopilot/progress_places.h"
 
+#include "helpers/hire_helper_dialog_view.h"
+
 #include <algorithm>
 
 #include "arcade/ground_button.h"
@@ -39,6 +41,7 @@ void ProgressPlaces::Find(Engine::World& world) {
   _factory = world.FindObjectOfType<Factory>(true);
   _popup = world.FindObjectOfType<NewProductionPopupView>(true);
   _dialog = world.FindObjectOfType<Gameplay::Balance::UpgradeDialogView>(true);
+  _hireDialog = world.FindObjectOfType<HireHelperDialogView>(true);
 }
 
 UpgradePad* ProgressPlaces::Pad(int index) const {

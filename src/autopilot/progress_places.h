@@ -21,6 +21,7 @@ template <class T> class GroundButton;
 class Factory;
 class GroundButtonBuyController;
 class NewProductionPopupView;
+class HireHelperDialogView;
 
 namespace Autopilot {
 
@@ -47,6 +48,7 @@ class ProgressPlaces {
   Factory* TheFactory() const { return _factory.Get(); }
   NewProductionPopupView* Popup() const { return _popup.Get(); }
   Gameplay::Balance::UpgradeDialogView* Dialog() const { return _dialog.Get(); }
+  HireHelperDialogView* HireDialog() const { return _hireDialog.Get(); }
 
  private:
   std::vector<Engine::ObjectRef<GroundButtonBuyController>> _buyButtons;  ///< one per line of the table
@@ -54,6 +56,7 @@ class ProgressPlaces {
   Engine::ObjectRef<Factory> _factory;
   Engine::ObjectRef<NewProductionPopupView> _popup;
   Engine::ObjectRef<Gameplay::Balance::UpgradeDialogView> _dialog;
+  Engine::ObjectRef<HireHelperDialogView> _hireDialog;
   std::vector<GroundButtonBuyController*> _buyScratch;
   std::vector<UpgradePad*> _padScratch;
 };

@@ -1,5 +1,7 @@
 #include "autopilot/scene_view.h"
 
+#include "arcade/player_mover.h"
+
 #include "arcade/actor_stock_items_loader.h"
 #include "arcade/ground_button.h"
 #include "arcade/items_spawner.h"
@@ -128,7 +130,10 @@ Engine::Button* SceneView::DropButton() const {
 
 void SceneView::Refresh(Engine::World& world) {
   // The worker, the stick and the HUD live as long as the level: looked up once per scene.
-  if (!_worker) _worker = world.FindObjectOfType<ActorStockItemsLoader>();
+  // The worker is the one the stick moves: helpers carry the same loader.
+  if (!_worker)
+    if (auto* mover = world.FindObjectOfType<IdleArcadeFramework::Player::PlayerMover>())
+      _worker = mover->GetGameObject()->GetComponent<ActorStockItemsLoader>();
   if (!_stick) _stick = world.FindObjectOfType<Engine::Joystick>();
   if (!_dropObject) {
     _buttonScratch.clear();

@@ -57,6 +57,7 @@ constexpr const char* kStagesAsset = "Settings/StagesSettings";
 constexpr const char* kPopupAsset = "Settings/ProductionPopupSettings";
 constexpr const char* kUpgradesAsset = "Settings/UpgradeLists";
 constexpr const char* kPalettesAsset = "Settings/ColorPalettes";
+constexpr const char* kHelpersAsset = "Settings/HelpersSettings";
 
 bool CheckSettings(const GameFramework::GameSettings& s, std::string* error) {
   const auto& levels = s.LevelsFlow().LevelsList;
@@ -239,6 +240,27 @@ bool CheckPalettes(const ColorPalettesFile& p, std::string* error) {
   return true;
 }
 
+bool CheckHelpers(const HelpersSettings& h, std::string* error) {
+  std::map<std::string, std::string> names;
+  for (const Gameplay::AssemblyLineDefinition& def : Gameplay::AssemblyLineDefinitions()) {
+    const std::string line(def.assetName);
+    const HelperSettings* s = h.ForLine(line);
+    if (!s) return Fail(error, kHelpersAsset, "Lines." + line + " is missing");
+    const std::string at = "Lines." + line;
+    if (s->Name.empty()) return Fail(error, kHelpersAsset, at + ".Name is empty");
+    if (!names.emplace(s->Name, line).second)
+      return Fail(error, kHelpersAsset, at + ".Name \"" + s->Name + "\" is the name of Lines." + names[s->Name] + " too");
+    if (!InRange(error, kHelpersAsset, at + ".Price", s->Price, 0, kMaxCoins, "coins") ||
+        !InRange(error, kHelpersAsset, at + ".HireDuration", s->HireDuration, 10.0f, 3600.0f, "s") ||
+        !InRange(error, kHelpersAsset, at + ".Capacity", s->Capacity, 1.0f, 100.0f, "items") ||
+        !InRange(error, kHelpersAsset, at + ".LoadTime", s->LoadTime, 0.0f, 60.0f, "s") ||
+        !InRange(error, kHelpersAsset, at + ".UnloadTime", s->UnloadTime, 0.0f, 60.0f, "s") ||
+        !InRange(error, kHelpersAsset, at + ".Speed", s->Speed, 0.5f, 20.0f, "m/s"))
+      return false;
+  }
+  return true;
+}
+
 bool CheckPresets(const GameFramework::PresetsFile& p, std::string* error) {
   for (std::size_t i = 0; i < p.Presets.size(); ++i) {
     GameFramework::RestorableDataModels snapshot;
@@ -265,6 +287,7 @@ bool LoadAssets(GameAssets& out, std::string* error) {
   if (!ReadAsset(kPopupAsset, popup, error) || !CheckPopup(popup, error)) return false;
   if (!ReadAsset(kUpgradesAsset, upgrades, error) || !CheckUpgradeLists(upgrades, out.balance, error)) return false;
   if (!ReadAsset(kPalettesAsset, palettes, error) || !CheckPalettes(palettes, error)) return false;
+  if (!ReadAsset(kHelpersAsset, out.helpers, error) || !CheckHelpers(out.helpers, error)) return false;
   // Presets are a developer's convenience: without them the game is whole.
   std::string presetsProblem;
   if (!ReadAsset(GameFramework::PresetsData::_presetsFileName, out.presets, &presetsProblem) ||

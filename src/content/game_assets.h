@@ -1,6 +1,7 @@
 #pragma once
 // The designer assets of the game: loaded from the assets folder and checked before the game
 // may start.
+#include "helpers/helper_settings.h"
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace Content {
 struct GameAssets {
   GameFramework::GameSettings settings;
   Gameplay::Balance::GameBalance balance;
+  HelpersSettings helpers;             ///< the hired helpers, one per line
   GameFramework::PresetsFile presets;  ///< empty when the presets file is missing or damaged
   std::vector<std::string> notices;    ///< problems the game goes on with, one line each at start
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clients/clients_queue.h"
 #include "clients/finished_goods_warehouse.h"
@@ -10,7 +11,11 @@
 #include "factory/assembly_line_buld_machine.h"
 #include "factory/assembly_line_controller.h"
 #include "factory/factory.h"
+#include "content/game_app.h"
+#include "content/game_assets.h"
 #include "framework/game_systems.h"
+#include "helpers/npc_assemble_line_helper_ai.h"
+#include "helpers/npc_helper.h"
 #include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 #include "persistence/restorable.h"
@@ -119,6 +124,27 @@ nlohmann::ordered_json SummaryFields() {
     runs[std::string(def.summaryName)] = run;  // "bicycle", "motorcycle", "oldCar"
   }
   j["lines"] = runs;
+
+  // Each line's helper: hired now, hires started in this run, time left of the running hire,
+  // machines served in this run. A hired helper has left its line's hierarchy: found by name.
+  nlohmann::ordered_json helpers = nlohmann::ordered_json::object();
+  std::vector<NPCHelper*> npcs;
+  if (Engine::World* world = Engine::World::CurrentOrNull()) world->FindObjectsOfType(npcs, true);
+  const GameAssets* assets = Assets();
+  for (const Gameplay::AssemblyLineDefinition& def : Gameplay::AssemblyLineDefinitions()) {
+    const HelperSettings* settings = assets ? assets->helpers.ForLine(std::string(def.assetName)) : nullptr;
+    NPCHelper* helper = nullptr;
+    for (NPCHelper* npc : npcs)
+      if (settings && npc->MyName() == settings->Name) helper = npc;
+    nlohmann::ordered_json h;
+    h["hired"] = helper && helper->IsHired();
+    h["hires"] = helper ? helper->HiresCount() : 0;
+    h["seconds_left"] = helper ? helper->SecondsLeft() : 0.0f;
+    const NPCAssembleLineHelperAI* ai = helper ? helper->_helperAI : nullptr;
+    h["services"] = ai ? ai->ServicesCount() : 0;
+    helpers[std::string(def.summaryName)] = h;
+  }
+  j["helpers"] = helpers;
 
   nlohmann::ordered_json products = nlohmann::ordered_json::object();
   for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions()) {

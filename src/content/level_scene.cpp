@@ -10,6 +10,7 @@
 #include "clients/products_shop.h"
 #include "content/arcade_stations.h"
 #include "content/hall_walls.h"
+#include "content/helpers_content.h"
 #include "content/level_view.h"
 #include "content/line_content.h"
 #include "content/models/models.h"
@@ -143,7 +144,7 @@ void BuildLevelSystems(LevelParts& parts) {
 
 constexpr LevelBuilder kBuilders[] = {
     BuildBootStarter,   BuildLevelRoot,   BuildFloor,      BuildWalls,      BuildFactory,    BuildLines, BuildToolsInHall,
-    BuildPoolsWarmUp,   BuildPlayer,      BuildWorkerOnPlayer, BuildLineBuyButtons, BuildUpgradePads, BuildLevelSystems, BuildLevelLight, BuildLevelCamera,
+    BuildPoolsWarmUp,   BuildPlayer,      BuildWorkerOnPlayer, BuildLineBuyButtons, BuildUpgradePads, BuildLineHelpers, BuildLevelSystems, BuildLevelLight, BuildLevelCamera,
     BuildLevelHud,
 };
 

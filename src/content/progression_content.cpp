@@ -49,12 +49,6 @@ constexpr float kUpgradePadBehindStock = 5.0f;
 constexpr float kLabelHeight = 2.4f;
 constexpr glm::vec4 kCoinGold{1.0f, 0.78f, 0.16f, 1.0f};
 
-void AddPadVolume(GameObject* go, float distance) {
-  auto* volume = go->AddComponent<Engine::SphereCollider>();
-  volume->SetRadius(std::max(0.1f, distance - kPadActorRadius));
-  volume->SetCenter({0, 0.5f, 0});
-  volume->SetTrigger(true);
-}
 
 /// A gold coin inlaid in the pad, flush with its ring: the buy button's icon. Kept flat, so
 /// the worker standing on the button is drawn over it, not cut off at the ankles.
@@ -180,6 +174,13 @@ void BuildUpgradePads(LevelParts& parts) {
     BuildScope scope;
     parts.player->AddComponent<GameUI::PlayerUpgradeSensor>();
   }
+}
+
+void AddPadVolume(GameObject* go, float distance) {
+  auto* volume = go->AddComponent<Engine::SphereCollider>();
+  volume->SetRadius(std::max(0.1f, distance - kPadActorRadius));
+  volume->SetCenter({0, 0.5f, 0});
+  volume->SetTrigger(true);
 }
 
 }  // namespace Content

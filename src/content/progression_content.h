@@ -10,6 +10,10 @@
 //   upgrade pads  GameUI::UpgradeGroundButton on "UpgradePad" under each line (active with it).
 #include <glm/vec3.hpp>
 
+namespace Engine {
+class GameObject;
+}
+
 namespace Content {
 
 struct LevelParts;
@@ -35,5 +39,10 @@ glm::vec3 UpgradePadPosition(const LineLayout& layout, int feeds);
 void BuildLineBuyButtons(LevelParts& parts);
 /// An upgrade pad per line and the worker's upgrade sensor. After the lines and the worker.
 void BuildUpgradePads(LevelParts& parts);
+/// The trigger volume of a pad whose leave radius is `distance`: it stays inside that radius by
+/// the widest actor's radius, so whoever overlaps it stands on the pad.
+void AddPadVolume(Engine::GameObject* go, float distance);
+/// Metres above a pad of its label.
+inline constexpr float kPadLabelHeight = 2.4f;
 
 }  // namespace Content

@@ -10,8 +10,15 @@ SimplePartsReceiver::SimplePartsReceiver() {
   BalanceField(Gameplay::Balance::BalanceFieldNames::Capacity, _maxLoadCapacity);
 }
 
+namespace {
+/// The most parts a bunker can be upgraded to hold (the range of the balance field "Capacity").
+constexpr std::size_t kMostParts = 100;
+}  // namespace
+
 void SimplePartsReceiver::Awake() {
-  _parts.reserve(static_cast<std::size_t>(std::max(MaxLoadCapacity(), 0)));
+  // Room for the largest capacity an upgrade can give: a bunker upgraded in play then takes
+  // its parts without growing its list.
+  _parts.reserve(std::max<std::size_t>(kMostParts, static_cast<std::size_t>(std::max(MaxLoadCapacity(), 0))));
   // Kept in the anchor's parent space: the bunker usually wakes while its line is still flat at
   // the start of its rise, and the pile must rise with the line.
   _startLoadPosition = PortableItemsReceiver::GetLoadAnchor()->GetTransform().LocalPosition();
@@ -19,7 +26,7 @@ void SimplePartsReceiver::Awake() {
 
 void SimplePartsReceiver::Start() {
   BalanceBoundComponent::Start();
-  // An upgraded capacity grows the list once here rather than while parts arrive.
+  // A stored capacity beyond the usual range grows the list once here rather than while parts arrive.
   _parts.reserve(static_cast<std::size_t>(std::max(MaxLoadCapacity(), 0)));
   _onUpdateItems.Invoke(_loadCount);
 }

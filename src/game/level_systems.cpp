@@ -32,6 +32,7 @@ void LevelSystems::Start() {
   GameSystems::ResetSceneLocator();
   ServiceLocator* scene = GameSystems::SceneServices();
   scene->Register<GameUI::GameUIPresenter>(_uiPresenter.get());
+  scene->Register<IHireDialogOpener>(_uiPresenter.get());  // the hire pads' sensor opens its dialog through it
   scene->Register<InputSystem>(_inputSystem.get());
   if (_gameLevel) scene->Register<GameLevel>(_gameLevel);
   if (_gameLevel) _gameLevel->Initialize();

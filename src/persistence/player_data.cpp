@@ -41,4 +41,27 @@ void PlayerData::ResetHelper(const std::string& helperName) {
   OnDataChanges.Invoke();
 }
 
+const HelperHireModel* PlayerData::HelperHire(const std::string& helperName) const {
+  for (const HelperHireModel& hire : HelperHires)
+    if (hire.Name == helperName) return &hire;
+  return nullptr;
+}
+
+void PlayerData::SetHelperHire(const std::string& helperName, float secondsLeft, bool save) {
+  HelperHireModel* found = nullptr;
+  for (HelperHireModel& hire : HelperHires)
+    if (hire.Name == helperName) found = &hire;
+  if (found) found->SecondsLeft = secondsLeft;
+  else HelperHires.push_back({helperName, secondsLeft});
+  if (save) OnDataChanges.Invoke();
+}
+
+void PlayerData::ClearHelperHire(const std::string& helperName) {
+  auto it = std::find_if(HelperHires.begin(), HelperHires.end(),
+                         [&](const HelperHireModel& hire) { return hire.Name == helperName; });
+  if (it == HelperHires.end()) return;
+  HelperHires.erase(it);
+  OnDataChanges.Invoke();
+}
+
 }  // namespace GameFramework

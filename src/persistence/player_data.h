@@ -10,9 +10,21 @@
 
 namespace GameFramework {
 
+/// A running hire: how long the helper of that name still works. Kept beside
+/// PurchasedHelpers so that a hire paid for survives a restart.
+struct HelperHireModel {
+  std::string Name;
+  float SecondsLeft = -1.0f;  ///< game seconds of the hire still to run; below 0: unreadable
+  template <class V> void VisitFields(V& v) {
+    v("Name", Name);
+    v("SecondsLeft", SecondsLeft);
+  }
+};
+
 class PlayerData : public IGameCoins {
  public:
   std::vector<std::string> PurchasedHelpers;  ///< names of hired helpers
+  std::vector<HelperHireModel> HelperHires;   ///< the running hires' time left, one per name
   glm::vec3 PlayerStartPosition{0.0f};        ///< where the worker is placed at level start
   bool FullParkTutorialDone = false;          ///< written directly; reaches the store at the next save
   int CurLevel = 0;                           ///< index in the levels flow; nothing in the game changes it
@@ -29,12 +41,20 @@ class PlayerData : public IGameCoins {
   void PurchaseHelper(const std::string& helperName);
   void ResetHelper(const std::string& helperName);
   bool IsHelperPurchased(const std::string& helperName) const;
+  /// The running hire of that helper, or nullptr.
+  const HelperHireModel* HelperHire(const std::string& helperName) const;
+  /// Keeps the time left of the helper's hire (added when new); raises OnDataChanges (which
+  /// saves) only with `save`, so a hire can note its time every frame and store it now and then.
+  void SetHelperHire(const std::string& helperName, float secondsLeft, bool save);
+  /// Forgets the helper's running hire; saves when there was one.
+  void ClearHelperHire(const std::string& helperName);
 
   Engine::Signal<int> OnCoinsChanged;  ///< the new coin total
   Engine::Signal<> OnDataChanges;
 
   template <class V> void VisitFields(V& v) {
     v("PurchasedHelpers", PurchasedHelpers);
+    v("HelperHires", HelperHires);
     v("PlayerStartPosition", PlayerStartPosition);
     v("FullParkTutorialDone", FullParkTutorialDone);
     v("CurLevel", CurLevel);

@@ -211,6 +211,7 @@ GameUI* BuildGameUI(Engine::Transform* canvas, const GameUIDef& def) {
   ui->_levelFailDialog->GetGameObject()->SetActive(false);
 
   ui->_upgradeDialogView = Gameplay::Balance::BuildUpgradeDialogView(r, def.upgradeDialog);
+  ui->_hireHelperDialogView = BuildHireHelperDialog(r);
   ui->_newProductionPopup = BuildNewProductionPopup(r, def.popup);
   return ui;
 }

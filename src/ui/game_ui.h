@@ -4,6 +4,7 @@
 // systems, whose GameUIPresenter fills it.
 #include "balance/upgrade_dialog_view.h"
 #include "framework/ui_dialog.h"
+#include "helpers/hire_helper_dialog_view.h"
 #include "platform/core/component.h"
 #include "stages/new_production_popup_view.h"
 #include "ui/dialogs.h"
@@ -21,7 +22,7 @@ class GameUI : public Engine::Component {
   class LevelFailDialog* _levelFailDialog = nullptr;
   InGameDialog* _ingameDialog = nullptr;
   Gameplay::Balance::UpgradeDialogView* _upgradeDialogView = nullptr;
-  GameFramework::UIDialogBase* _hireHelperDialogView = nullptr;  ///< the hire dialog, set by whoever builds it
+  HireHelperDialogView* _hireHelperDialogView = nullptr;
   NewProductionPopupView* _newProductionPopup = nullptr;
 
   LevelStartDialog* StartDialog() const { return _startDialog; }
@@ -29,7 +30,7 @@ class GameUI : public Engine::Component {
   class LevelFailDialog* LevelFailDialog() const { return _levelFailDialog; }
   InGameDialog* IngameDialog() const { return _ingameDialog; }
   Gameplay::Balance::UpgradeDialogView* UpgradeDialogView() const { return _upgradeDialogView; }
-  GameFramework::UIDialogBase* HireDialogView() const { return _hireHelperDialogView; }
+  HireHelperDialogView* HireDialogView() const { return _hireHelperDialogView; }
   NewProductionPopupView* ProductionPopup() const { return _newProductionPopup; }
 
   void Initialize() {}

@@ -84,6 +84,13 @@ void GameUIPresenter::Initialize() {
     _events->Subscribe<GameEvents::AssembleLineBuy>(this, &GameUIPresenter::AssembleLineBuy);
     _listensToBus = true;
   }
+  // The hire dialog's presenter, made now with no offer: opening the dialog in play allocates nothing.
+  if (!_hireDialogPresenter)
+    if (GameUI* ui = _gameUI.Get(); ui && ui->HireDialogView()) {
+      _hireDialogPresenter = std::make_unique<HelperHireDialogPresenter>(ui->HireDialogView(), HelperHirePresenterModel{},
+                                                                         _playerData);
+      _hireDialogPresenter->CloseDialog();
+    }
 }
 
 void GameUIPresenter::SetActorItemsHolder(IdleArcadeFramework::ActorStockItemsLoader* loader) {
@@ -137,6 +144,15 @@ void GameUIPresenter::OpenUpgradeDialog(const Gameplay::Balance::UpgradeDialogPa
   else
     _upgradeDialogPresenter = std::make_unique<Gameplay::Balance::UpgradeDialogPresenter>(ui->UpgradeDialogView(), panels);
   ui->UpgradeDialogView()->Show(_upgradeDialogPresenter->Model());
+}
+
+void GameUIPresenter::OpenHireDialog(const HelperHirePresenterModel& model) {
+  GameUI* ui = _gameUI.Get();
+  if (!ui || !ui->HireDialogView()) return;
+  if (!_hireDialogPresenter)  // opened before Initialize
+    _hireDialogPresenter = std::make_unique<HelperHireDialogPresenter>(ui->HireDialogView(), model, _playerData);
+  _hireDialogPresenter->Open(model);
+  _hireDialogPresenter->Show();
 }
 
 void GameUIPresenter::CloseUpgradeDialog() {

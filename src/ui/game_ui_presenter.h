@@ -9,6 +9,8 @@
 
 #include "balance/upgrade_dialog_presenter.h"
 #include "framework/events.h"
+#include "helpers/helper_hire_dialog_presenter.h"
+#include "helpers/helper_hire_models.h"
 #include "lines/game_buy_buttons.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
@@ -38,7 +40,7 @@ struct GameUIPresenterSettings {
   const ProductionPopupSettings* productionPopupSettings = nullptr;
 };
 
-class GameUIPresenter {
+class GameUIPresenter : public IHireDialogOpener {
  public:
   /// Name of the coins label under the HUD root.
   static constexpr const char* CoinsTextName = "CoinsText";
@@ -61,6 +63,9 @@ class GameUIPresenter {
 
   void OpenUpgradeDialog(const Gameplay::Balance::UpgradeDialogPanelsModel& panels);
   void CloseUpgradeDialog();
+  /// Shows the hire dialog for the offer of a hire button, as the current hire presenter.
+  void OpenHireDialog(const HelperHirePresenterModel& model) override;
+  HelperHireDialogPresenter* HirePresenter() const { return _hireDialogPresenter.get(); }
   /// Shows the popup of a newly bought line (nothing without an entry for the tag).
   void NewProduction(GameBuyButtons buyButtonTag);
   /// The popup closed: stops listening to it and posts NewProductMessageClose.
@@ -95,6 +100,7 @@ class GameUIPresenter {
   Engine::ObjectRef<IdleArcadeFramework::ActorStockItemsLoader> _actorItemsHolder;
   std::unique_ptr<StageProgressPresenter> _stageProgressPresenter;
   std::unique_ptr<Gameplay::Balance::UpgradeDialogPresenter> _upgradeDialogPresenter;
+  std::unique_ptr<HelperHireDialogPresenter> _hireDialogPresenter;
   Engine::SubscriptionId _coinsSubscription = 0;
   std::weak_ptr<const void> _coinsLife;
   bool _listensToBus = false;

@@ -155,13 +155,15 @@ TEST_F(BootTest, ALevelNumberPastTheLevelsFlowLoadsNothing) {
   EXPECT_EQ(world->ActiveSceneName(), GameSystemsInitializer::BootSceneName);
 }
 
-TEST_F(BootTest, TheSceneRegistryAfterLevelStartHoldsExactlyTheLevelsThreeServices) {
+TEST_F(BootTest, TheSceneRegistryAfterLevelStartHoldsExactlyTheLevelsServices) {
   NewWorld();
   world->LoadScene(GameSystemsInitializer::BootSceneName);
   Frames(3);
   ServiceLocator* scene = GameSystems::SceneServices();
-  EXPECT_EQ(scene->Count(), 3u);
+  EXPECT_EQ(scene->Count(), 4u);
   EXPECT_NE(scene->Resolve<GameUI::GameUIPresenter>(), nullptr);
+  // The HUD presenter again, as the opener of the hire dialog the helpers' pads ask for.
+  EXPECT_EQ(scene->Resolve<IHireDialogOpener>(), scene->Resolve<GameUI::GameUIPresenter>());
   EXPECT_NE(scene->Resolve<InputSystem>(), nullptr);
   EXPECT_NE(scene->Resolve<GameLevel>(), nullptr);
   EXPECT_EQ(GameSystems::Services()->Count(), 10u);  // the global registry is untouched
@@ -189,7 +191,7 @@ TEST_F(BootTest, ALevelEnteredWithoutTheBootSceneLoadsTheBootSceneInstead) {
   ASSERT_NE(GameSystems::Instance(), nullptr);
   EXPECT_NE(GameSystems::Services()->Resolve<GameDataBase>(), nullptr);
   EXPECT_EQ(world->ActiveSceneName(), Content::FactoryLevelScene);  // and from there into the level
-  EXPECT_EQ(GameSystems::SceneServices()->Count(), 3u);
+  EXPECT_EQ(GameSystems::SceneServices()->Count(), 4u);
 }
 
 TEST_F(BootTest, BuyingALineSnapshotsItOpenBeforeAnnouncingIt) {

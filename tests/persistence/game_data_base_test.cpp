@@ -46,7 +46,7 @@ TEST(GameDataBase, FirstStartStoresTheDefaultRecordsInTheirFormats) {
   GameDataBase db(DesignerStages());
   db.Initialize(&store);
   EXPECT_EQ(store.values[GameDataBase::PlayerDataKey],
-            R"({"PurchasedHelpers":[],"PlayerStartPosition":{"x":0.0,"y":0.0,"z":0.0},"FullParkTutorialDone":false,)"
+            R"({"PurchasedHelpers":[],"HelperHires":[],"PlayerStartPosition":{"x":0.0,"y":0.0,"z":0.0},"FullParkTutorialDone":false,)"
             R"("CurLevel":0,"_coins":0,"_curState":0,"_stateProducts":0})");
   EXPECT_EQ(store.values[GameDataBase::StagesDataKey],
             R"({"CurStage":0,"StagesData":[{"StageType":1,"ProductCount":0,"IsStageDone":false},)"
