@@ -95,6 +95,9 @@ void AssemblyLine::ItemInShop(AssemblyProduct*) {
 
 void AssemblyLine::OnProductBuilt(AssemblyProduct* product) {
   if (!product) return;
+  // Off the belt first: a product left under it would slide with every later run of the belt,
+  // on its way to the row and parked alike.
+  product->GetTransform().SetParent(nullptr, true);
   if (_finishedGoodsWarehouse && _finishedGoodsWarehouse->TakeProduct(product, _productMoveSpline)) return;
   ++_soldOnTheSpot;
   if (_playerData) _playerData->SetCoins(_playerData->Coins() + _productionCost);

@@ -336,3 +336,33 @@ TEST_F(BicycleLine, SellsEachParkedBicycleToAQueuedClientWhoPaysRidesAwayAndTheP
   ASSERT_TRUE(record.contains("_coins")) << *stored;
   EXPECT_EQ(record["_coins"].get<int>(), coinsBefore + sold * cost) << *stored;
 }
+
+TEST_F(BicycleLine, ParkedBicyclesStayOnTheirSlotsWhileTheBeltRunsOn) {
+  // Two parked, then the line keeps building: the belt stops and runs again several times.
+  for (int round = 0; round < 6 && Parked() < 2 && !HasFatalFailure(); ++round) {
+    Feed(paint);
+    Feed(wheels);
+  }
+  ASSERT_GE(Parked(), 2);
+  const int builtBefore = controller->BuiltCount();
+  float worst = 0.0f;
+  auto measure = [&] {
+    for (const WarehoucePlacementSlot& slot : row->PlacementSlots())
+      if (AssemblyProduct* p = slot.Product.Get()) {
+        const glm::vec3 at = p->GetTransform().Position();
+        worst = std::max(worst, glm::distance(glm::vec2(at.x, at.z), glm::vec2(slot.Position.x, slot.Position.z)));
+      }
+  };
+  for (int round = 0; round < 3 && !HasFatalFailure(); ++round) {
+    Feed(paint);
+    measure();
+    Feed(wheels);
+    measure();
+    for (int s = 0; s < 60; ++s) {
+      Step(0.25);
+      measure();
+    }
+  }
+  EXPECT_GT(controller->BuiltCount(), builtBefore) << "the belt never ran on; the check proves nothing";
+  EXPECT_LT(worst, 0.03f) << "a parked bicycle moved off its slot";
+}
