@@ -207,7 +207,6 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
   s.spawnPoint = ToLine(*lineT, {cornerX, 0.0f, frontZ + 2.0f});
   s.spawnPeriodMin = 1.5f;
   s.spawnPeriodMax = 3.5f;
-  s.collector = ToLine(*lineT, {cornerX, 0.0f, frontZ - kOutside});
   ShopParts shop = BuildShop(lineT, row, s);
 
   line->_npcController = shop.spawner;
