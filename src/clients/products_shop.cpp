@@ -72,6 +72,11 @@ Engine::Task ProductsShop::SellProc() {
     co_await Engine::WaitUntil([this] { return _clients->CountClientsReadyToBuy() != 0; });
     co_await Engine::WaitUntil([this] { return _goodsWarehouse->IsHaveProduct(); });
     GameNavMeshNPC* client = _clients->GetFirstClient();
+    if (client && !client->CanWalk()) {
+      // It could never reach a product: it goes, unserved and without paying, and the next one is called.
+      client->BackToPool();
+      continue;
+    }
     WarehoucePlacementSlot* slot = _goodsWarehouse->GetEmptySlot();
     if (!client || !slot) continue;
     StartRoutine(ClientPay(client));
