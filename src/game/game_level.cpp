@@ -1,5 +1,7 @@
 #include "game/game_level.h"
 
+#include <algorithm>
+
 #include "balance/game_balance.h"
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
@@ -64,14 +66,22 @@ void GameLevel::CollectRestorables(std::vector<IRestorable*>& out) const {
   GetGameObject()->GetComponentsInChildren<IRestorable>(out, false);
 }
 
-void GameLevel::Save() {
-  if (!_gameDataBase) return;
+std::string GameLevel::Snapshot() const {
   std::vector<IRestorable*> restorables;
   CollectRestorables(restorables);
   RestorableDataModels snapshot;
   snapshot.Models.reserve(restorables.size());
   for (IRestorable* r : restorables) snapshot.Models.push_back(r->ToRestorableModel());
-  _gameDataBase->FactoryData().SetSerializedData(_serializer.Serialize(snapshot));
+  return Engine::Json::Serialize(snapshot);
+}
+
+void GameLevel::Save() {
+  if (!_gameDataBase) return;
+  _gameDataBase->FactoryData().SetSerializedData(Snapshot());
+}
+
+void GameLevel::OnDestroy() {
+  if (_gameDataBase) _gameDataBase->OnSaving.RemoveKey(this);
 }
 
 void GameLevel::Restore() {
@@ -102,6 +112,22 @@ void GameLevel::Restore() {
   for (IRestorable* r : restorables)
     if (const RestorableDataModel* m = _restorableDataModels.GetByKeyName(r->DataModel().KeyName))
       r->RestoreByString(m->Data);
+  // The lines the factory has just reopened are active now: each gets its own record too.
+  std::vector<IRestorable*> opened;
+  CollectRestorables(opened);
+  for (IRestorable* r : opened)
+    if (std::find(restorables.begin(), restorables.end(), r) == restorables.end())
+      if (const RestorableDataModel* m = _restorableDataModels.GetByKeyName(r->DataModel().KeyName))
+        r->RestoreByString(m->Data);
+
+  // From now on every save stores the level as it is (parked products, piles, bunkers, the
+  // worker's load), not only the purchases.
+  _gameDataBase->OnSaving.RemoveKey(this);
+  _gameDataBase->OnSaving.Add(
+      [level = Engine::ObjectRef<GameLevel>(this)] {
+        if (auto* l = level.Get()) l->_gameDataBase->FactoryData().Refresh(l->Snapshot());
+      },
+      this);
 }
 
 void GameLevel::FirstStartInitialization() {
