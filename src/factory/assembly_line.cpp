@@ -75,9 +75,9 @@ void AssemblyLine::StartSystems() {
   }
   if (auto* npc = dynamic_cast<Engine::Component*>(_npcController))
     if (npc->GetGameObject()->ActiveInHierarchy()) _npcController->Initialize();
-  ApplyRestoredState();
   _opened = true;
-  OnOpened.Invoke(*this);
+  OnOpened.Invoke(*this);  // the shop takes its price from the line here: the pile's room depends on it
+  ApplyRestoredState();
 }
 
 void AssemblyLine::ShowHelpCamera(HelpCameraModel& camera, HelpCameraTarget onTarget) {

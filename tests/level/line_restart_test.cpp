@@ -197,3 +197,79 @@ TEST(LineRestart, PileParkedProductsBunkersAndTheCarriedStackAreFoundAgainAfterA
   }
   std::filesystem::remove_all(root);
 }
+
+TEST(LineRestart, DamagedRecordsOfALineOrTheWorkerStartWithSafeDefaultsAndAMessage) {
+  char tmpl[] = "/tmp/factory-damaged-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl, data = root + "/data";
+  {
+    Launch first(data);  // the other records, as a first start stores them
+    ASSERT_TRUE(first.ok) << first.error;
+  }
+  constexpr int kRoom = -1;  ///< as many notes as the pile keeps at most
+  struct Case {
+    const char* name;
+    std::string line, worker;  ///< the two records' texts
+    int parked, paint, wheels, notes, carried;
+    const char* message;  ///< a part of what stderr says; empty: nothing is said
+  };
+  const std::string forty = [] {
+    nlohmann::json j;
+    j["Carried"] = std::vector<std::string>(40, "WheelBicycle");
+    return j.dump();
+  }();
+  const Case cases[] = {
+      {"written before lines kept anything", "", "", 0, 0, 0, 0, 0, ""},
+      {"not JSON", "[[[", "{", 0, 0, 0, 0, 0, "the line starts empty"},
+      {"text where numbers belong",
+       R"({"PileNotes":"many","OwedNotes":null,"Parked":[{"Slot":"first"}],"Bunkers":[{"Item":"PaintBicycle","Count":"full"}]})",
+       R"({"Carried":"lots"})", 0, 0, 0, 0, 0, "kept the defaults"},
+      {"counts beyond capacity",
+       R"({"PileNotes":100000,"OwedNotes":5,"Parked":[{"Slot":0},{"Slot":0},{"Slot":42},{"Slot":1}],)"
+       R"("Bunkers":[{"Item":"WheelBicycle","Count":99},{"Item":"PaintBicycle","Count":-4}]})",
+       forty, 2, 0, 5, kRoom, 3, "is outside 0.."},
+      {"names nothing has", R"({"Bunkers":[{"Item":"Banana","Count":3}]})", R"({"Carried":["Spoon","PaintBicycle"]})", 0, 0,
+       0, 0, 1, "Banana"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      // A snapshot with the bicycle line open and the two records of this case.
+      nlohmann::json factory;
+      factory["AssembleLines"] = nlohmann::json::array();
+      for (const char* key : {"Bicycle Assembly Line", "Motocycle Assembly Line", "OldCar Assembly Line"})
+        factory["AssembleLines"].push_back({{"KeyName", key}, {"IsOpen", std::string(key) == "Bicycle Assembly Line"}});
+      nlohmann::json snapshot;
+      snapshot["Models"] = nlohmann::json::array({{{"KeyName", "Factory"}, {"Data", factory.dump()}},
+                                                  {{"KeyName", "Bicycle Assembly Line"}, {"Data", c.line}},
+                                                  {{"KeyName", "Player"}, {"Data", c.worker}}});
+      Engine::PrefStore store(data);
+      store.Set(GameFramework::GameDataBase::FactoryDataKey, snapshot.dump());
+      store.Flush();
+    }
+    testing::internal::CaptureStderr();
+    Launch g(data);
+    ASSERT_TRUE(g.ok) << g.error;
+    g.Step(1.2);  // the line rises and lays out what it could read
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(g.line->IsOpened());
+    EXPECT_EQ(g.Parked(), c.parked);
+    EXPECT_EQ(g.Bunker(LevelDriver::FindFeed(g.line, "PaintBicycle"))->LoadedCount(), c.paint);
+    EXPECT_EQ(g.Bunker(LevelDriver::FindFeed(g.line, "WheelBicycle"))->LoadedCount(), c.wheels);
+    EXPECT_EQ(g.Shop()->PileNotes() + g.Shop()->OwedNotes(), c.notes == kRoom ? g.Shop()->NotesRoom() : c.notes);
+    EXPECT_EQ(g.loader->Count(), c.carried);
+    if (*c.message) EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    else EXPECT_EQ(said.find("record"), std::string::npos) << said;
+    // And play goes on: the line builds with what it has.
+    g.Step(3.0);
+    EXPECT_TRUE(g.line->IsOpened());
+    Content::SaveProgress(*g.world);  // the record written back is whole again
+    const auto stored = Engine::PrefStore::Shared()->Get(GameFramework::GameDataBase::FactoryDataKey);
+    ASSERT_TRUE(stored.has_value());
+    const auto back = nlohmann::json::parse(*stored, nullptr, false);
+    ASSERT_TRUE(back.is_object());
+    for (const auto& m : back["Models"])
+      if (m["KeyName"] == "Bicycle Assembly Line") EXPECT_TRUE(nlohmann::json::parse(m["Data"].get<std::string>(), nullptr, false).is_object());
+  }
+  std::filesystem::remove_all(root);
+}
