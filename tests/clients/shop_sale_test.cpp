@@ -462,6 +462,46 @@ TEST(MoneySensorZone, SaleMoneyShowsItsValueAndReachesThePlayersCoinsAndTheStore
   EXPECT_EQ(r.payment->_pool.IdleCount(), 12u);
 }
 
+TEST(ProductsShop, CoinsPlusThePilesNotesAndThoseOwedStayWhatTheSaleMadeAtEverySaveAndFrame) {
+  // What a restart keeps: a save at any moment of a sale, or of the worker taking the pile,
+  // holds the sale's money once, as coins or as notes on, owed to or flying from the pile.
+  ShopRig r(Kind::Bicycle, 500, 3);  // a pile of 3 places: part of the payment waits, owed
+  MemoryStore store;
+  GameFramework::GameDataBase data;
+  data.Initialize(&store);
+  data.PlayerData().SetCoins(40);
+  MoneySensorZone* zone = nullptr;
+  IdleArcadeFramework::Player::PlayerMoneyCollector* collector = nullptr;
+  {
+    Build b(r.world);
+    zone = Engine::GameObject::Create("MoneyZone")->AddComponent<MoneySensorZone>();
+    zone->_gridPlacement = r.grid;
+    zone->_toIndex = {3, 1, 1};
+    collector = Engine::GameObject::Create("Worker")->AddComponent<IdleArcadeFramework::Player::PlayerMoneyCollector>();
+  }
+  collector->MoneyCollected().Add([&](int v) { data.PlayerData().SetCoins(data.PlayerData().Coins() + v); });
+  auto worth = [&] { return data.PlayerData().Coins() + (r.shop->PileNotes() + r.shop->OwedNotes()) * r.shop->NoteValue(); };
+  std::vector<int> atSaves;
+  data.OnSaving.Add([&] { atSaves.push_back(worth()); });
+  r.Park();
+  r.Queue();
+  r.Enter();
+  EXPECT_EQ(worth(), 540) << "called and paying: the whole price is owed or on the pile";
+  int worst = 0;
+  for (int take = 0; take < 3; ++take) {
+    for (int f = 0; f < 60; ++f) {
+      r.world.Step(kFrame);
+      worst = std::max(worst, std::abs(worth() - 540));
+    }
+    zone->ObstacleTouch(collector);  // the worker steps on the pile; the owed rest follows
+  }
+  Seconds(r.world, 2);
+  EXPECT_EQ(worst, 0);
+  EXPECT_EQ(data.PlayerData().Coins(), 540);
+  ASSERT_GE(atSaves.size(), 5u) << "each note credited saves";
+  for (int w : atSaves) EXPECT_EQ(w, 540);
+}
+
 TEST(MoneyPaymentFX, TwoPaysFlyTwoCoinsThatReturnAfterTheirFlight) {
   Engine::World world;
   MoneyPaymentFX* fx = nullptr;
