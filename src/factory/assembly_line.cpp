@@ -135,19 +135,25 @@ int Clamped(const std::string& key, const std::string& what, int count, int room
 
 }  // namespace
 
-AssemblyLineSerializeModel AssemblyLine::SaveState() const {
+void AssemblyLine::FindStateParts() {
+  if (_partsFound) return;
+  _partsFound = true;
+  GetGameObject()->GetComponentsInChildren(_zones, true);
+  _pile = GetGameObject()->GetComponentInChildren<ILineMoneyPile>(true);
+}
+
+AssemblyLineSerializeModel AssemblyLine::SaveState() {
   if (_restored) return *_restored;  // not laid out yet: what was read stays what is kept
   AssemblyLineSerializeModel m;
   if (!_opened) return m;
-  Engine::GameObject* go = GetGameObject();
-  if (auto* pile = go->GetComponentInChildren<ILineMoneyPile>(true)) {
-    m.PileNotes = pile->PileNotes();
-    m.OwedNotes = pile->OwedNotes();
+  FindStateParts();
+  if (_pile) {
+    m.PileNotes = _pile->PileNotes();
+    m.OwedNotes = _pile->OwedNotes();
   }
   if (_finishedGoodsWarehouse) _finishedGoodsWarehouse->SaveParked(m.Parked);
-  std::vector<PortableItemUnloadedZone*> zones;
-  go->GetComponentsInChildren(zones, true);
-  for (PortableItemUnloadedZone* zone : zones)
+  m.Bunkers.reserve(_zones.size());
+  for (PortableItemUnloadedZone* zone : _zones)
     if (auto* bunker = dynamic_cast<IMachineBunker*>(zone->Receiver()))
       m.Bunkers.push_back({std::string(IdleArcadeFramework::GameItemsTypeName(zone->ItemType())), bunker->LoadedCount()});
   return m;
@@ -186,11 +192,10 @@ void AssemblyLine::ApplyRestoredState() {
   const AssemblyLineSerializeModel state = std::move(*_restored);
   _restored.reset();
   const std::string& key = KeyName();
-  Engine::GameObject* go = GetGameObject();
 
   // Bunkers and tanks: parts from the line's own stocks' pools, laid in at once.
-  std::vector<PortableItemUnloadedZone*> zones;
-  go->GetComponentsInChildren(zones, true);
+  FindStateParts();
+  const std::vector<PortableItemUnloadedZone*>& zones = _zones;
   for (const LineBunkerModel& b : state.Bunkers) {
     auto at = std::find_if(zones.begin(), zones.end(), [&](PortableItemUnloadedZone* z) {
       return IdleArcadeFramework::GameItemsTypeName(z->ItemType()) == b.Item && dynamic_cast<IMachineBunker*>(z->Receiver());
@@ -227,7 +232,7 @@ void AssemblyLine::ApplyRestoredState() {
   }
 
   // The pile, with what was still owed to it.
-  if (auto* pile = go->GetComponentInChildren<ILineMoneyPile>(true)) {
+  if (ILineMoneyPile* pile = _pile) {
     const int onPile = Clamped(key, "PileNotes", state.PileNotes, pile->NotesRoom());
     const int owed = Clamped(key, "OwedNotes", state.OwedNotes, pile->NotesRoom() - onPile);
     pile->RestorePile(onPile + owed);

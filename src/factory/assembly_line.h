@@ -30,6 +30,7 @@ class PlayerData;
 }  // namespace GameFramework
 namespace IdleArcadeFramework {
 class ItemsSpawner;
+class PortableItemUnloadedZone;
 }
 class AssemblyLineController;
 class AssemblyProduct;
@@ -87,7 +88,7 @@ class AssemblyLine : public GameFramework::Restorable {
   GameFramework::RestorableDataModel& ToRestorableModel() override;
   void RestoreByString(const std::string& serializedData) override;
   /// What the record keeps now; a record read at level start and not laid out yet is kept as read.
-  AssemblyLineSerializeModel SaveState() const;
+  AssemblyLineSerializeModel SaveState();
   /// A record read and waiting for the line to open.
   bool HasStateToRestore() const { return _restored.has_value(); }
   /// Room per place of a record that can be trusted: more than this many parked products or
@@ -128,6 +129,11 @@ class AssemblyLine : public GameFramework::Restorable {
   bool _builtSubscribed = false;
   int _soldOnTheSpot = 0;
   std::optional<AssemblyLineSerializeModel> _restored;  ///< read at level start, laid out once the line runs
+  /// Its drop zones and its shop's pile, found once: every save reads them.
+  std::vector<IdleArcadeFramework::PortableItemUnloadedZone*> _zones;
+  ILineMoneyPile* _pile = nullptr;
+  bool _partsFound = false;
+  void FindStateParts();
   GameFramework::PlayerData* _playerData = nullptr;
   GameFramework::Events* _events = nullptr;
   SignalLinks _links;

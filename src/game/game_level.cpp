@@ -62,8 +62,16 @@ void GameLevel::Initialize() {
 }
 
 void GameLevel::CollectRestorables(std::vector<IRestorable*>& out) const {
-  // Active objects only, in hierarchy order: a hidden line neither saves nor restores.
-  GetGameObject()->GetComponentsInChildren<IRestorable>(out, false);
+  // Active objects only, in hierarchy order: a hidden line neither saves nor restores. The
+  // level's objects are all built with it, so the list of every restorable is made once.
+  if (!_restorablesGathered) {
+    _allRestorables.clear();
+    GetGameObject()->GetComponentsInChildren<IRestorable>(_allRestorables, true);
+    _restorablesGathered = true;
+  }
+  out.reserve(out.size() + _allRestorables.size());
+  for (IRestorable* r : _allRestorables)
+    if (auto* c = dynamic_cast<Engine::Component*>(r); c && c->GetGameObject()->ActiveInHierarchy()) out.push_back(r);
 }
 
 std::string GameLevel::Snapshot() const {

@@ -47,6 +47,11 @@ class GameLevel : public LevelBase {
   void CollectRestorables(std::vector<IRestorable*>& out) const;
   void OnDestroy() override;
 
+  /// Every restorable under the level, hidden ones too, in hierarchy order: gathered once, so
+  /// that the snapshot each save takes only checks which are active.
+  mutable std::vector<IRestorable*> _allRestorables;
+  mutable bool _restorablesGathered = false;
+
   Factory* _factory;
   std::unique_ptr<BuyButtonsController> _buyButtons;
   GameDataBase* _gameDataBase = nullptr;

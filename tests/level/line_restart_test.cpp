@@ -268,8 +268,10 @@ TEST(LineRestart, DamagedRecordsOfALineOrTheWorkerStartWithSafeDefaultsAndAMessa
     ASSERT_TRUE(stored.has_value());
     const auto back = nlohmann::json::parse(*stored, nullptr, false);
     ASSERT_TRUE(back.is_object());
-    for (const auto& m : back["Models"])
-      if (m["KeyName"] == "Bicycle Assembly Line") EXPECT_TRUE(nlohmann::json::parse(m["Data"].get<std::string>(), nullptr, false).is_object());
+    for (const auto& m : back["Models"]) {
+      if (m["KeyName"] != "Bicycle Assembly Line") continue;
+      EXPECT_TRUE(nlohmann::json::parse(m["Data"].get<std::string>(), nullptr, false).is_object()) << m["Data"];
+    }
   }
   std::filesystem::remove_all(root);
 }
