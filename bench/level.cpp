@@ -9,6 +9,8 @@
 #include "content/game_app.h"
 #include "factory/factory.h"
 #include "framework/game_systems.h"
+#include "game/game_level.h"
+#include "persistence/game_data_base.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
@@ -49,3 +51,55 @@ static void BM_FactoryLevelFrame(benchmark::State& state) {
   fs::remove_all(tmpl);
 }
 BENCHMARK(BM_FactoryLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The level snapshot that every save now takes: all three lines open and at work, so each line's
+// record holds its pile, row and bunkers, and the worker's its stack. Timed alone and as the
+// whole save it is part of (records serialised, written and committed).
+static void BM_LevelSnapshot(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/factory-bench-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  GameFramework::GameSystems::ResetForTests();
+  Content::GameOptions options;
+  options.dataDir = (fs::path(tmpl) / "data").string();
+  std::string error;
+  if (!Content::PrepareGame(options, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  {
+    Engine::World world;
+    world.Module<Engine::Input>();
+    world.Module<Engine::UiSystem>().SetScreenSize(540, 960);
+    Content::RegisterScenes(world);
+    Content::StartGame(world);
+    for (int i = 0; i < 60; ++i) world.Step(1.0 / 60);
+    if (auto* factory = world.FindObjectOfType<Factory>())
+      for (int line = 0; line < 3; ++line) factory->BuyLine(line);
+    for (int i = 0; i < 1200; ++i) world.Step(1.0 / 60);  // risen, stocks filling, products on the belts
+    auto* level = world.FindObjectOfType<GameFramework::GameLevel>();
+    auto* db = GameFramework::GameSystems::Services()->Resolve<GameFramework::GameDataBase>();
+    if (!level || !db) {
+      state.SkipWithError("no level or no data base");
+    } else {
+      std::size_t bytes = 0;
+      for (auto _ : state) {
+        if (state.range(0) == 0) {
+          std::string text = level->Snapshot();
+          bytes = text.size();
+          benchmark::DoNotOptimize(text);
+        } else {
+          db->Save();
+        }
+      }
+      if (state.range(0) == 0) state.counters["snapshot_bytes"] = static_cast<double>(bytes);
+      state.SetLabel(state.range(0) == 0 ? "snapshot text only" : "whole save: snapshot, records, commit");
+    }
+  }
+  Content::ShutdownGame();
+  fs::remove_all(tmpl);
+}
+BENCHMARK(BM_LevelSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

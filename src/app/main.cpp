@@ -190,6 +190,7 @@ int main(int argc, char** argv) {
     }
     std::cout << j.dump() << std::endl;
   }
+  Content::SaveProgress(world);
   Content::ShutdownGame();
   return status;
 }

@@ -65,4 +65,10 @@ PortableItem* ItemsSpawner::GetItem() {
   return item;
 }
 
+PortableItem* ItemsSpawner::TakePooledItem(GameItemsType type) {
+  const auto idle = _itemsPool.Idle();
+  if (idle.empty() || idle.front()->ItemType() != type) return nullptr;
+  return _itemsPool.TakeObject([](PortableItem* item) { item->GetTransform().SetParent(nullptr, true); });
+}
+
 }  // namespace IdleArcadeFramework

@@ -31,6 +31,10 @@ class ItemsSpawner : public BalanceBoundComponent, public IBalancePrefix {
   void StopSpawn();
   /// The topmost item, taken out of the grid (which wakes the loop), or nullptr when empty.
   PortableItem* GetItem();
+  /// An item of `type` straight from the pool (not from the stock's pile), out in the world, for
+  /// what a restart lays out again; nullptr when this stock's items are of another kind or none
+  /// is idle.
+  PortableItem* TakePooledItem(GameItemsType type);
 
   bool IsInitialized() const { return _initialized; }
   bool IsSpawning() const { return Engine::IsTaskRunning(_spawnTask); }

@@ -51,10 +51,13 @@ void PlayerMoneyCollector::TouchMoneyZone(const std::vector<CollectableItem*>& m
     Engine::RunTask(mover.MoveToTargetPoint([self, ref] {
       CollectableItem* n = ref.Get();
       if (!n) return;
-      if (auto* c = self.Get()) c->OnGetMoney.Invoke(n->Value());
+      const int value = n->Value();
       // The shop may already have laid a new note into the slot: clear it only if still ours.
       if (n->Placement && n->Placement->Item() == n) n->Placement->SetItem(nullptr);
+      // Home first, then credited: the save the coins make counts this note once, as coins,
+      // not also as a note still out on its way from the pile.
       n->ReturnToPool();
+      if (auto* c = self.Get()) c->OnGetMoney.Invoke(value);
     }));
   }
   if (outer) _touching = false;

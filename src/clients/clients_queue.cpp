@@ -27,21 +27,28 @@ void ClientsQueue::BuildPoints() {
   }
 }
 
-void ClientsQueue::DropGone() {
-  // A client taken away meanwhile (a scene unload) leaves no hole in the line.
+void ClientsQueue::DropGone(const GameNavMeshNPC* drop) {
+  // A client taken away meanwhile (a scene unload, back to its pool) leaves no hole in the line.
   std::size_t kept = 0;
   const std::size_t cap = _clientsQueue.size();
   for (std::size_t i = 0; i < _count; ++i) {
     Engine::ObjectRef<GameNavMeshNPC> c = _clientsQueue[(_head + i) % cap];
-    if (c) _clientsQueue[(_head + kept++) % cap] = c;
+    if (c && c.Get() != drop) _clientsQueue[(_head + kept++) % cap] = c;
   }
+  for (std::size_t i = kept; i < _count; ++i) _clientsQueue[(_head + i) % cap].Reset();
   _count = kept;
+}
+
+void ClientsQueue::RemoveClient(GameNavMeshNPC* npc) {
+  if (!npc || _clientsQueue.empty()) return;
+  DropGone(npc);
+  if (npc->Queue() == this) npc->SetQueue(nullptr);
 }
 
 void ClientsQueue::AddNewClient(GameNavMeshNPC* npc) {
   BuildPoints();
   if (!npc) return;
-  DropGone();
+  DropGone(npc);  // once in the line: a client queued again takes its new place at the tail
   if (_count == _clientsQueue.size()) {
     std::fprintf(stderr, "ClientsQueue %s: full, client %s not queued\n", GetGameObject()->Name().c_str(),
                  npc->GetGameObject()->Name().c_str());
@@ -49,6 +56,7 @@ void ClientsQueue::AddNewClient(GameNavMeshNPC* npc) {
   }
   _clientsQueue[(_head + _count) % _clientsQueue.size()] = npc;
   ++_count;
+  npc->SetQueue(this);
 }
 
 void ClientsQueue::UpdateQueue() {
@@ -74,6 +82,7 @@ GameNavMeshNPC* ClientsQueue::GetFirstClient() {
   _clientsQueue[_head].Reset();
   _head = (_head + 1) % _clientsQueue.size();
   --_count;
+  if (first && first->Queue() == this) first->SetQueue(nullptr);
   return first;
 }
 

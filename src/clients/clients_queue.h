@@ -31,6 +31,9 @@ class ClientsQueue : public Engine::Component {
   void UpdateQueue();
   /// Removes and returns the head client, or none; the others stay where they stand.
   GameNavMeshNPC* GetFirstClient();
+  /// Takes the client out of the line wherever it stands (it went back to its pool); the
+  /// others stay where they stand.
+  void RemoveClient(GameNavMeshNPC* npc);
   /// Queued clients, those still walking to their points included.
   int CountClientsReadyToBuy() const;
   /// Ends in the first frame in which the queue is not full (at once when it is not).
@@ -45,7 +48,8 @@ class ClientsQueue : public Engine::Component {
   void Awake() override { BuildPoints(); }
 
  private:
-  void DropGone();
+  /// Closes the gaps left by clients that are gone, or equal to `drop`.
+  void DropGone(const GameNavMeshNPC* drop = nullptr);
 
   std::vector<QueuePointModel> _queuePoints;
   /// Head first; a ring over a fixed vector so that queueing never allocates.

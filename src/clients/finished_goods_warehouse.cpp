@@ -1,10 +1,14 @@
 #include "clients/finished_goods_warehouse.h"
 
+#include <cmath>
 #include <cstdio>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "clients/product_warehouse_mover.h"
 #include "clients/npc_spline_mover.h"
 #include "factory/assembly_product.h"
+#include "factory/product_look.h"
 #include "platform/core/game_object.h"
 
 void ShopParkPoint::RegisterProduct(WarehoucePlacementSlot* slot, AssemblyProduct* product) {
@@ -118,3 +122,28 @@ void FinishedGoodsWarehouse::AddNewItem(WarehoucePlacementSlot* slot, AssemblyPr
 }
 
 void FinishedGoodsWarehouse::UpdateSlots() { _onParkSlotsChange.Invoke(FreeCountPlaces()); }
+
+void FinishedGoodsWarehouse::SaveParked(std::vector<LineParkedProductModel>& out) const {
+  for (std::size_t i = 0; i < _placementSlots.size(); ++i) {
+    const WarehoucePlacementSlot& slot = _placementSlots[i];
+    AssemblyProduct* product = slot.Product.Get();
+    if (!product || slot.IsReservedByClient) continue;
+    LineParkedProductModel m;
+    m.Slot = static_cast<int>(i);
+    if (auto* look = product->GetComponent<ProductLook>()) m.Color = look->PaintColor();
+    const glm::vec3 f = product->GetTransform().Forward();
+    m.Yaw = glm::degrees(std::atan2(f.x, f.z));
+    out.push_back(m);
+  }
+}
+
+bool FinishedGoodsWarehouse::ParkRestored(int slot, AssemblyProduct* product, float yawDegrees) {
+  BuildSlots();
+  if (!product || slot < 0 || slot >= static_cast<int>(_placementSlots.size())) return false;
+  WarehoucePlacementSlot& s = _placementSlots[static_cast<std::size_t>(slot)];
+  if (!s.IsFree()) return false;
+  const float yaw = std::isfinite(yawDegrees) ? glm::radians(yawDegrees) : 0.0f;
+  product->GetTransform().SetPositionAndRotation(s.Position, glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
+  AddNewItem(&s, product, nullptr);
+  return true;
+}

@@ -2,7 +2,8 @@
 // The parking row in front of a shop. A finished product reserves a slot as it leaves the
 // line, travels there by itself, and is registered when it enters the parking trigger. While
 // no slot is free the warehouse is not ready, so the line's last machine holds its product
-// and the whole line waits. Nothing here is saved: every warehouse starts empty.
+// and the whole line waits. The products parked are kept in the line's record (a product
+// promised to a client counts as sold) and parked again when the line opens after a restart.
 //
 // A slot goes free -> reserved (product on its way) -> occupied -> assigned to a client (by
 // the shop) -> free again (the shop clears it and calls UpdateSlots).
@@ -117,6 +118,8 @@ class FinishedGoodsWarehouse : public Engine::Component,
   /// when no slot is free: a product sent to a full row would be hidden for good.
   bool TakeProduct(AssemblyProduct* product, Engine::SplinePath* productPath) override;
   Engine::Signal<AssemblyProduct*>& OnAddNewItem() override { return _onAddNewItem; }
+  void SaveParked(std::vector<LineParkedProductModel>& out) const override;
+  bool ParkRestored(int slot, AssemblyProduct* product, float yawDegrees) override;
 
   /// A slot holds a product that is neither on its way nor promised to a client.
   bool IsHaveProduct() const;

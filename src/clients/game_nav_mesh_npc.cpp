@@ -1,5 +1,6 @@
 #include "clients/game_nav_mesh_npc.h"
 
+#include "clients/clients_queue.h"
 #include "clients/game_npc_animations.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -46,7 +47,12 @@ void GameNavMeshNPC::OnDisable() {
 
 void GameNavMeshNPC::BackToPool() { ReturnToPool(); }
 
+void GameNavMeshNPC::SetQueue(ClientsQueue* queue) { _queue = queue; }
+
 void GameNavMeshNPC::ReturnItemDeactivation() {
+  // Back in the pool it is nobody's customer: a queue that kept it would have it served.
+  if (ClientsQueue* queue = _queue.Get()) queue->RemoveClient(this);
+  _queue.Reset();
   if (_mover) _mover->StopMovement();
   if (_animation) _animation->ResetRide();
 }

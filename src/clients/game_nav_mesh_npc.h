@@ -5,11 +5,13 @@
 
 #include "clients/actor_navmesh_movement.h"
 #include "framework/pools.h"
+#include "platform/core/object.h"
 #include "platform/tasks/task.h"
 
 namespace Engine {
 class NavMeshAgent;
 }
+class ClientsQueue;
 class GameNPCAnimations;
 
 class GameNavMeshNPC : public GameFramework::PooledItem<GameNavMeshNPC>, public GameFramework::IPooledObject {
@@ -29,6 +31,11 @@ class GameNavMeshNPC : public GameFramework::PooledItem<GameNavMeshNPC>, public 
   Engine::Task MoveToPositionProc(glm::vec3 destination, ArrivalCallback onComplete = {});
   /// Stops its walks and disables its agent (it is about to ride).
   void DisableActions();
+  /// It has a walker and a navigation agent: without either it can never walk to a product.
+  bool CanWalk() const { return _mover && _agent; }
+  /// The queue it stands in, set by the queue; a client sent back to its pool leaves it.
+  void SetQueue(ClientsQueue* queue);
+  ClientsQueue* Queue() const { return _queue.Get(); }
   void BackToPool() override;
   void ReturnItemDeactivation() override;
 
@@ -44,4 +51,5 @@ class GameNavMeshNPC : public GameFramework::PooledItem<GameNavMeshNPC>, public 
   ActorNavmeshMovement* _mover = nullptr;
   Engine::NavMeshAgent* _agent = nullptr;
   GameNPCAnimations* _animation = nullptr;
+  Engine::ObjectRef<ClientsQueue> _queue;
 };

@@ -37,6 +37,17 @@ CollectableItem* ClietsShopPayment::PutMoney(Engine::GameObject* fromPoint) {
   return item;
 }
 
+bool ClietsShopPayment::PlaceMoney() {
+  auto* place = _gridItems ? _gridItems->GetFreePlace() : nullptr;
+  if (!place) return false;
+  CollectableItem* item = _pool.TakeObject([](CollectableItem* c) { c->GetTransform().SetParent(nullptr, true); });
+  if (!item) return false;
+  item->GetTransform().SetPositionAndRotation(place->Position(), glm::quat(1, 0, 0, 0));
+  place->SetItem(item);
+  item->Placement = place;
+  return true;
+}
+
 // --- shop ---------------------------------------------------------------------------------
 
 void ProductsShop::Awake() {
@@ -72,6 +83,11 @@ Engine::Task ProductsShop::SellProc() {
     co_await Engine::WaitUntil([this] { return _clients->CountClientsReadyToBuy() != 0; });
     co_await Engine::WaitUntil([this] { return _goodsWarehouse->IsHaveProduct(); });
     GameNavMeshNPC* client = _clients->GetFirstClient();
+    if (client && !client->CanWalk()) {
+      // It could never reach a product: it goes, unserved and without paying, and the next one is called.
+      client->BackToPool();
+      continue;
+    }
     WarehoucePlacementSlot* slot = _goodsWarehouse->GetEmptySlot();
     if (!client || !slot) continue;
     StartRoutine(ClientPay(client));
@@ -108,16 +124,34 @@ void ProductsShop::FreeSlot(WarehoucePlacementSlot* slot) {
 }
 
 Engine::Task ProductsShop::ClientPay(Engine::ObjectRef<GameNavMeshNPC> client) {
-  const int count = MoneyItemsPerSale();
   Engine::GameObject* from = client ? client->PayPoint() : GetGameObject();
-  Engine::ObjectRef<Engine::GameObject> fromRef(from);
+  co_await Pay(Engine::ObjectRef<Engine::GameObject>(from), MoneyItemsPerSale());
+}
+
+Engine::Task ProductsShop::Pay(Engine::ObjectRef<Engine::GameObject> from, int count) {
+  if (!_shopPayment || count <= 0) co_return;
+  // Owed from the call on: a save in between keeps the whole price, on the pile or owed.
+  _owedNotes += count;
   for (int i = 0; i < count; ++i) {
-    if (!_shopPayment) co_return;
     // A full pile keeps the rest of the payment until the worker takes the pile.
     if (!_shopPayment->HasRoom()) co_await Engine::WaitUntil([this] { return _shopPayment->HasRoom(); });
-    _shopPayment->PutMoney(fromRef ? fromRef.Get() : GetGameObject());
+    _shopPayment->PutMoney(from ? from.Get() : GetGameObject());
+    --_owedNotes;
     co_await Engine::WaitSeconds(_payPeriod);
   }
+}
+
+int ProductsShop::NotesRoom() const {
+  const int places = _shopPayment && _shopPayment->Grid() ? _shopPayment->Grid()->PlacesCount() : 0;
+  const int sales = (_goodsWarehouse ? _goodsWarehouse->CountPlaces() : 0) + std::max(0, _driverPoolSize);
+  return places + sales * MoneyItemsPerSale();
+}
+
+void ProductsShop::RestorePile(int notes) {
+  if (!_shopPayment || notes <= 0) return;
+  int placed = 0;
+  while (placed < notes && _shopPayment->PlaceMoney()) ++placed;
+  if (placed < notes) StartRoutine(Pay(Engine::ObjectRef<Engine::GameObject>(GetGameObject()), notes - placed));
 }
 
 // --- sell zone ----------------------------------------------------------------------------

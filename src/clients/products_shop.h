@@ -2,7 +2,8 @@
 // The shop of a line. While the worker stands in the sell zone the shop serves the queue: the
 // head client pays at once (money items jump onto the pile), then walks to the highest
 // sellable product and rides it away. Leaving the zone stops calling new clients; sales under
-// way run to their end.
+// way run to their end. The notes on the pile and those owed to it are kept in the line's
+// record across a restart.
 #include <vector>
 
 #include "arcade/collectable_item.h"
@@ -10,6 +11,7 @@
 #include "arcade/obstacle.h"
 #include "clients/client_driver.h"
 #include "clients/take_product_and_drive.h"
+#include "factory/line_state.h"
 #include "factory/signal_links.h"
 #include "framework/pools.h"
 #include "platform/core/component.h"
@@ -36,6 +38,11 @@ class ClietsShopPayment : public Engine::Component {
   /// One item from the pool jumps from `fromPoint` onto a free place of the pile; none, and
   /// nothing taken, when the pile is full.
   IdleArcadeFramework::CollectableItem* PutMoney(Engine::GameObject* fromPoint);
+  /// Lays one item from the pool on a free place of the pile at once (a restored pile); false
+  /// when the pile is full.
+  bool PlaceMoney();
+  /// Items out of the pool: on the pile, flying onto it, or on their way to the worker.
+  int ItemsOut() const { return _pool.MadeCount() - static_cast<int>(_pool.IdleCount()); }
   bool HasRoom() const { return _gridItems && _gridItems->GetFreePlace(); }
   IdleArcadeFramework::GridPlacementCollectableItems* Grid() const { return _gridItems; }
   /// Wakes the idle money items once (see SimplePool::WakeIdle).
@@ -48,7 +55,7 @@ class ClietsShopPayment : public Engine::Component {
   IdleArcadeFramework::GridPlacementCollectableItems* _gridItems = nullptr;
 };
 
-class ProductsShop : public Engine::Component {
+class ProductsShop : public Engine::Component, public ILineMoneyPile {
  public:
   ClientsQueue* _clients = nullptr;
   FinishedGoodsWarehouse* _goodsWarehouse = nullptr;
@@ -73,12 +80,21 @@ class ProductsShop : public Engine::Component {
   /// made inside the level's build would otherwise first wake (and allocate) in play.
   void WakePools();
 
+  // ILineMoneyPile: what the line's record keeps of the pile.
+  int PileNotes() const override { return _shopPayment ? _shopPayment->ItemsOut() : 0; }
+  int OwedNotes() const override { return _owedNotes; }
+  int NoteValue() const override { return _moneyCoinsByUnit; }
+  int NotesRoom() const override;
+  void RestorePile(int notes) override;
+
  protected:
   void Awake() override;
 
  private:
   Engine::Task SellProc();
   Engine::Task ClientPay(Engine::ObjectRef<GameNavMeshNPC> client);
+  /// Puts `count` owed items on the pile from `from` (the shop itself when gone), waiting for room.
+  Engine::Task Pay(Engine::ObjectRef<Engine::GameObject> from, int count);
   Engine::Task Sale(TakeProductAndDrive sale);
   void FreeSlot(WarehoucePlacementSlot* slot);
 
@@ -88,6 +104,7 @@ class ProductsShop : public Engine::Component {
   Engine::RoutineHandle _sellProc;
   int _salesStarted = 0;
   int _salesCompleted = 0;
+  int _owedNotes = 0;  ///< items paid and not on the pile yet
   bool _poolsWoken = false;
 };
 

@@ -259,7 +259,19 @@ ShopParts BuildShop(Engine::Transform* line, const WarehouseParts& row, const Sh
   out.spawner->_spawnPeriodMax = std::max(s.spawnPeriodMin, s.spawnPeriodMax);
   out.spawner->_clientsQueue = out.queue;
 
-  out.collector = TriggerBox(line, "NPCCollector", s.collector, s.collectorSize)->AddComponent<NPCCollector>();
+  // Past the path's end, not on it: a box round the end point would reach half its depth back
+  // along the path and take riders still seated.
+  glm::vec3 end{0.0f}, along{0.0f, 0.0f, 1.0f};
+  if (!s.exitPath.empty()) end = s.exitPath.back();
+  if (s.exitPath.size() >= 2) {
+    glm::vec3 step = s.exitPath.back() - s.exitPath[s.exitPath.size() - 2];
+    step.y = 0.0f;
+    if (glm::length(step) > 1e-4f) along = glm::normalize(step);
+  }
+  const glm::vec3 collectorAt = end + along * (s.collectorSize.z * 0.5f + std::max(0.0f, s.collectorClearance));
+  GameObject* collector = TriggerBox(line, "NPCCollector", collectorAt, s.collectorSize);
+  collector->GetTransform().SetLocalRotation(Facing(along));
+  out.collector = collector->AddComponent<NPCCollector>();
   return out;
 }
 

@@ -135,8 +135,11 @@ struct ShopSettings {
   glm::vec3 spawnPoint{-3.0f, 0.0f, 32.0f}; ///< line space
   float spawnPeriodMin = 2.0f;              ///< seconds
   float spawnPeriodMax = 4.0f;              ///< seconds
-  glm::vec3 collector{12.0f, 0.0f, 40.0f};  ///< where leftover clients are taken back, line space
-  glm::vec3 collectorSize{3.0f, 2.0f, 3.0f};///< metres
+  /// The collector, which takes back leftover clients, stands past the exit path's end, facing
+  /// along its last step: a ride ends (and gives back its client and product) before anything
+  /// it carries can reach it.
+  glm::vec3 collectorSize{3.0f, 2.0f, 3.0f};///< metres: across, height, along the path
+  float collectorClearance = 0.5f;          ///< metres from the path's end to the collector's near face [Limit: >= 0]
 };
 
 struct ShopParts {

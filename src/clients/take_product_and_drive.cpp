@@ -4,6 +4,7 @@
 #include "clients/game_nav_mesh_npc.h"
 #include "factory/assembly_product.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/device/random.h"
 
 float TakeProductAndDrive::StartDriveDistance() const {
@@ -23,10 +24,19 @@ Engine::Task TakeProductAndDrive::TakeAndDrive(SlotCallback onGetProduct, SlotCa
       if (onCancel) onCancel(Slot);
       co_return;
     }
+    if (!client->CanWalk()) {
+      // It would never arrive: the product is for sale again and the client leaves.
+      if (onCancel) onCancel(Slot);
+      client->BackToPool();
+      co_return;
+    }
     const float d = StartDriveDistance();
     client->SetSpeed(Speed());
     const glm::vec3 target = product->GetTransform().Position() - d * product->GetTransform().Forward();
+    const long frame = Engine::Time::FrameCount();
     co_await client->MoveToPositionProc(target, [&arrived] { arrived = true; });
+    // A walk that gave up at once (stopped by another) is tried again next frame, never in this one.
+    if (!arrived && Engine::Time::FrameCount() == frame) co_await Engine::NextFrame();
   }
   if (onGetProduct) onGetProduct(Slot);
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "game/game_level.h"
+#include "platform/core/world.h"
 #include "platform/device/text_resources.h"
 #include "platform/store/pref_store.h"
 
@@ -44,6 +46,10 @@ bool PrepareGame(const GameOptions& options, std::string* error) {
     store.Flush();
   }
   return true;
+}
+
+void SaveProgress(Engine::World& world) {
+  if (auto* level = world.FindObjectOfType<GameFramework::GameLevel>()) level->Save();
 }
 
 void ShutdownGame() { Engine::PrefStore::CloseShared(); }

@@ -7,6 +7,10 @@
 #include "content/game_scenes.h"
 #include "content/game_summary.h"
 
+namespace Engine {
+class World;
+}
+
 namespace Content {
 
 struct GameOptions {
@@ -23,6 +27,10 @@ struct GameOptions {
 bool PrepareGame(const GameOptions& options, std::string* error);
 /// The assets PrepareGame loaded (nullptr before).
 const GameAssets* Assets();
+/// The game is ending (its window closed, a run's limit reached, the system sending it away):
+/// the running level, if any, saves, so the next start finds the lines, their piles and rows
+/// and the worker's load as they were left. Call it before ShutdownGame, with the world alive.
+void SaveProgress(Engine::World& world);
 /// Flushes and closes the store.
 void ShutdownGame();
 

@@ -1,5 +1,6 @@
 #include "content/game_summary.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "clients/clients_queue.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/products_shop.h"
+#include "content/shop_content.h"
 #include "factory/assembly_line.h"
 #include "factory/assembly_line_buld_machine.h"
 #include "factory/assembly_line_controller.h"
@@ -65,6 +67,7 @@ nlohmann::ordered_json SummaryFields() {
   j["cur_stage"] = stageName(cur);
 
   nlohmann::ordered_json lines = nlohmann::ordered_json::object();
+  std::vector<GameFramework::RestorableDataModel> storedLines;  ///< the stored snapshot, without a running level
   for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions())
     lines[std::string(line.key)] = false;
   if (Factory* factory = RunningFactory()) {
@@ -74,6 +77,7 @@ nlohmann::ordered_json SummaryFields() {
     GameFramework::RestorableDataModels snapshot;
     GameFramework::JsonSerializer serializer;
     serializer.DeserializeInto(db->FactoryData().SerializedData(), snapshot, "summary");
+    storedLines = snapshot.Models;
     for (const auto& model : snapshot.Models) {
       FactorySerializeModel factory;
       if (serializer.DeserializeInto(model.Data, factory, "summary") == GameFramework::ISerializer::ReadResult::Missing ||
@@ -120,6 +124,22 @@ nlohmann::ordered_json SummaryFields() {
       }
       if (auto* shop = line->GetComponentInChildren<ProductsShop>(true)) run["sold"] = shop->SalesStarted();  // paid for; the ride away follows
       if (auto* queue = line->GetComponentInChildren<ClientsQueue>(true)) run["queue"] = queue->CountClientsReadyToBuy();
+    }
+    // The coins on its money pile and owed to it (paid by clients, not yet on the pile): the
+    // player's once collected. Without a running level, as the stored record of the line says.
+    run["pile"] = 0;
+    if (line) {
+      const AssemblyLineSerializeModel state = line->SaveState();
+      run["pile"] = static_cast<long long>(std::max(0, state.PileNotes) + std::max(0, state.OwedNotes)) * MoneyUnit(def);
+    } else if (!storedLines.empty()) {
+      for (const auto& model : storedLines)
+        if (model.KeyName == def.key) {
+          AssemblyLineSerializeModel state;
+          GameFramework::JsonSerializer serializer;
+          if (!model.Data.empty()) serializer.DeserializeInto(model.Data, state, "summary");
+          run["pile"] = static_cast<long long>(std::max(0, state.PileNotes) + std::max(0, state.OwedNotes)) * MoneyUnit(def);
+          break;
+        }
     }
     runs[std::string(def.summaryName)] = run;  // "bicycle", "motorcycle", "oldCar"
   }

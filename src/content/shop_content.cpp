@@ -65,11 +65,6 @@ float CornerSide(const Transform& line) {
   return queue.x < 0.0f ? -1.0f : 1.0f;
 }
 
-int MoneyUnit(const AssemblyLineDefinition& def) {
-  // A few notes per sale: one per 5 coins for the cheap products, one per 10 for the cars.
-  return def.stage == GameStagesType::oldCar ? 10 : 5;
-}
-
 /// The seat of the rider on each vehicle, driver space: the seated poses keep the hips 0.5 m
 /// above the figure's root, so the anchor is the seat's height less that.
 DriverSettings Driver(const AssemblyLineDefinition& def) {
@@ -148,6 +143,11 @@ GameObject* SellZoneMarker(Transform* parent, glm::vec4 theme) {
 
 }  // namespace
 
+int MoneyUnit(const AssemblyLineDefinition& def) {
+  // A few notes per sale: one per 5 coins for the cheap products, one per 10 for the cars.
+  return def.stage == GameStagesType::oldCar ? 10 : 5;
+}
+
 int ParkingSlots(const AssemblyLineDefinition& line) { return line.stage == GameStagesType::oldCar ? 3 : 4; }
 
 Engine::Prefab ParkingProductPrefab(const AssemblyLineDefinition& line) {
@@ -215,7 +215,6 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
   s.spawnPoint = ToLine(*lineT, {cornerX, 0.0f, frontZ + 2.0f});
   s.spawnPeriodMin = 1.5f;
   s.spawnPeriodMax = 3.5f;
-  s.collector = ToLine(*lineT, {cornerX, 0.0f, frontZ - kOutside});
   ShopParts shop = BuildShop(lineT, row, s);
 
   line->_npcController = shop.spawner;

@@ -25,6 +25,8 @@ struct LineLayout;
 
 /// Parking slots of each line's row: bicycles and motorcycles fit four, old cars three.
 int ParkingSlots(const Gameplay::AssemblyLineDefinition& line);
+/// Coins one money note of `line`'s shop is worth.
+int MoneyUnit(const Gameplay::AssemblyLineDefinition& line);
 /// Most clients standing in one queue.
 inline constexpr int kQueueLength = 10;
 

@@ -6,6 +6,7 @@
 #include "arcade/actor_items_unloader.h"
 #include "arcade/actor_repair_items_unloader.h"
 #include "arcade/actor_stock_items_loader.h"
+#include "arcade/carried_items_restorable.h"
 #include "arcade/player_animation.h"
 #include "arcade/player_ground_buttons_sensor.h"
 #include "arcade/player_money_collector.h"
@@ -76,6 +77,8 @@ Engine::GameObject* BuildWorker(Engine::GameObject* player) {
   auto* loader = player->AddComponent<ActorStockItemsLoader>();
   loader->_prefix = BalanceFieldPrefix::Player;
   loader->_loadItemsStartPoint = stackBase;
+  // What it carries is kept in the level snapshot and loaded again after a restart.
+  player->AddComponent<CarriedItemsRestorable>()->_loader = loader;
   player->AddComponent<ActorRepairItemsUnloader>();
   auto* unloader = player->AddComponent<ActorItemsUnloader>();
   unloader->_unloadPeriod = 0.2f;

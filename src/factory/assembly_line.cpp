@@ -1,15 +1,22 @@
 #include "factory/assembly_line.h"
 
-#include <glm/vec3.hpp>
+#include <algorithm>
+#include <string>
+
+#include <glm/glm.hpp>
 
 #include "arcade/items_spawner.h"
+#include "arcade/portable_item_unloaded_zone.h"
 #include "factory/assembly_line_controller.h"
 #include "factory/assembly_product.h"
+#include "factory/assembly_line_product_spawner.h"
 #include "factory/finished_goods_receiver.h"
+#include "factory/product_look.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
 #include "framework/initializable_component.h"
 #include "persistence/player_data.h"
+#include "persistence/serializer.h"
 #include "platform/core/game_object.h"
 #include "platform/tween/tween.h"
 
@@ -69,7 +76,8 @@ void AssemblyLine::StartSystems() {
   if (auto* npc = dynamic_cast<Engine::Component*>(_npcController))
     if (npc->GetGameObject()->ActiveInHierarchy()) _npcController->Initialize();
   _opened = true;
-  OnOpened.Invoke(*this);
+  OnOpened.Invoke(*this);  // the shop takes its price from the line here: the pile's room depends on it
+  ApplyRestoredState();
 }
 
 void AssemblyLine::ShowHelpCamera(HelpCameraModel& camera, HelpCameraTarget onTarget) {
@@ -95,8 +103,138 @@ void AssemblyLine::ItemInShop(AssemblyProduct*) {
 
 void AssemblyLine::OnProductBuilt(AssemblyProduct* product) {
   if (!product) return;
+  // Off the belt first: a product left under it would slide with every later run of the belt,
+  // on its way to the row and parked alike.
+  product->GetTransform().SetParent(nullptr, true);
   if (_finishedGoodsWarehouse && _finishedGoodsWarehouse->TakeProduct(product, _productMoveSpline)) return;
   ++_soldOnTheSpot;
   if (_playerData) _playerData->SetCoins(_playerData->Coins() + _productionCost);
   product->ReturnToPool();
+}
+
+// --- the line's record in the level snapshot ---------------------------------------------
+
+namespace {
+
+using IdleArcadeFramework::PortableItemUnloadedZone;
+
+/// What a damaged record told, once per problem, as the other stored records report it.
+void Report(const std::string& key, const std::string& problem) {
+  Engine::Json::ReportUnreadable(key + " record", problem);
+}
+
+/// Brings a stored count into 0..room, saying so when it was outside.
+int Clamped(const std::string& key, const std::string& what, int count, int room) {
+  room = std::max(0, room);
+  if (count >= 0 && count <= room) return count;
+  const int kept = std::clamp(count, 0, room);
+  Report(key, what + " " + std::to_string(count) + " is outside 0.." + std::to_string(room) + ", " +
+                  std::to_string(kept) + " kept");
+  return kept;
+}
+
+}  // namespace
+
+void AssemblyLine::FindStateParts() {
+  if (_partsFound) return;
+  _partsFound = true;
+  GetGameObject()->GetComponentsInChildren(_zones, true);
+  _pile = GetGameObject()->GetComponentInChildren<ILineMoneyPile>(true);
+}
+
+AssemblyLineSerializeModel AssemblyLine::SaveState() {
+  if (_restored) return *_restored;  // not laid out yet: what was read stays what is kept
+  AssemblyLineSerializeModel m;
+  if (!_opened) return m;
+  FindStateParts();
+  if (_pile) {
+    m.PileNotes = _pile->PileNotes();
+    m.OwedNotes = _pile->OwedNotes();
+  }
+  if (_finishedGoodsWarehouse) _finishedGoodsWarehouse->SaveParked(m.Parked);
+  m.Bunkers.reserve(_zones.size());
+  for (PortableItemUnloadedZone* zone : _zones)
+    if (auto* bunker = dynamic_cast<IMachineBunker*>(zone->Receiver()))
+      m.Bunkers.push_back({std::string(IdleArcadeFramework::GameItemsTypeName(zone->ItemType())), bunker->LoadedCount()});
+  return m;
+}
+
+GameFramework::RestorableDataModel& AssemblyLine::ToRestorableModel() {
+  _dataModel.Data = Engine::Json::Serialize(SaveState());
+  return _dataModel;
+}
+
+void AssemblyLine::RestoreByString(const std::string& serializedData) {
+  // A snapshot from before lines kept their state holds no text for them: nothing to lay out.
+  if (serializedData.empty()) return;
+  GameFramework::JsonSerializer serializer;
+  AssemblyLineSerializeModel model;
+  if (serializer.DeserializeInto(serializedData, model, KeyName() + " record") ==
+      GameFramework::ISerializer::ReadResult::Missing) {
+    Report(KeyName(), "the line starts empty");
+    return;
+  }
+  _restored = std::move(model);
+  if (_opened) ApplyRestoredState();
+}
+
+AssemblyProduct* AssemblyLine::FinishedProduct(glm::vec4 color) {
+  AssemblyLineProductSpawner* spawner = _assemblyLineController ? _assemblyLineController->_spawner : nullptr;
+  AssemblyProduct* product = spawner ? spawner->SpawnProduct() : nullptr;
+  if (!product) return nullptr;
+  product->GetTransform().SetParent(nullptr, true);  // out of the pool's holder, and never on the belt
+  if (auto* look = product->GetComponent<ProductLook>()) look->ShowFinished(glm::clamp(color, glm::vec4(0.0f), glm::vec4(1.0f)));
+  return product;
+}
+
+void AssemblyLine::ApplyRestoredState() {
+  if (!_restored) return;
+  const AssemblyLineSerializeModel state = std::move(*_restored);
+  _restored.reset();
+  const std::string& key = KeyName();
+
+  // Bunkers and tanks: parts from the line's own stocks' pools, laid in at once.
+  FindStateParts();
+  const std::vector<PortableItemUnloadedZone*>& zones = _zones;
+  for (const LineBunkerModel& b : state.Bunkers) {
+    auto at = std::find_if(zones.begin(), zones.end(), [&](PortableItemUnloadedZone* z) {
+      return IdleArcadeFramework::GameItemsTypeName(z->ItemType()) == b.Item && dynamic_cast<IMachineBunker*>(z->Receiver());
+    });
+    if (at == zones.end()) {
+      Report(key, "no bunker takes \"" + b.Item + "\", its " + std::to_string(b.Count) + " left out");
+      continue;
+    }
+    IdleArcadeFramework::IPortableItemsReceiver<IdleArcadeFramework::PortableItem>* receiver = (*at)->Receiver();
+    const int count = Clamped(key, "bunker " + b.Item + " count", b.Count, receiver->Capacity());
+    for (int i = 0; i < count; ++i) {
+      IdleArcadeFramework::PortableItem* item = nullptr;
+      for (IdleArcadeFramework::ItemsSpawner* stock : _itemsSpawners)
+        if (stock && (item = stock->TakePooledItem((*at)->ItemType()))) break;
+      if (!item) break;
+      Engine::GameObject* anchor = receiver->GetLoadAnchor();
+      item->GetTransform().SetPositionAndRotation(anchor->GetTransform().Position(), anchor->GetTransform().Rotation());
+      receiver->Loaded(item);
+    }
+  }
+
+  // The parked products, finished in their colours, each in its slot.
+  const int parkedRoom = std::min<int>(kMaxRecordCount, static_cast<int>(state.Parked.size()));
+  if (parkedRoom < static_cast<int>(state.Parked.size()))
+    Report(key, std::to_string(state.Parked.size()) + " parked products, the first " + std::to_string(parkedRoom) + " kept");
+  for (int i = 0; i < parkedRoom; ++i) {
+    const LineParkedProductModel& m = state.Parked[static_cast<std::size_t>(i)];
+    AssemblyProduct* product = FinishedProduct(m.Color);
+    if (!product) break;
+    if (!_finishedGoodsWarehouse || !_finishedGoodsWarehouse->ParkRestored(m.Slot, product, m.Yaw)) {
+      Report(key, "parking slot " + std::to_string(m.Slot) + " does not exist or is taken, its product left out");
+      product->ReturnToPool();
+    }
+  }
+
+  // The pile, with what was still owed to it.
+  if (ILineMoneyPile* pile = _pile) {
+    const int onPile = Clamped(key, "PileNotes", state.PileNotes, pile->NotesRoom());
+    const int owed = Clamped(key, "OwedNotes", state.OwedNotes, pile->NotesRoom() - onPile);
+    pile->RestorePile(onPile + owed);
+  }
 }

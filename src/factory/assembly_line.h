@@ -4,10 +4,16 @@
 // its clients. Finished products go to the warehouse (or are sold on the spot when it does not
 // take them). Its snapshot key is the key of its definition in the line table (lines/), which
 // ties it to a stage, a buy button and its feeds.
+//
+// Its record in the level snapshot keeps what the player sees as theirs (line_state.h): read at
+// level start, it is laid out again once the line has risen and its systems run. A record
+// written before lines kept anything (empty) changes nothing.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "factory/help_camera_model.h"
+#include "factory/line_state.h"
 #include "factory/signal_links.h"
 #include "framework/events.h"
 #include "persistence/restorable.h"
@@ -24,6 +30,7 @@ class PlayerData;
 }  // namespace GameFramework
 namespace IdleArcadeFramework {
 class ItemsSpawner;
+class PortableItemUnloadedZone;
 }
 class AssemblyLineController;
 class AssemblyProduct;
@@ -77,6 +84,17 @@ class AssemblyLine : public GameFramework::Restorable {
   /// Products sold on the spot because the warehouse did not take them, since launch.
   int SoldOnTheSpot() const { return _soldOnTheSpot; }
 
+  // The line's record in the level snapshot.
+  GameFramework::RestorableDataModel& ToRestorableModel() override;
+  void RestoreByString(const std::string& serializedData) override;
+  /// What the record keeps now; a record read at level start and not laid out yet is kept as read.
+  AssemblyLineSerializeModel SaveState();
+  /// A record read and waiting for the line to open.
+  bool HasStateToRestore() const { return _restored.has_value(); }
+  /// Room per place of a record that can be trusted: more than this many parked products or
+  /// parts in one bunker is damage, not play.
+  static constexpr int kMaxRecordCount = 1000;
+
   /// A finished product leaves the last machine: to the warehouse, else sold for ProductionCost.
   void OnProductBuilt(AssemblyProduct* product);
   /// A product of this line has reached the warehouse.
@@ -98,6 +116,10 @@ class AssemblyLine : public GameFramework::Restorable {
 
  private:
   void StartSystems();
+  /// Lays out the record read at level start: bunkers, parked products, the pile.
+  void ApplyRestoredState();
+  /// A product of this line's pool, finished in `color`, out in the world.
+  AssemblyProduct* FinishedProduct(glm::vec4 color);
 
   Engine::GameObject* _greenZone;
   bool _isActive = false;
@@ -106,6 +128,12 @@ class AssemblyLine : public GameFramework::Restorable {
   bool _opened = false;
   bool _builtSubscribed = false;
   int _soldOnTheSpot = 0;
+  std::optional<AssemblyLineSerializeModel> _restored;  ///< read at level start, laid out once the line runs
+  /// Its drop zones and its shop's pile, found once: every save reads them.
+  std::vector<IdleArcadeFramework::PortableItemUnloadedZone*> _zones;
+  ILineMoneyPile* _pile = nullptr;
+  bool _partsFound = false;
+  void FindStateParts();
   GameFramework::PlayerData* _playerData = nullptr;
   GameFramework::Events* _events = nullptr;
   SignalLinks _links;

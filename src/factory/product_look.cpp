@@ -40,3 +40,11 @@ void ProductLook::Paint(Engine::MeshRenderer* renderer, int material, glm::vec4 
   if (duration <= 0.0f) renderer->SetColor(color, material);
   else Engine::Tweens::Color(*renderer, color, duration, material);
 }
+
+void ProductLook::ShowFinished(glm::vec4 color) {
+  SetColor(color, 0.0f);
+  // The part reports go nowhere: no machine waits for them.
+  if (auto* wheels = dynamic_cast<ICanSetWheels*>(this)) wheels->SetWheels({});
+  if (auto* glass = dynamic_cast<ICanSetGlass*>(this)) glass->SetGlass({});
+  if (auto* doors = dynamic_cast<ICanSetDoors*>(this)) doors->SetDoors({});
+}

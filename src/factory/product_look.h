@@ -23,6 +23,10 @@ class ProductLook : public Engine::Component, public ICanPaint, public ICanSetWh
 
   void PrepareToUse() override;
   bool LockResetOnEnable() const { return _lockResetOnEnable; }
+  /// The colour it was last painted (the end of a paint still under way).
+  glm::vec4 PaintColor() const { return _paintColor; }
+  /// Shows it as it leaves the last machine, at once: painted `color`, every part of its kind on.
+  void ShowFinished(glm::vec4 color);
 
  protected:
   /// Room for a part report and a late paint at once: a pooled product then starts them in
@@ -36,6 +40,8 @@ class ProductLook : public Engine::Component, public ICanPaint, public ICanSetWh
   /// Tweens one material's colour (at once for a zero duration), replacing a running colour tween.
   static void Paint(Engine::MeshRenderer* renderer, int material, glm::vec4 color, float duration);
   static void SetShown(std::span<Engine::GameObject* const> parts, bool shown);
+
+  glm::vec4 _paintColor{1, 1, 1, 1};  ///< set by each look's SetColor
 
  private:
   Engine::Task ReportMounted(PartMountedCallback onComplete);

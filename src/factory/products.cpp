@@ -10,7 +10,10 @@ Engine::MeshRenderer* RendererOf(Engine::GameObject* o) { return o ? o->GetCompo
 }  // namespace
 
 // --- bicycle -------------------------------------------------------------------
-void BicycleProduct::SetColor(glm::vec4 color, float duration) { Paint(RendererOf(_frame), 0, color, duration); }
+void BicycleProduct::SetColor(glm::vec4 color, float duration) {
+  _paintColor = color;
+  Paint(RendererOf(_frame), 0, color, duration);
+}
 
 void BicycleProduct::SetWheels(PartMountedCallback onComplete) {
   Engine::GameObject* const wheels[] = {_forwardWheel, _rearWheel};
@@ -23,7 +26,10 @@ void BicycleProduct::HideParts() {
 }
 
 // --- motorcycle ----------------------------------------------------------------
-void MotorcycleProduct::SetColor(glm::vec4 color, float duration) { Paint(RendererOf(_frame), 0, color, duration); }
+void MotorcycleProduct::SetColor(glm::vec4 color, float duration) {
+  _paintColor = color;
+  Paint(RendererOf(_frame), 0, color, duration);
+}
 
 void MotorcycleProduct::SetWheels(PartMountedCallback onComplete) {
   Engine::GameObject* const wheels[] = {_forwardWheel, _rearWheel};
@@ -42,6 +48,7 @@ void MotorcycleProduct::HideParts() {
 
 // --- old car -------------------------------------------------------------------
 void OldCarProduct::SetColor(glm::vec4 color, float duration) {
+  _paintColor = color;
   if (_paintTask) StopRoutine(_paintTask);
   _paintTask = {};
   if (duration <= 0.0f) {

@@ -1,5 +1,7 @@
 #include "game/game_level.h"
 
+#include <algorithm>
+
 #include "balance/game_balance.h"
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
@@ -60,18 +62,34 @@ void GameLevel::Initialize() {
 }
 
 void GameLevel::CollectRestorables(std::vector<IRestorable*>& out) const {
-  // Active objects only, in hierarchy order: a hidden line neither saves nor restores.
-  GetGameObject()->GetComponentsInChildren<IRestorable>(out, false);
+  // Active objects only, in hierarchy order: a hidden line neither saves nor restores. The
+  // level's objects are all built with it, so the list of every restorable is made once.
+  if (!_restorablesGathered) {
+    _allRestorables.clear();
+    GetGameObject()->GetComponentsInChildren<IRestorable>(_allRestorables, true);
+    _restorablesGathered = true;
+  }
+  out.reserve(out.size() + _allRestorables.size());
+  for (IRestorable* r : _allRestorables)
+    if (auto* c = dynamic_cast<Engine::Component*>(r); c && c->GetGameObject()->ActiveInHierarchy()) out.push_back(r);
 }
 
-void GameLevel::Save() {
-  if (!_gameDataBase) return;
+std::string GameLevel::Snapshot() const {
   std::vector<IRestorable*> restorables;
   CollectRestorables(restorables);
   RestorableDataModels snapshot;
   snapshot.Models.reserve(restorables.size());
   for (IRestorable* r : restorables) snapshot.Models.push_back(r->ToRestorableModel());
-  _gameDataBase->FactoryData().SetSerializedData(_serializer.Serialize(snapshot));
+  return Engine::Json::Serialize(snapshot);
+}
+
+void GameLevel::Save() {
+  if (!_gameDataBase) return;
+  _gameDataBase->FactoryData().SetSerializedData(Snapshot());
+}
+
+void GameLevel::OnDestroy() {
+  if (_gameDataBase) _gameDataBase->OnSaving.RemoveKey(this);
 }
 
 void GameLevel::Restore() {
@@ -102,6 +120,22 @@ void GameLevel::Restore() {
   for (IRestorable* r : restorables)
     if (const RestorableDataModel* m = _restorableDataModels.GetByKeyName(r->DataModel().KeyName))
       r->RestoreByString(m->Data);
+  // The lines the factory has just reopened are active now: each gets its own record too.
+  std::vector<IRestorable*> opened;
+  CollectRestorables(opened);
+  for (IRestorable* r : opened)
+    if (std::find(restorables.begin(), restorables.end(), r) == restorables.end())
+      if (const RestorableDataModel* m = _restorableDataModels.GetByKeyName(r->DataModel().KeyName))
+        r->RestoreByString(m->Data);
+
+  // From now on every save stores the level as it is (parked products, piles, bunkers, the
+  // worker's load), not only the purchases.
+  _gameDataBase->OnSaving.RemoveKey(this);
+  _gameDataBase->OnSaving.Add(
+      [level = Engine::ObjectRef<GameLevel>(this)] {
+        if (auto* l = level.Get()) l->_gameDataBase->FactoryData().Refresh(l->Snapshot());
+      },
+      this);
 }
 
 void GameLevel::FirstStartInitialization() {

@@ -26,6 +26,8 @@ class GameLevel : public LevelBase {
   void Initialize() override;
   /// Takes a snapshot of the active restorable components under this object and stores it.
   void Save();
+  /// The snapshot text of the active restorable components now.
+  std::string Snapshot() const;
   /// Restores the stored snapshot; on a first start (nothing stored) initialises the level
   /// and takes the first snapshot.
   void Restore();
@@ -43,6 +45,12 @@ class GameLevel : public LevelBase {
 
  private:
   void CollectRestorables(std::vector<IRestorable*>& out) const;
+  void OnDestroy() override;
+
+  /// Every restorable under the level, hidden ones too, in hierarchy order: gathered once, so
+  /// that the snapshot each save takes only checks which are active.
+  mutable std::vector<IRestorable*> _allRestorables;
+  mutable bool _restorablesGathered = false;
 
   Factory* _factory;
   std::unique_ptr<BuyButtonsController> _buyButtons;

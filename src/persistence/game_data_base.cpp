@@ -104,6 +104,11 @@ void GameDataBase::Read() {
 
 void GameDataBase::Save() {
   if (!_saveRestore) return;
+  if (!_saving) {  // a listener that changes a record while refreshing does not save again
+    _saving = true;
+    OnSaving.Invoke();
+    _saving = false;
+  }
   _saveRestore->Save(PlayerDataKey, _serializer.Serialize(_playerData));
   _saveRestore->Save(FactoryDataKey, _factoryData.SerializedData());
   _saveRestore->Save(StagesDataKey, _serializer.Serialize(_stagesData));

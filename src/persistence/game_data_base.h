@@ -35,8 +35,11 @@ class GameDataBase {
   /// The same over the given store (tests, benchmarks).
   void Initialize(ISaveRestore* saveRestore);
   void Read();
-  /// Writes the three records, in key order, then flushes the store.
+  /// Writes the three records, in key order, then flushes the store. OnSaving is raised first.
   void Save();
+  /// Raised as each save begins, before anything is written: the level refreshes its snapshot
+  /// text then (quietly, see FactoryData::Refresh), so every save stores the level as it is.
+  Engine::Signal<> OnSaving;
 
  private:
   void OnChanged() { Save(); }
@@ -49,6 +52,7 @@ class GameDataBase {
   JsonSerializer _serializer;
   int _startCoins = 0;
   bool _initialized = false;
+  bool _saving = false;
 
  public:
   class PlayerData& PlayerData() { return _playerData; }

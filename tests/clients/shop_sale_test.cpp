@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -52,7 +56,7 @@ Engine::Prefab DriverPrefab(Kind kind) {
 /// A line's shop on a floor: a row of 3 slots along +x at z = 0, the queue beside it, an exit
 /// path, a money pile of `pileSize` places.
 struct ShopRig {
-  explicit ShopRig(Kind kind = Kind::Bicycle, int price = 500, int pileSize = 12) {
+  explicit ShopRig(Kind kind = Kind::Bicycle, int price = 500, int pileSize = 12, Engine::Prefab client = ClientPrefab()) {
     GameFramework::GameSystems::ResetForTests();
     BuildFloor();
     Build b(world);
@@ -63,7 +67,7 @@ struct ShopRig {
     products = GameFramework::SimplePool<AssemblyProduct>(FactoryTest::BareProductPrefab(), 3, &productsHolder->GetTransform());
     products.Initialize();
     clientsHolder = Engine::GameObject::Create("Clients");
-    clients = GameFramework::SimplePool<GameNavMeshNPC>(ClientPrefab(), 3, &clientsHolder->GetTransform());
+    clients = GameFramework::SimplePool<GameNavMeshNPC>(std::move(client), 3, &clientsHolder->GetTransform());
     clients.Initialize();
     auto* go = Engine::GameObject::Create("Shop");
     go->GetTransform().SetPosition({0, 0, -6});
@@ -154,6 +158,83 @@ TEST(ProductsShop, SaleRunsPayFreeTheSlotRideAndBackToThePools) {
   EXPECT_FALSE(product->GetGameObject()->ActiveSelf());
   EXPECT_EQ(product->GetTransform().LocalScale(), glm::vec3(1.0f));
   EXPECT_FALSE(r.clients.TakeObject()->GetComponent<Engine::Animator>()->GetBool("RideBicycle"));
+}
+
+/// A client made without its navigation walker or without its agent: it can never walk to a product.
+Engine::Prefab LameClientPrefab(bool walker, bool agent) {
+  return {"LameClient", [walker, agent](Engine::Transform* parent) {
+            auto* go = Engine::GameObject::Create("LameClient", parent);
+            if (agent) go->AddComponent<Engine::NavMeshAgent>();
+            if (walker) go->AddComponent<ActorNavmeshMovement>();
+            go->AddComponent<GameNavMeshNPC>();
+            return go;
+          }};
+}
+
+TEST(ProductsShop, AClientThatCannotWalkIsNotServedAndPlayGoesOn) {
+  struct Case {
+    const char* name;
+    bool walker, agent;
+  };
+  const Case cases[] = {{"without a walker", false, true}, {"without an agent", true, false}, {"with neither", false, false}};
+  for (const Case& c : cases) {
+    // Run apart: a sale that spins for ever inside one frame would hang the test rather than fail it.
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          ShopRig r(Kind::Bicycle, 500, 12, LameClientPrefab(c.walker, c.agent));
+          r.Park();
+          r.Queue();
+          r.Enter();
+          Seconds(r.world, 2);
+          const bool quiet = r.shop->SalesStarted() == 0 && r.grid->CountReadyItems() == 0 &&
+                             r.warehouse->IsHaveProduct() && r.clients.IdleCount() == 3u &&
+                             r.queue->CountClientsReadyToBuy() == 0;
+          if (!quiet)
+            std::fprintf(stderr, "sales %d, notes %d, for sale %d, idle clients %zu, queued %d\n", r.shop->SalesStarted(),
+                         r.grid->CountReadyItems(), r.warehouse->IsHaveProduct() ? 1 : 0, r.clients.IdleCount(),
+                         r.queue->CountClientsReadyToBuy());
+          std::fflush(stderr);
+          std::_Exit(quiet ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.name << ": the sale should send the client back and keep the product for sale";
+  }
+}
+
+TEST(ProductsShop, AQueuedClientSentBackToItsPoolIsNotServed) {
+  ShopRig r;
+  GameNavMeshNPC* gone = r.Queue();
+  GameNavMeshNPC* next = r.Queue();
+  Seconds(r.world, 0.5);
+  gone->BackToPool();  // taken away while queued (a collector, a reset)
+  EXPECT_EQ(r.queue->CountClientsReadyToBuy(), 1);
+  r.Park();
+  r.Enter();
+  ASSERT_TRUE(Until(r.world, [&] { return r.shop->SalesCompleted() == 1; }, 20));
+  Seconds(r.world, 1);
+  // One product, one sale, one payment: the client left in the queue bought it.
+  EXPECT_EQ(r.shop->SalesStarted(), 1);
+  EXPECT_EQ(r.grid->CountReadyItems(), 5);
+  EXPECT_EQ(r.clients.IdleCount(), 3u) << "both clients back in the pool";
+  (void)next;
+
+  // A client back from the pool and queued again stands in the queue once, not twice.
+  r.Exit();
+  GameNavMeshNPC* again = r.Queue();
+  again->BackToPool();
+  std::vector<GameNavMeshNPC*> others;  // the pool hands out the copy idle longest: take the others first
+  while (r.clients.IdleCount() > 1) others.push_back(r.clients.TakeObject());
+  GameNavMeshNPC* back = r.Queue();
+  ASSERT_EQ(back, again);
+  for (GameNavMeshNPC* o : others) o->BackToPool();
+  EXPECT_EQ(r.queue->CountClientsReadyToBuy(), 1);
+  r.Park();
+  r.Park();
+  r.Enter();
+  Seconds(r.world, 3);
+  EXPECT_EQ(r.shop->SalesStarted(), 2) << "one client, one more sale";
+  EXPECT_EQ(r.grid->CountReadyItems(), 10);
 }
 
 TEST(ProductsShop, ThreeQueuedClientsTakeThreeSlotsFromTheFarEnd) {
@@ -379,6 +460,46 @@ TEST(MoneySensorZone, SaleMoneyShowsItsValueAndReachesThePlayersCoinsAndTheStore
   Seconds(r.world, 1.6);
   EXPECT_EQ(popup->_messages.IdleCount(), 2u);
   EXPECT_EQ(r.payment->_pool.IdleCount(), 12u);
+}
+
+TEST(ProductsShop, CoinsPlusThePilesNotesAndThoseOwedStayWhatTheSaleMadeAtEverySaveAndFrame) {
+  // What a restart keeps: a save at any moment of a sale, or of the worker taking the pile,
+  // holds the sale's money once, as coins or as notes on, owed to or flying from the pile.
+  ShopRig r(Kind::Bicycle, 500, 3);  // a pile of 3 places: part of the payment waits, owed
+  MemoryStore store;
+  GameFramework::GameDataBase data;
+  data.Initialize(&store);
+  data.PlayerData().SetCoins(40);
+  MoneySensorZone* zone = nullptr;
+  IdleArcadeFramework::Player::PlayerMoneyCollector* collector = nullptr;
+  {
+    Build b(r.world);
+    zone = Engine::GameObject::Create("MoneyZone")->AddComponent<MoneySensorZone>();
+    zone->_gridPlacement = r.grid;
+    zone->_toIndex = {3, 1, 1};
+    collector = Engine::GameObject::Create("Worker")->AddComponent<IdleArcadeFramework::Player::PlayerMoneyCollector>();
+  }
+  collector->MoneyCollected().Add([&](int v) { data.PlayerData().SetCoins(data.PlayerData().Coins() + v); });
+  auto worth = [&] { return data.PlayerData().Coins() + (r.shop->PileNotes() + r.shop->OwedNotes()) * r.shop->NoteValue(); };
+  std::vector<int> atSaves;
+  data.OnSaving.Add([&] { atSaves.push_back(worth()); });
+  r.Park();
+  r.Queue();
+  r.Enter();
+  EXPECT_EQ(worth(), 540) << "called and paying: the whole price is owed or on the pile";
+  int worst = 0;
+  for (int take = 0; take < 3; ++take) {
+    for (int f = 0; f < 60; ++f) {
+      r.world.Step(kFrame);
+      worst = std::max(worst, std::abs(worth() - 540));
+    }
+    zone->ObstacleTouch(collector);  // the worker steps on the pile; the owed rest follows
+  }
+  Seconds(r.world, 2);
+  EXPECT_EQ(worst, 0);
+  EXPECT_EQ(data.PlayerData().Coins(), 540);
+  ASSERT_GE(atSaves.size(), 5u) << "each note credited saves";
+  for (int w : atSaves) EXPECT_EQ(w, 540);
 }
 
 TEST(MoneyPaymentFX, TwoPaysFlyTwoCoinsThatReturnAfterTheirFlight) {

@@ -75,7 +75,7 @@ TEST_F(GameAppTest, AFirstRunStoresTheThreeRecordsAndShowsTheStartCoins) {
             R"({"Bicycle Assembly Line":false,"Motocycle Assembly Line":false,"OldCar Assembly Line":false})");
   EXPECT_EQ(summary["stage_products"].dump(), R"({"bicycle":0,"motorcycle":0,"oldCar":0})");
   EXPECT_EQ(summary["lines"]["motorcycle"].dump(),
-            R"({"open":false,"built":0,"broken":0,"repairs":0,"bunkers":{"Paint Station":0,"Wheels Station":0,"Glass Station":0},"parked":0,"sold":0,"queue":0})");
+            R"({"open":false,"built":0,"broken":0,"repairs":0,"bunkers":{"Paint Station":0,"Wheels Station":0,"Glass Station":0},"parked":0,"sold":0,"queue":0,"pile":0})");
   EXPECT_EQ(summary["lines"].size(), 3u);
 
   auto player = nlohmann::json::parse(Stored(GameDataBase::PlayerDataKey));
@@ -83,10 +83,13 @@ TEST_F(GameAppTest, AFirstRunStoresTheThreeRecordsAndShowsTheStartCoins) {
   auto stages = nlohmann::json::parse(Stored(GameDataBase::StagesDataKey));
   EXPECT_EQ(stages["CurStage"], 0);
   EXPECT_EQ(stages["StagesData"].size(), 3u);
-  // The snapshot: the factory's model only, its text a JSON document with all lines closed.
+  // The snapshot: the factory's model, its text a JSON document with all lines closed, and the
+  // worker's, carrying nothing; no line is open to keep a record.
   auto snapshot = nlohmann::json::parse(Stored(GameDataBase::FactoryDataKey));
-  ASSERT_EQ(snapshot["Models"].size(), 1u);
+  ASSERT_EQ(snapshot["Models"].size(), 2u);
   EXPECT_EQ(snapshot["Models"][0]["KeyName"], "Factory");
+  EXPECT_EQ(snapshot["Models"][1]["KeyName"], "Player");
+  EXPECT_EQ(snapshot["Models"][1]["Data"], R"({"Carried":[]})");
   auto factory = nlohmann::json::parse(snapshot["Models"][0]["Data"].get<std::string>());
   ASSERT_EQ(factory["AssembleLines"].size(), 3u);
   for (const auto& line : factory["AssembleLines"]) EXPECT_EQ(line["IsOpen"], false);
@@ -140,7 +143,7 @@ TEST_F(GameAppTest, UnreadableDataStartsWithDefaultsForWhatWasUnreadableOnly) {
   nlohmann::ordered_json badSnapshot = Run();
   EXPECT_EQ(badSnapshot["coins"], 42);  // a damaged snapshot is no first start: coins stay
   EXPECT_EQ(badSnapshot["lines_open"]["Bicycle Assembly Line"], false);
-  EXPECT_EQ(nlohmann::json::parse(Stored(GameDataBase::FactoryDataKey))["Models"].size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(Stored(GameDataBase::FactoryDataKey))["Models"].size(), 2u);  // factory and worker
   testing::internal::GetCapturedStderr();
 }
 

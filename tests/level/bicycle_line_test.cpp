@@ -298,11 +298,18 @@ TEST_F(BicycleLine, SellsEachParkedBicycleToAQueuedClientWhoPaysRidesAwayAndTheP
     return false;
   };
   float worstOffPath = 0.0f;
+  int vanished = 0;  // riders whose client or product went back to its pool before the ride's end
+  std::vector<bool> seen(riders.size(), false);
   while (riding() && world->TimeSinceStart() < rideEnd) {
     world->Step(LevelTest::kFrame);
     for (std::size_t i = 0; i < riders.size(); ++i) {
       ClientDriver* d = riders[i];
       if (!d->GetGameObject()->ActiveInHierarchy()) continue;
+      auto out = [](Engine::ObjectRef<Engine::GameObject>& o) { return o.Get() && o.Get()->ActiveInHierarchy(); };
+      if (!seen[i] && (!out(products[i]) || !out(clients[i]))) {
+        seen[i] = true;
+        ++vanished;
+      }
       const glm::vec3 at = d->GetTransform().Position();
       glm::vec3 nearest{0.0f};
       const float t = shop->_drivePath->Project(at, &nearest);
@@ -314,6 +321,7 @@ TEST_F(BicycleLine, SellsEachParkedBicycleToAQueuedClientWhoPaysRidesAwayAndTheP
     }
   }
   EXPECT_FALSE(riding()) << "a rider never reached the end of the exit path";
+  EXPECT_EQ(vanished, 0) << "riders went back to their pools still seated, before their ride's end";
   for (std::size_t i = 0; i < riders.size(); ++i) EXPECT_GT(along[i], 0.95f) << "rider " << i << " left before the path's end";
   EXPECT_LT(worstOffPath, 0.5f) << "a rider left the exit path";
   for (auto& p : products) EXPECT_FALSE(p.Get() && p.Get()->ActiveInHierarchy()) << "a sold product stayed out";
@@ -335,4 +343,34 @@ TEST_F(BicycleLine, SellsEachParkedBicycleToAQueuedClientWhoPaysRidesAwayAndTheP
   ASSERT_TRUE(record.is_object()) << *stored;
   ASSERT_TRUE(record.contains("_coins")) << *stored;
   EXPECT_EQ(record["_coins"].get<int>(), coinsBefore + sold * cost) << *stored;
+}
+
+TEST_F(BicycleLine, ParkedBicyclesStayOnTheirSlotsWhileTheBeltRunsOn) {
+  // Two parked, then the line keeps building: the belt stops and runs again several times.
+  for (int round = 0; round < 6 && Parked() < 2 && !HasFatalFailure(); ++round) {
+    Feed(paint);
+    Feed(wheels);
+  }
+  ASSERT_GE(Parked(), 2);
+  const int builtBefore = controller->BuiltCount();
+  float worst = 0.0f;
+  auto measure = [&] {
+    for (const WarehoucePlacementSlot& slot : row->PlacementSlots())
+      if (AssemblyProduct* p = slot.Product.Get()) {
+        const glm::vec3 at = p->GetTransform().Position();
+        worst = std::max(worst, glm::distance(glm::vec2(at.x, at.z), glm::vec2(slot.Position.x, slot.Position.z)));
+      }
+  };
+  for (int round = 0; round < 3 && !HasFatalFailure(); ++round) {
+    Feed(paint);
+    measure();
+    Feed(wheels);
+    measure();
+    for (int s = 0; s < 60; ++s) {
+      Step(0.25);
+      measure();
+    }
+  }
+  EXPECT_GT(controller->BuiltCount(), builtBefore) << "the belt never ran on; the check proves nothing";
+  EXPECT_LT(worst, 0.03f) << "a parked bicycle moved off its slot";
 }

@@ -210,11 +210,14 @@ TEST_F(BootTest, BuyingALineSnapshotsItOpenBeforeAnnouncingIt) {
   EXPECT_TRUE(factory->Line(0)->GreenZone()->ActiveSelf());
   EXPECT_NE(snapshotWhenAnnounced.find(R"(\"KeyName\":\"Motocycle Assembly Line\",\"IsOpen\":true)"), std::string::npos)
       << snapshotWhenAnnounced;
-  // The snapshot holds the factory's model and one for the open line, in hierarchy order.
+  // The snapshot holds the factory's model, one for the open line and the worker's, in
+  // hierarchy order; the line, still rising, keeps nothing yet.
   RestorableDataModels models = *JsonSerializer().Deserialize<RestorableDataModels>(snapshotWhenAnnounced);
-  ASSERT_EQ(models.Models.size(), 2u);
+  ASSERT_EQ(models.Models.size(), 3u);
   EXPECT_EQ(models.Models[0].KeyName, Factory::DefaultKey);
   EXPECT_EQ(models.Models[1].KeyName, "Motocycle Assembly Line");
+  EXPECT_EQ(models.Models[1].Data, R"({"PileNotes":0,"OwedNotes":0,"Parked":[],"Bunkers":[]})");
+  EXPECT_EQ(models.Models[2].KeyName, "Player");
   EXPECT_EQ(DataBase().StagesData().CurStage, GameStagesType::motorcycle);
 
   // The next start reopens only that line and plays its rise.
