@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/device/publisher_services.h"
 #include "platform/device/text_resources.h"
 #include "platform/store/pref_store.h"
 
@@ -43,9 +44,15 @@ bool PrepareGame(const GameOptions& options, std::string* error) {
     store.DeleteAll();
     store.Flush();
   }
+  auto& publisher = Engine::PublisherServices::Instance();
+  publisher.SetReportFile((fs::path(dataDir) / AnalyticsFileName).string());
+  publisher.SetReadyDelay(options.publisherDelay);
   return true;
 }
 
-void ShutdownGame() { Engine::PrefStore::CloseShared(); }
+void ShutdownGame() {
+  Engine::PublisherServices::Instance().SetReportFile({});
+  Engine::PrefStore::CloseShared();
+}
 
 }  // namespace Content

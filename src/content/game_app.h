@@ -13,7 +13,11 @@ struct GameOptions {
   std::string dataDir;    ///< the store lives here; created when missing
   std::string assetsDir;  ///< designer data; empty = the built-in location
   bool reset = false;     ///< delete the save before starting
+  double publisherDelay = 0;  ///< game seconds before the publisher stand-in is ready [Limit: >= 0]
 };
+
+/// The publisher stand-in's report file in the data folder.
+constexpr const char* AnalyticsFileName = "analytics.jsonl";
 
 /// Creates the data folder, opens the store there (deleting the save first when asked), and
 /// loads and checks every asset. On failure returns false with a message naming the file and

@@ -12,6 +12,7 @@
 #include "persistence/save_load.h"
 #include "persistence/serializer.h"
 #include "platform/core/world.h"
+#include "platform/device/device_haptics.h"
 #include "platform/device/haptic_service.h"
 #include "stages/game_stages.h"
 
@@ -43,7 +44,7 @@ void GameSystemsInitializer::Awake() {
   _eventSystem = std::make_unique<Events>();
   services->Register<Events>(_eventSystem.get());
   // 2. haptics, subscribed to the bus
-  _hapticService = std::make_unique<Engine::HapticService>();
+  _hapticService = std::make_unique<Engine::HapticService>(Engine::DeviceHaptics());
   _gameHaptic = std::make_unique<GameHaptic>(_hapticService.get());
   services->Register<GameHaptic>(_gameHaptic.get());
   // 3. the settings asset
