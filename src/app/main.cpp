@@ -156,6 +156,14 @@ int main(int argc, char** argv) {
       frameStart = now;
       dt = std::clamp(dt, 1e-4, kMaxStep);
     }
+    if (world.Paused()) {
+      // The player left the window (focus lost, minimised, in the background): no game time
+      // passes and nothing is drawn; the step only listens for the return.
+      world.Step(dt);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      frameStart = Clock::now();
+      continue;
+    }
     if (pilot) pilot->Tick();
     world.Step(dt);
     if (haptics) haptics->Poll();

@@ -12,9 +12,11 @@
 #include "persistence/save_load.h"
 #include "persistence/serializer.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/device/device_haptics.h"
 #include "platform/device/haptic_service.h"
 #include "stages/game_stages.h"
+#include "ui/player_settings.h"
 
 namespace GameFramework {
 
@@ -23,8 +25,12 @@ GameSystemsInitializer::GameSystemsInitializer(const GameSettings* gameSettings,
     : _gameSettings(gameSettings), _waitForSDKInitialize(waitForSDKInitialize), _gameDataBase(std::move(gameDataBase)) {}
 
 GameSystemsInitializer::~GameSystemsInitializer() {
+  if (!_inputLife.expired())
+    if (auto* world = Engine::World::CurrentOrNull())
+      if (auto* input = world->FindModule<Engine::Input>()) input->OnWillEnterBackground.Remove(_background);
   // Services unsubscribe from the bus and the records in their destructors: tear down in
   // reverse building order, the database (and its records) after everything that uses it.
+  _playerSettings.reset();
   _gameStages.reset();
   _balanceService.reset();
   _gameHaptic.reset();
@@ -74,7 +80,19 @@ void GameSystemsInitializer::Awake() {
   // 9. stage progress (resolves the database and the bus)
   _gameStages = std::make_unique<GameStages>(_gameSettings ? &_gameSettings->StagesSettings() : nullptr);
   services->Register<GameStages>(_gameStages.get());
-  // 10.
+  // 10. the player's settings (sound, haptics), applied now and on every change
+  _playerSettings = std::make_unique<GameUI::PlayerSettings>(_saveRestore.get());
+  _playerSettings->Read();
+  _playerSettings->OnChanged.Add([this] { ApplySettings(); }, this);
+  services->Register<GameUI::PlayerSettings>(_playerSettings.get());
+  ApplySettings();
+  // 11. a phone about to put the game in the background: write the save while we still may
+  if (auto* world = Engine::World::CurrentOrNull())
+    if (auto* input = world->FindModule<Engine::Input>()) {
+      _background = input->OnWillEnterBackground.Add([this] { SaveDatabase(); }, this);
+      _inputLife = input->OnWillEnterBackground.Life();
+    }
+  // 12.
   if (!OnInitialize.Empty()) OnInitialize.Invoke();
 }
 
@@ -106,8 +124,14 @@ void GameSystemsInitializer::BalanceChanged(const Gameplay::Balance::BalanceFiel
   _eventSystem->SetEvent(std::move(record));
 }
 
+void GameSystemsInitializer::ApplySettings() {
+  if (!_playerSettings) return;
+  if (_hapticService) _hapticService->SetEnabled(_playerSettings->HapticsEnabled());
+}
+
 void GameSystemsInitializer::SaveDatabase() {
-  if (_gameDataBase) _gameDataBase->Save();
+  if (_gameDataBase) _gameDataBase->Save();  // writes the records and flushes the store
+  if (_saveRestore) _saveRestore->SaveForce();  // and what others wrote through meanwhile
 }
 
 }  // namespace GameFramework

@@ -18,6 +18,9 @@ struct BalanceFieldSaveModel;
 }  // namespace Gameplay::Balance
 class GameHaptic;
 class GameStages;
+namespace GameUI {
+class PlayerSettings;
+}
 
 namespace GameFramework {
 
@@ -49,6 +52,7 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
   GameDataBase* DataBase() const { return _gameDataBase.get(); }
   /// The haptics adapter's device service (its null backend records what was played).
   Engine::HapticService* Haptics() const { return _hapticService.get(); }
+  GameUI::PlayerSettings* Settings() const { return _playerSettings.get(); }
 
  protected:
   void Awake() override;
@@ -56,6 +60,7 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
 
  private:
   void LoadLevel();
+  void ApplySettings();
   void BalanceChanged(const Gameplay::Balance::BalanceFieldSaveModel& field);
   Engine::Task WaitForSDK();
 
@@ -74,6 +79,9 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
   std::unique_ptr<JsonSerializer> _serializer;
   std::unique_ptr<Gameplay::Balance::BalanceService> _balanceService;
   std::unique_ptr<GameStages> _gameStages;
+  std::unique_ptr<GameUI::PlayerSettings> _playerSettings;
+  std::weak_ptr<const void> _inputLife;  ///< expires with the input facility we listen to
+  Engine::SubscriptionId _background = 0;
 };
 
 }  // namespace GameFramework

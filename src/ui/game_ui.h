@@ -23,6 +23,7 @@ class GameUI : public Engine::Component {
   Gameplay::Balance::UpgradeDialogView* _upgradeDialogView = nullptr;
   GameFramework::UIDialogBase* _hireHelperDialogView = nullptr;  ///< the hire dialog, set by whoever builds it
   NewProductionPopupView* _newProductionPopup = nullptr;
+  class SettingsPresenter* _settings = nullptr;  ///< the gear and its dialog
 
   LevelStartDialog* StartDialog() const { return _startDialog; }
   class LevelDoneDialog* LevelDoneDialog() const { return _levelDoneDialog; }
@@ -31,6 +32,7 @@ class GameUI : public Engine::Component {
   Gameplay::Balance::UpgradeDialogView* UpgradeDialogView() const { return _upgradeDialogView; }
   GameFramework::UIDialogBase* HireDialogView() const { return _hireHelperDialogView; }
   NewProductionPopupView* ProductionPopup() const { return _newProductionPopup; }
+  class SettingsPresenter* Settings() const { return _settings; }
 
   void Initialize() {}
   void ShowStartDialog(const DialogBaseModel&) {}

@@ -26,6 +26,7 @@
 #include "platform/store/pref_store.h"
 #include "stages/game_stages.h"
 #include "ui/game_ui_presenter.h"
+#include "ui/player_settings.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_F(BootTest, TheBootBuildsEveryGlobalServiceAndRequestsTheLevelInItsStartSte
   EXPECT_EQ(s->Resolve<Gameplay::Balance::GameBalance>(), &balance);
   EXPECT_EQ(s->Resolve<PlayerData>(), &DataBase().PlayerData());
   EXPECT_NE(s->Resolve<GameStages>(), nullptr);
-  EXPECT_EQ(s->Count(), 10u);
+  EXPECT_NE(s->Resolve<GameUI::PlayerSettings>(), nullptr);
+  EXPECT_EQ(s->Count(), 11u);
   // The database was initialised over the store adapter registered before it.
   EXPECT_TRUE(Engine::PrefStore::Shared()->HasKey(GameDataBase::PlayerDataKey));
   EXPECT_EQ(Engine::Time::TargetFrameRate(), 60);
@@ -162,7 +164,7 @@ TEST_F(BootTest, TheSceneRegistryAfterLevelStartHoldsExactlyTheLevelsThreeServic
   EXPECT_NE(scene->Resolve<GameUI::GameUIPresenter>(), nullptr);
   EXPECT_NE(scene->Resolve<InputSystem>(), nullptr);
   EXPECT_NE(scene->Resolve<GameLevel>(), nullptr);
-  EXPECT_EQ(GameSystems::Services()->Count(), 10u);  // the global registry is untouched
+  EXPECT_EQ(GameSystems::Services()->Count(), 11u);  // the global registry is untouched
   EXPECT_EQ(scene->Resolve<GameUI::GameUIPresenter>()->ShownCoins(), "60");
 }
 
