@@ -21,6 +21,7 @@
 #include "content/game_presets.h"
 #include "content/milestone_log.h"
 #include "content/worker_prefab.h"
+#include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/device/data_dir.h"
 #include "platform/device/device_haptics.h"
@@ -95,6 +96,13 @@ int main(int argc, char** argv) {
   if (!o.headless && !o.offscreen) {
     haptics = std::make_unique<Engine::DeviceHapticsBackend>();
     Engine::SetDeviceHaptics(haptics.get());
+  }
+  // Sound likewise: only a real window is heard; headless and offscreen runs stay device-free.
+  std::unique_ptr<Engine::Audio> audio;
+  if (!o.headless && !o.offscreen) {
+    audio = std::make_unique<Engine::Audio>();
+    audio->OpenDevice();  // no device: one log line, a silent game
+    Engine::Audio::SetCurrent(audio.get());
   }
   Engine::World world;
   std::unique_ptr<Engine::Display> display;

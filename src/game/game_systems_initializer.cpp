@@ -3,6 +3,7 @@
 #include "balance/balance_service.h"
 #include "balance/game_balance.h"
 #include "feedback/game_haptic.h"
+#include "feedback/game_sound.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
@@ -11,6 +12,7 @@
 #include "persistence/game_data_base.h"
 #include "persistence/save_load.h"
 #include "persistence/serializer.h"
+#include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/device/device_haptics.h"
@@ -33,6 +35,7 @@ GameSystemsInitializer::~GameSystemsInitializer() {
   _playerSettings.reset();
   _gameStages.reset();
   _balanceService.reset();
+  _gameSound.reset();
   _gameHaptic.reset();
   _serializer.reset();
   _gameDataBase.reset();
@@ -53,6 +56,9 @@ void GameSystemsInitializer::Awake() {
   _hapticService = std::make_unique<Engine::HapticService>(Engine::DeviceHaptics());
   _gameHaptic = std::make_unique<GameHaptic>(_hapticService.get());
   services->Register<GameHaptic>(_gameHaptic.get());
+  // 2b. the sound effects, made where they can be heard and played on the same events
+  _gameSound = std::make_unique<GameSound>(&Engine::Audio::Current());
+  services->Register<GameSound>(_gameSound.get());
   // 3. the settings asset
   if (_gameSettings) services->Register<GameSettings>(const_cast<GameSettings*>(_gameSettings));
   // 4. the scene loader. The subsystems below this folder cannot see the whole settings
@@ -127,6 +133,7 @@ void GameSystemsInitializer::BalanceChanged(const Gameplay::Balance::BalanceFiel
 void GameSystemsInitializer::ApplySettings() {
   if (!_playerSettings) return;
   if (_hapticService) _hapticService->SetEnabled(_playerSettings->HapticsEnabled());
+  Engine::Audio::Current().SetMuted(!_playerSettings->SoundEnabled());
 }
 
 void GameSystemsInitializer::SaveDatabase() {

@@ -17,6 +17,7 @@ class BalanceService;
 struct BalanceFieldSaveModel;
 }  // namespace Gameplay::Balance
 class GameHaptic;
+class GameSound;
 class GameStages;
 namespace GameUI {
 class PlayerSettings;
@@ -73,6 +74,7 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
   std::unique_ptr<Events> _eventSystem;
   std::unique_ptr<Engine::HapticService> _hapticService;
   std::unique_ptr<GameHaptic> _gameHaptic;
+  std::unique_ptr<GameSound> _gameSound;
   std::unique_ptr<LevelSceneLoader> _levelSceneLoader;
   std::unique_ptr<ISaveRestore> _saveRestore;
   std::unique_ptr<GameDataBase> _gameDataBase;

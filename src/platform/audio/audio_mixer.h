@@ -52,6 +52,8 @@ class AudioMixer {
   /// Adds nothing, writes `frames` stereo frames (2 × frames floats) and advances the voices.
   void Mix(float* stereo, int frames);
   int ActiveVoices() const;
+  /// The effect voice `i` plays, -1 when it is free. [Limit: 0 <= i < MaxVoices()]
+  int VoiceSound(int i) const { return i >= 0 && i < _maxVoices ? _voices[i].sound : -1; }
   /// Muted: silence out, every voice stopped, plays refused.
   void SetMuted(bool muted);
   bool Muted() const { return _muted; }
