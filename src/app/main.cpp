@@ -17,6 +17,7 @@
 #include "app/options.h"
 #include "app/run_limit.h"
 #include "autopilot/pilot.h"
+#include "content/developer_panel.h"
 #include "content/game_app.h"
 #include "content/game_presets.h"
 #include "content/milestone_log.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   game.assetsDir = o.assetsDir;
   game.reset = o.reset;
   game.publisherDelay = o.publisherDelay;
+  Content::SetDeveloperPanelAtStart(o.cheats);
   if (game.dataDir.empty()) {
     std::cerr << "factory-game: no data folder: pass --data-dir DIR\n";
     return 1;

@@ -61,6 +61,7 @@ std::string Usage() {
          "                       stage:motorcycle  the motorcycle stage is reached: its line is open\n"
          "                       stage:oldCar      the old-car stage is reached: its line is open\n"
          "                     (a stage becomes current when its line is bought; a line a preset opened counts)\n"
+         "  --cheats           open the developer panel at level start (F1 opens and closes it in any run)\n"
          "  --publisher-delay S  the publisher stand-in reports ready only after S seconds of game time\n"
          "                     (the boot waits in the boot scene until then); default 0\n"
          "  --help             show this text\n";
@@ -85,6 +86,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--summary") o.summary = true;
     else if (a == "--reset") o.reset = true;
     else if (a == "--autopilot") o.autopilot = true;
+    else if (a == "--cheats") o.cheats = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!need(i, a, v)) return r;

@@ -50,6 +50,22 @@ bool PrepareGame(const GameOptions& options, std::string* error) {
   return true;
 }
 
+bool ReloadAssets(std::string* error) {
+  std::string scratch;
+  if (!error) error = &scratch;
+  if (!g_assets) {
+    *error = "the game has not started";
+    return false;
+  }
+  GameAssets fresh;
+  if (!LoadAssets(fresh, error)) return false;
+  g_assets->settings = std::move(fresh.settings);
+  g_assets->balance = std::move(fresh.balance);
+  g_assets->presets = std::move(fresh.presets);
+  g_assets->notices = std::move(fresh.notices);
+  return true;
+}
+
 void ShutdownGame() {
   Engine::PublisherServices::Instance().SetReportFile({});
   Engine::PrefStore::CloseShared();

@@ -27,6 +27,9 @@ constexpr const char* AnalyticsFileName = "analytics.jsonl";
 bool PrepareGame(const GameOptions& options, std::string* error);
 /// The assets PrepareGame loaded (nullptr before).
 const GameAssets* Assets();
+/// Rereads every asset into the running game, in place (what holds them keeps its pointers).
+/// On a damaged file returns false with its message and keeps the running values.
+bool ReloadAssets(std::string* error);
 /// Flushes and closes the store.
 void ShutdownGame();
 

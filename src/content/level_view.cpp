@@ -1,5 +1,6 @@
 #include "content/level_view.h"
 
+#include "content/developer_panel.h"
 #include "content/level_scene.h"
 #include "framework/camera_controller.h"
 #include "framework/gameplay_joystick.h"
@@ -72,6 +73,7 @@ void BuildLevelHud(LevelParts& parts) {
   // follow the worker's load.
   GameUI::BuildGameUI(root);
   if (parts.levelSystems) parts.levelSystems->SetGameUI(hud);
+  hud->AddComponent<DeveloperPanelKey>();  // builds the developer panel only when asked
 }
 
 }  // namespace Content

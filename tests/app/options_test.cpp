@@ -36,6 +36,8 @@ TEST(Options, ReadsEveryFlagWithItsValue) {
   EXPECT_EQ(s.options.height, 1280);
   EXPECT_DOUBLE_EQ(ParseOptions({}).options.publisherDelay, 0.0);
   EXPECT_DOUBLE_EQ(ParseOptions({"--publisher-delay", "2.5"}).options.publisherDelay, 2.5);
+  EXPECT_FALSE(ParseOptions({}).options.cheats);
+  EXPECT_TRUE(ParseOptions({"--cheats"}).options.cheats);
 }
 
 TEST(Options, BadFlagsAndValuesAreReported) {

@@ -28,6 +28,7 @@ Key MapKey(SDL_Keycode k) {
     case SDLK_HOME: return Key::Home;
     case SDLK_END: return Key::End;
     case SDLK_TAB: return Key::Tab;
+    case SDLK_F1: return Key::F1;
     default: return Key::Unknown;
   }
 }
