@@ -127,7 +127,7 @@ Engine::Button* AddWideButton(Engine::Transform* card, const char* name, const c
 ChitPanelPresenter* BuildChitPanel(Engine::Transform* canvas) {
   // A sheet over the level's lower half: the HUD's top rows stay readable above it.
   Engine::Image* sheet = AddImage(canvas, "Chit Panel", Engine::Sprite::RoundedRectangle, kCard);
-  sheet->SetAnchors({0.03f, 0.06f}, {0.97f, 0.60f});
+  sheet->SetAnchors({0.03f, 0.24f}, {0.97f, 0.60f});
   sheet->SizeDelta = glm::vec2(0);
   sheet->CornerRadius = 40;
   sheet->Shadow = true;
@@ -167,7 +167,7 @@ ChitPanelPresenter* BuildChitPanel(Engine::Transform* canvas) {
   view->_buttonReloadAssets =
       AddWideButton(card, "Reload Assets", "RELOAD ASSETS", kGold, {0.5f, 1}, {0, -490}, {940, 120});
   view->_message = AddText(card, "Message", "", 44, kInk);
-  view->_message->Place({0.5f, 1}, {0, -650}, {940, 180});
+  view->_message->Place({0.5f, 1}, {0, -600}, {940, 110});
   view->Connect();
 
   auto* presenter = sheet->GetGameObject()->AddComponent<ChitPanelPresenter>(view);
