@@ -8,6 +8,7 @@
 #include "arcade/portable_item_unloaded_zone.h"
 #include "factory/assemble_animation.h"
 #include "factory/assembly_line_buld_machine.h"
+#include "factory/conveyer_belt_mover.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
 #include "persistence/player_data.h"
@@ -64,6 +65,39 @@ const Effect kEffects[] = {
 };
 static_assert(std::size(kEffects) == static_cast<std::size_t>(GameSoundType::Count), "one recipe per effect");
 
+/// Hears the level's belts start and stop: a belt has no notice of its own, so its state is
+/// compared once a frame (a handful of belts, no allocation).
+class ConveyorSoundWatch final : public Engine::Component {
+ public:
+  explicit ConveyorSoundWatch(GameSound* sound) : _sound(sound) {}
+  void Watch(ConveyerBeltMover* belt) {
+    if (_count < kRoom) _belts[_count++] = {belt, belt->IsMoving()};
+  }
+
+ protected:
+  void Update() override {
+    for (int i = 0; i < _count; ++i) {
+      Belt& b = _belts[i];
+      ConveyerBeltMover* belt = b.belt.Get();
+      if (!belt) continue;
+      const bool moving = belt->IsMoving();
+      if (moving != b.moving)
+        _sound->Play(moving ? GameSoundType::ConveyorStart : GameSoundType::ConveyorStop, &belt->GetTransform());
+      b.moving = moving;
+    }
+  }
+
+ private:
+  static constexpr int kRoom = 8;
+  struct Belt {
+    Engine::ObjectRef<ConveyerBeltMover> belt;
+    bool moving = false;
+  };
+  GameSound* _sound;
+  std::array<Belt, kRoom> _belts{};
+  int _count = 0;
+};
+
 bool IsPaint(IdleArcadeFramework::GameItemsType t) {
   using IdleArcadeFramework::GameItemsType;
   return t == GameItemsType::PaintBicycle || t == GameItemsType::PaintMotorcycle || t == GameItemsType::PaintOldCar;
@@ -119,6 +153,13 @@ void GameSound::AttachLevel(Engine::World& world, Engine::GameObject* worker, Ga
     Engine::ObjectRef<Engine::GameObject> at = m->GetGameObject();
     m->OnMachineBreak.Add([this, at] { if (at) Play(GameSoundType::Breakdown, &at->GetTransform()); }, this);
     m->OnMachineFix.Add([this, at] { if (at) Play(GameSoundType::Repair, &at->GetTransform()); }, this);
+  }
+  // Only where the sounds can be heard: a silent game adds nothing to the level.
+  if (worker && SoundId(GameSoundType::ConveyorStart) >= 0) {
+    std::vector<ConveyerBeltMover*> belts;
+    world.FindObjectsOfType(belts, true);
+    auto* watch = worker->AddComponent<ConveyorSoundWatch>(this);
+    for (ConveyerBeltMover* belt : belts) watch->Watch(belt);
   }
   if (_player && !_playerLife.expired()) _player->OnCoinsChanged.RemoveKey(this);
   _player = player;

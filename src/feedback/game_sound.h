@@ -4,8 +4,8 @@
 // events, each placed by its distance from the worker:
 //   item dropped into a bunker (paint poured into a tank), coins collected, a line bought (the
 //   purchase fanfare), a stage done, a buy button appearing (a pop), a button tapped, and, once
-//   a level is attached, an item picked up, a part mounted, a station breaking down and being
-//   repaired, and payment ticks while coins are paid out.
+//   a level is attached, an item picked up, a part mounted, a belt starting and stopping, a
+//   station breaking down and being repaired, and payment ticks while coins are paid out.
 // The mixer's limits keep quick repeats soft; the sound setting mutes everything.
 #include <array>
 
