@@ -127,8 +127,7 @@ Engine::Button* AddWideButton(Engine::Transform* card, const char* name, const c
 ChitPanelPresenter* BuildChitPanel(Engine::Transform* canvas) {
   // A sheet over the level's lower half: the HUD's top rows stay readable above it.
   Engine::Image* sheet = AddImage(canvas, "Chit Panel", Engine::Sprite::RoundedRectangle, kCard);
-  sheet->SetAnchors({0.03f, 0.24f}, {0.97f, 0.60f});
-  sheet->SizeDelta = glm::vec2(0);
+  sheet->Place({0.5f, 0}, {0, 440}, {1010, 700});  // fits a portrait and a landscape canvas
   sheet->CornerRadius = 40;
   sheet->Shadow = true;
   Engine::Transform* card = &sheet->GetTransform();

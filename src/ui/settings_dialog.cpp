@@ -129,7 +129,10 @@ SettingsPresenter* BuildSettingsUI(Engine::Transform* hud, Engine::Transform* di
   gearImage->Place({0, 1}, def.gearOffset, glm::vec2(def.gearSize));
   AddGearIcon(&gear->GetTransform(), def.gearSize);
 
-  DialogFrame f = AddDialogFrame(dialogs, "Settings Dialog", {0.08f, 0.36f}, {0.92f, 0.64f});
+  DialogFrame f = AddDialogFrame(dialogs, "Settings Dialog", {0.5f, 0.5f}, {0.5f, 0.5f});
+  // A fixed size of its own: as a share of the screen it would be too short for its rows on a
+  // landscape screen, whose canvas is only about 1440 units tall.
+  f.card->SizeDelta = def.dialogSize;
   Engine::Transform* card = &f.card->GetTransform();
   Engine::Text* title = AddText(card, "Title", "SETTINGS", 84, kInk);
   title->SetAnchors({0.06f, 1}, {0.80f, 1});

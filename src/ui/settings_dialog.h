@@ -70,6 +70,7 @@ class SettingsPresenter : public Engine::Component {
 struct SettingsUIDef {
   float gearSize = 96;               ///< the round gear button, as tall as the coins pill
   glm::vec2 gearOffset{36, -20};     ///< from the top-left corner (x right, y up)
+  glm::vec2 dialogSize{920, 580};    ///< the dialog's card, centred on the screen
 };
 
 /// Builds the gear on `hud` (the in-game dialog's root) and the settings dialog on `dialogs`
