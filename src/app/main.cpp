@@ -17,12 +17,15 @@
 #include "app/options.h"
 #include "app/run_limit.h"
 #include "autopilot/pilot.h"
+#include "content/developer_panel.h"
 #include "content/game_app.h"
 #include "content/game_presets.h"
 #include "content/milestone_log.h"
 #include "content/worker_prefab.h"
+#include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/device/data_dir.h"
+#include "platform/device/device_haptics.h"
 #include "platform/device/random.h"
 #include "platform/input/input.h"
 #include "platform/render/display.h"
@@ -71,6 +74,8 @@ int main(int argc, char** argv) {
   game.dataDir = o.dataDir.empty() ? Engine::Device::DefaultDataDir() : o.dataDir;
   game.assetsDir = o.assetsDir;
   game.reset = o.reset;
+  game.publisherDelay = o.publisherDelay;
+  Content::SetDeveloperPanelAtStart(o.cheats);
   if (game.dataDir.empty()) {
     std::cerr << "factory-game: no data folder: pass --data-dir DIR\n";
     return 1;
@@ -87,6 +92,20 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The vibration motor (or a rumble controller) of a real window; headless and offscreen
+  // runs have none. Built before the world, whose boot scene hands it to the haptic service.
+  std::unique_ptr<Engine::DeviceHapticsBackend> haptics;
+  if (!o.headless && !o.offscreen) {
+    haptics = std::make_unique<Engine::DeviceHapticsBackend>();
+    Engine::SetDeviceHaptics(haptics.get());
+  }
+  // Sound likewise: only a real window is heard; headless and offscreen runs stay device-free.
+  std::unique_ptr<Engine::Audio> audio;
+  if (!o.headless && !o.offscreen) {
+    audio = std::make_unique<Engine::Audio>();
+    audio->OpenDevice();  // no device: one log line, a silent game
+    Engine::Audio::SetCurrent(audio.get());
+  }
   Engine::World world;
   std::unique_ptr<Engine::Display> display;
   if (!o.headless) {
@@ -113,7 +132,9 @@ int main(int argc, char** argv) {
   Content::RegisterScenes(world);
   Content::StartGame(world);
   // Boot and level start take a few frames; the limits and the summary count play only.
-  for (int i = 0; i < kMaxStartFrames && !Content::LevelStarted() && !g_stop; ++i) world.Step(kFixedStep);
+  // A delayed publisher stand-in holds the boot for its delay on top.
+  const int startFrames = kMaxStartFrames + static_cast<int>(std::ceil(o.publisherDelay / kFixedStep));
+  for (int i = 0; i < startFrames && !Content::LevelStarted() && !g_stop; ++i) world.Step(kFixedStep);
   const long startFrame = world.FrameCount();
   const double startTime = world.TimeSinceStart();
   auto framesPlayed = [&] { return world.FrameCount() - startFrame; };
@@ -145,8 +166,17 @@ int main(int argc, char** argv) {
       frameStart = now;
       dt = std::clamp(dt, 1e-4, kMaxStep);
     }
+    if (world.Paused()) {
+      // The player left the window (focus lost, minimised, in the background): no game time
+      // passes and nothing is drawn; the step only listens for the return.
+      world.Step(dt);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      frameStart = Clock::now();
+      continue;
+    }
     if (pilot) pilot->Tick();
     world.Step(dt);
+    if (haptics) haptics->Poll();
     // A goal met at start ends after this first frame; one met during it ends here too.
     bool goalFrame = goalReached;
     if (!goalReached && milestones && GoalReached(*o.until, *milestones)) {

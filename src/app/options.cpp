@@ -61,6 +61,9 @@ std::string Usage() {
          "                       stage:motorcycle  the motorcycle stage is reached: its line is open\n"
          "                       stage:oldCar      the old-car stage is reached: its line is open\n"
          "                     (a stage becomes current when its line is bought; a line a preset opened counts)\n"
+         "  --cheats           open the developer panel at level start (F1 opens and closes it in any run)\n"
+         "  --publisher-delay S  the publisher stand-in reports ready only after S seconds of game time\n"
+         "                     (the boot waits in the boot scene until then); default 0\n"
          "  --help             show this text\n";
 }
 
@@ -83,6 +86,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--summary") o.summary = true;
     else if (a == "--reset") o.reset = true;
     else if (a == "--autopilot") o.autopilot = true;
+    else if (a == "--cheats") o.cheats = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!need(i, a, v)) return r;
@@ -114,6 +118,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!need(i, a, v)) return r;
       if (v.empty()) { r.error = "--preset needs a preset name"; return r; }
       o.preset = v;
+    } else if (a == "--publisher-delay") {
+      if (!need(i, a, v)) return r;
+      double s = 0;
+      if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 3600) {
+        r.error = "--publisher-delay expects seconds between 0 and 3600, got '" + v + "'";
+        return r;
+      }
+      o.publisherDelay = s;
     } else if (a == "--until") {
       // The goal is optional: a following flag (or nothing) leaves the default.
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {

@@ -31,6 +31,8 @@ struct Options {
   std::string preset;                ///< named preset applied to the level before it restores
   bool autopilot = false;            ///< the bot plays through the joystick
   std::optional<UntilGoal> until;    ///< stop with success once this is reached; none = no goal
+  bool cheats = false;               ///< the developer panel opens at level start (F1 toggles it in any run)
+  double publisherDelay = 0;         ///< game seconds before the publisher stand-in reports ready
   bool help = false;
 };
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "content/game_app.h"
-#include "feedback/publisher_startup.h"
+#include "feedback/tarsel_startup.h"
 #include "framework/game_systems.h"
 #include "game/game_systems_initializer.h"
 #include "persistence/game_data_base.h"
@@ -16,7 +16,7 @@ void BuildBootScene() {
   auto* systems = Engine::GameObject::Create("GameSystems");
   systems->AddComponent<GameFramework::GameSystems>();
   // Before the initializer, so that it has reported readiness when the initializer starts.
-  systems->AddComponent<PublisherStartup>();
+  systems->AddComponent<TarselStartup>();
   auto dataBase = std::make_unique<GameFramework::GameDataBase>(GameStagesData::Default());
   if (assets) dataBase->SetStartCoins(assets->balance.PlayerStartCoins());
   systems->AddComponent<GameFramework::GameSystemsInitializer>(

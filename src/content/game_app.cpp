@@ -5,6 +5,7 @@
 
 #include "game/game_level.h"
 #include "platform/core/world.h"
+#include "platform/device/publisher_services.h"
 #include "platform/device/text_resources.h"
 #include "platform/store/pref_store.h"
 
@@ -45,6 +46,9 @@ bool PrepareGame(const GameOptions& options, std::string* error) {
     store.DeleteAll();
     store.Flush();
   }
+  auto& publisher = Engine::PublisherServices::Instance();
+  publisher.SetReportFile((fs::path(dataDir) / AnalyticsFileName).string());
+  publisher.SetReadyDelay(options.publisherDelay);
   return true;
 }
 
@@ -52,6 +56,26 @@ void SaveProgress(Engine::World& world) {
   if (auto* level = world.FindObjectOfType<GameFramework::GameLevel>()) level->Save();
 }
 
-void ShutdownGame() { Engine::PrefStore::CloseShared(); }
+bool ReloadAssets(std::string* error) {
+  std::string scratch;
+  if (!error) error = &scratch;
+  if (!g_assets) {
+    *error = "the game has not started";
+    return false;
+  }
+  GameAssets fresh;
+  if (!LoadAssets(fresh, error)) return false;
+  g_assets->settings = std::move(fresh.settings);
+  g_assets->balance = std::move(fresh.balance);
+  g_assets->helpers = std::move(fresh.helpers);
+  g_assets->presets = std::move(fresh.presets);
+  g_assets->notices = std::move(fresh.notices);
+  return true;
+}
+
+void ShutdownGame() {
+  Engine::PublisherServices::Instance().SetReportFile({});
+  Engine::PrefStore::CloseShared();
+}
 
 }  // namespace Content

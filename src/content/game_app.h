@@ -17,7 +17,11 @@ struct GameOptions {
   std::string dataDir;    ///< the store lives here; created when missing
   std::string assetsDir;  ///< designer data; empty = the built-in location
   bool reset = false;     ///< delete the save before starting
+  double publisherDelay = 0;  ///< game seconds before the publisher stand-in is ready [Limit: >= 0]
 };
+
+/// The publisher stand-in's report file in the data folder.
+constexpr const char* AnalyticsFileName = "analytics.jsonl";
 
 /// Creates the data folder, opens the store there (deleting the save first when asked), and
 /// loads and checks every asset. On failure returns false with a message naming the file and
@@ -31,6 +35,9 @@ const GameAssets* Assets();
 /// the running level, if any, saves, so the next start finds the lines, their piles and rows
 /// and the worker's load as they were left. Call it before ShutdownGame, with the world alive.
 void SaveProgress(Engine::World& world);
+/// Rereads every asset into the running game, in place (what holds them keeps its pointers).
+/// On a damaged file returns false with its message and keeps the running values.
+bool ReloadAssets(std::string* error);
 /// Flushes and closes the store.
 void ShutdownGame();
 

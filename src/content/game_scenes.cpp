@@ -10,6 +10,7 @@
 #include "game/game_level.h"
 #include "game/game_systems_initializer.h"
 #include "platform/core/world.h"
+#include "platform/device/publisher_services.h"
 
 namespace Content {
 
@@ -28,7 +29,11 @@ void RegisterScenes(Engine::World& world) {
   for (const auto& [name, build] : LevelScenes()) world.RegisterScene(name, build);
 }
 
-void StartGame(Engine::World& world) { world.LoadScene(GameFramework::GameSystemsInitializer::BootSceneName); }
+void StartGame(Engine::World& world) {
+  // The publisher stand-in's ready delay runs on this world's game time.
+  world.Module<Engine::PublisherServicesPump>();
+  world.LoadScene(GameFramework::GameSystemsInitializer::BootSceneName);
+}
 
 bool LevelStarted() {
   GameFramework::ServiceLocator* scene = GameFramework::GameSystems::SceneServices();

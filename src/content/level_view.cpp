@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/developer_panel.h"
 #include "content/hall_walls.h"
 #include "content/level_scene.h"
 #include "framework/camera_controller.h"
@@ -109,6 +110,7 @@ void BuildLevelHud(LevelParts& parts) {
   // follow the worker's load.
   GameUI::BuildGameUI(root);
   if (parts.levelSystems) parts.levelSystems->SetGameUI(hud);
+  hud->AddComponent<DeveloperPanelKey>();  // builds the developer panel only when asked
 }
 
 }  // namespace Content

@@ -3,6 +3,7 @@
 #include "balance/balance_service.h"
 #include "balance/game_balance.h"
 #include "feedback/game_haptic.h"
+#include "feedback/game_sound.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
@@ -11,9 +12,13 @@
 #include "persistence/game_data_base.h"
 #include "persistence/save_load.h"
 #include "persistence/serializer.h"
+#include "platform/audio/audio.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/device/device_haptics.h"
 #include "platform/device/haptic_service.h"
 #include "stages/game_stages.h"
+#include "ui/player_settings.h"
 
 namespace GameFramework {
 
@@ -26,10 +31,15 @@ GameSystemsInitializer::GameSystemsInitializer(const GameSettings* gameSettings,
       _gameDataBase(std::move(gameDataBase)) {}
 
 GameSystemsInitializer::~GameSystemsInitializer() {
+  if (!_inputLife.expired())
+    if (auto* world = Engine::World::CurrentOrNull())
+      if (auto* input = world->FindModule<Engine::Input>()) input->OnWillEnterBackground.Remove(_background);
   // Services unsubscribe from the bus and the records in their destructors: tear down in
   // reverse building order, the database (and its records) after everything that uses it.
+  _playerSettings.reset();
   _gameStages.reset();
   _balanceService.reset();
+  _gameSound.reset();
   _gameHaptic.reset();
   _serializer.reset();
   _gameDataBase.reset();
@@ -47,9 +57,12 @@ void GameSystemsInitializer::Awake() {
   _eventSystem = std::make_unique<Events>();
   services->Register<Events>(_eventSystem.get());
   // 2. haptics, subscribed to the bus
-  _hapticService = std::make_unique<Engine::HapticService>();
+  _hapticService = std::make_unique<Engine::HapticService>(Engine::DeviceHaptics());
   _gameHaptic = std::make_unique<GameHaptic>(_hapticService.get());
   services->Register<GameHaptic>(_gameHaptic.get());
+  // 2b. the sound effects, made where they can be heard and played on the same events
+  _gameSound = std::make_unique<GameSound>(&Engine::Audio::Current());
+  services->Register<GameSound>(_gameSound.get());
   // 3. the settings asset
   if (_gameSettings) services->Register<GameSettings>(const_cast<GameSettings*>(_gameSettings));
   // 4. the scene loader. The subsystems below this folder cannot see the whole settings
@@ -77,7 +90,19 @@ void GameSystemsInitializer::Awake() {
   // 9. stage progress (resolves the database and the bus)
   _gameStages = std::make_unique<GameStages>(_gameSettings ? &_gameSettings->StagesSettings() : nullptr);
   services->Register<GameStages>(_gameStages.get());
-  // 10.
+  // 10. the player's settings (sound, haptics), applied now and on every change
+  _playerSettings = std::make_unique<GameUI::PlayerSettings>(_saveRestore.get());
+  _playerSettings->Read();
+  _playerSettings->OnChanged.Add([this] { ApplySettings(); }, this);
+  services->Register<GameUI::PlayerSettings>(_playerSettings.get());
+  ApplySettings();
+  // 11. a phone about to put the game in the background: write the save while we still may
+  if (auto* world = Engine::World::CurrentOrNull())
+    if (auto* input = world->FindModule<Engine::Input>()) {
+      _background = input->OnWillEnterBackground.Add([this] { SaveDatabase(); }, this);
+      _inputLife = input->OnWillEnterBackground.Life();
+    }
+  // 12.
   if (!OnInitialize.Empty()) OnInitialize.Invoke();
 }
 
@@ -109,8 +134,15 @@ void GameSystemsInitializer::BalanceChanged(const Gameplay::Balance::BalanceFiel
   _eventSystem->SetEvent(std::move(record));
 }
 
+void GameSystemsInitializer::ApplySettings() {
+  if (!_playerSettings) return;
+  if (_hapticService) _hapticService->SetEnabled(_playerSettings->HapticsEnabled());
+  Engine::Audio::Current().SetMuted(!_playerSettings->SoundEnabled());
+}
+
 void GameSystemsInitializer::SaveDatabase() {
-  if (_gameDataBase) _gameDataBase->Save();
+  if (_gameDataBase) _gameDataBase->Save();  // writes the records and flushes the store
+  if (_saveRestore) _saveRestore->SaveForce();  // and what others wrote through meanwhile
 }
 
 }  // namespace GameFramework

@@ -18,7 +18,11 @@ class GameBalance;
 struct BalanceFieldSaveModel;
 }  // namespace Gameplay::Balance
 class GameHaptic;
+class GameSound;
 class GameStages;
+namespace GameUI {
+class PlayerSettings;
+}
 
 namespace GameFramework {
 
@@ -51,6 +55,7 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
   GameDataBase* DataBase() const { return _gameDataBase.get(); }
   /// The haptics adapter's device service (its null backend records what was played).
   Engine::HapticService* Haptics() const { return _hapticService.get(); }
+  GameUI::PlayerSettings* Settings() const { return _playerSettings.get(); }
 
  protected:
   void Awake() override;
@@ -58,6 +63,7 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
 
  private:
   void LoadLevel();
+  void ApplySettings();
   void BalanceChanged(const Gameplay::Balance::BalanceFieldSaveModel& field);
   Engine::Task WaitForSDK();
 
@@ -71,12 +77,16 @@ class GameSystemsInitializer : public Engine::Component, public ISDKInitializeRe
   std::unique_ptr<Events> _eventSystem;
   std::unique_ptr<Engine::HapticService> _hapticService;
   std::unique_ptr<GameHaptic> _gameHaptic;
+  std::unique_ptr<GameSound> _gameSound;
   std::unique_ptr<LevelSceneLoader> _levelSceneLoader;
   std::unique_ptr<ISaveRestore> _saveRestore;
   std::unique_ptr<GameDataBase> _gameDataBase;
   std::unique_ptr<JsonSerializer> _serializer;
   std::unique_ptr<Gameplay::Balance::BalanceService> _balanceService;
   std::unique_ptr<GameStages> _gameStages;
+  std::unique_ptr<GameUI::PlayerSettings> _playerSettings;
+  std::weak_ptr<const void> _inputLife;  ///< expires with the input facility we listen to
+  Engine::SubscriptionId _background = 0;
 };
 
 }  // namespace GameFramework

@@ -1,6 +1,7 @@
 #include "game/level_systems.h"
 
 #include "arcade/actor_stock_items_loader.h"
+#include "feedback/game_sound.h"
 #include "framework/camera_controller.h"
 #include "framework/game_systems.h"
 #include "framework/initializable_player.h"
@@ -8,7 +9,9 @@
 #include "framework/velocity_sensor.h"
 #include "game/game_level.h"
 #include "game/game_settings.h"
+#include "persistence/player_data.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "ui/game_ui_presenter.h"
 
 namespace GameFramework {
@@ -40,6 +43,10 @@ void LevelSystems::Start() {
     _uiPresenter->SetActorItemsHolder(
         _gameLevel->Player()->GetGameObject()->GetComponentInChildren<IdleArcadeFramework::ActorStockItemsLoader>(true));
   _uiPresenter->Initialize();
+  // The sound effects hear the worker, the machines and the coins of this level.
+  if (auto* sound = GameSystems::Services()->Resolve<GameSound>())
+    sound->AttachLevel(Engine::World::Current(), _gameLevel && _gameLevel->Player() ? _gameLevel->Player()->GetGameObject() : nullptr,
+                       GameSystems::Services()->Resolve<PlayerData>());
   if (_cameraController && _gameLevel && _gameLevel->Player()) {
     auto* sensor = _gameLevel->Player()->GetComponent<IVelocitySensor>();
     _cameraController->Initialize(_followCamera, sensor);

@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "ui/game_ui_presenter.h"
+#include "ui/settings_dialog.h"
 
 namespace GameUI {
 
@@ -213,6 +214,7 @@ GameUI* BuildGameUI(Engine::Transform* canvas, const GameUIDef& def) {
   ui->_upgradeDialogView = Gameplay::Balance::BuildUpgradeDialogView(r, def.upgradeDialog);
   ui->_hireHelperDialogView = BuildHireHelperDialog(r);
   ui->_newProductionPopup = BuildNewProductionPopup(r, def.popup);
+  ui->_settings = BuildSettingsUI(&ui->_ingameDialog->GetTransform(), r);
   return ui;
 }
 

@@ -24,6 +24,7 @@ class GameUI : public Engine::Component {
   Gameplay::Balance::UpgradeDialogView* _upgradeDialogView = nullptr;
   HireHelperDialogView* _hireHelperDialogView = nullptr;
   NewProductionPopupView* _newProductionPopup = nullptr;
+  class SettingsPresenter* _settings = nullptr;  ///< the gear and its dialog
 
   LevelStartDialog* StartDialog() const { return _startDialog; }
   class LevelDoneDialog* LevelDoneDialog() const { return _levelDoneDialog; }
@@ -32,6 +33,7 @@ class GameUI : public Engine::Component {
   Gameplay::Balance::UpgradeDialogView* UpgradeDialogView() const { return _upgradeDialogView; }
   HireHelperDialogView* HireDialogView() const { return _hireHelperDialogView; }
   NewProductionPopupView* ProductionPopup() const { return _newProductionPopup; }
+  class SettingsPresenter* Settings() const { return _settings; }
 
   void Initialize() {}
   void ShowStartDialog(const DialogBaseModel&) {}

@@ -192,7 +192,15 @@ TEST_F(FactoryGame, AReadOnlySaveIsPlayedOnAndSaidOnceToBeUnsaved) {
     Game game(Args("2"), root / "out", /*unprivileged=*/true);
     ASSERT_EQ(game.Wait(), 0) << game.Err();
     const std::string err = game.Err();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // Said once by the store, and once by the analytics stand-in whose file is in the same folder.
+    auto said = [&](const std::string& what) {
+      int n = 0;
+      for (std::size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(said("prefs:"), 1) << err;
+    EXPECT_LE(said("Analytics:"), 1) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), said("prefs:") + said("Analytics:")) << err;
     EXPECT_NE(err.find("cannot be saved"), std::string::npos) << err;
     auto summary = nlohmann::json::parse(game.Out(), nullptr, false);
     ASSERT_TRUE(summary.is_object()) << game.Out();

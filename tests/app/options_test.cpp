@@ -34,13 +34,18 @@ TEST(Options, ReadsEveryFlagWithItsValue) {
   ASSERT_TRUE(s.error.empty()) << s.error;
   EXPECT_EQ(s.options.width, 720);
   EXPECT_EQ(s.options.height, 1280);
+  EXPECT_DOUBLE_EQ(ParseOptions({}).options.publisherDelay, 0.0);
+  EXPECT_DOUBLE_EQ(ParseOptions({"--publisher-delay", "2.5"}).options.publisherDelay, 2.5);
+  EXPECT_FALSE(ParseOptions({}).options.cheats);
+  EXPECT_TRUE(ParseOptions({"--cheats"}).options.cheats);
 }
 
 TEST(Options, BadFlagsAndValuesAreReported) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--seconds", "1e400"}, {"--seconds", "abc"},
       {"--seed", "-1"}, {"--size", "100"}, {"--size", "10x10"}, {"--bogus"}, {"--headless", "--offscreen"},
-      {"--headless", "--screenshot", "x.png"}, {"--data-dir", ""}, {"--preset"}, {"--preset", ""}};
+      {"--headless", "--screenshot", "x.png"}, {"--data-dir", ""}, {"--preset"}, {"--preset", ""},
+      {"--publisher-delay"}, {"--publisher-delay", "soon"}, {"--publisher-delay", "-1"}, {"--publisher-delay", "nan"}};
   for (auto& args : bad) EXPECT_FALSE(ParseOptions(args).error.empty()) << args[0];
 }
 

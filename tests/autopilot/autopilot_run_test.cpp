@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -104,7 +106,22 @@ TEST(AutopilotRun, AnUnknownPresetIsRefusedWithTheNamesThereAre) {
 TEST(AutopilotRun, FromAFreshSaveBuysEveryLineInTurnAndStopsAtTheGoal) {
   // The bicycle line from the start coins, then each next line once its stage is done and the
   // earnings cover it; the run ends the moment the old-car line opens.
-  const GameRun run = RunGame("--autopilot --until all-lines --seconds 7200 --seed 7");
+  const std::string dir = NewDataFolder();
+  ASSERT_FALSE(dir.empty());
+  const GameRun run = RunGameIn(dir, "--autopilot --until all-lines --seconds 7200 --seed 7");
+  // The publisher stand-in's report file: the boot once, one level-started per line bought.
+  std::vector<std::string> reports;
+  {
+    std::ifstream in(std::filesystem::path(dir) / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      const auto j = nlohmann::json::parse(line, nullptr, false);
+      reports.push_back(j.value("name", "?") + (j.contains("level") ? " " + j.value("level", "") : ""));
+    }
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(reports, (std::vector<std::string>{"main_menu_loaded", "level_started Bicycle Assembly Line",
+                                               "level_started Motocycle Assembly Line",
+                                               "level_started OldCar Assembly Line"}));
   ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.output;
   ASSERT_TRUE(run.summary.is_object()) << run.output;
   for (const char* name : {"bicycle", "motorcycle", "oldCar"}) EXPECT_TRUE(run.summary["lines"][name]["open"].get<bool>()) << name;

@@ -10,6 +10,7 @@
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
 #include "feedback/game_haptic.h"
+#include "feedback/game_sound.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
@@ -27,6 +28,7 @@
 #include "platform/store/pref_store.h"
 #include "stages/game_stages.h"
 #include "ui/game_ui_presenter.h"
+#include "ui/player_settings.h"
 
 namespace {
 
@@ -97,7 +99,9 @@ TEST_F(BootTest, TheBootBuildsEveryGlobalServiceAndRequestsTheLevelInItsStartSte
   EXPECT_EQ(s->Resolve<Gameplay::Balance::GameBalance>(), &balance);
   EXPECT_EQ(s->Resolve<PlayerData>(), &DataBase().PlayerData());
   EXPECT_NE(s->Resolve<GameStages>(), nullptr);
-  EXPECT_EQ(s->Count(), 10u);
+  EXPECT_NE(s->Resolve<GameUI::PlayerSettings>(), nullptr);
+  EXPECT_NE(s->Resolve<GameSound>(), nullptr);
+  EXPECT_EQ(s->Count(), 12u);
   // The database was initialised over the store adapter registered before it.
   EXPECT_TRUE(Engine::PrefStore::Shared()->HasKey(GameDataBase::PlayerDataKey));
   EXPECT_EQ(Engine::Time::TargetFrameRate(), 60);
@@ -166,7 +170,7 @@ TEST_F(BootTest, TheSceneRegistryAfterLevelStartHoldsExactlyTheLevelsServices) {
   EXPECT_EQ(scene->Resolve<IHireDialogOpener>(), scene->Resolve<GameUI::GameUIPresenter>());
   EXPECT_NE(scene->Resolve<InputSystem>(), nullptr);
   EXPECT_NE(scene->Resolve<GameLevel>(), nullptr);
-  EXPECT_EQ(GameSystems::Services()->Count(), 10u);  // the global registry is untouched
+  EXPECT_EQ(GameSystems::Services()->Count(), 12u);  // the global registry is untouched
   EXPECT_EQ(scene->Resolve<GameUI::GameUIPresenter>()->ShownCoins(), "60");
 }
 

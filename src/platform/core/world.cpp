@@ -295,6 +295,11 @@ void World::Step(double dtSeconds) {
   const float dt = static_cast<float>(dtSeconds);
   World* saved = g_current;
   g_current = this;
+  if (_paused) {
+    RunModules(FramePhase::Input, 0.0f);
+    g_current = saved;
+    return;
+  }
   _inFrame = true;
   ++_frameCount;
   _delta = dt;

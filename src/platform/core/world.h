@@ -108,6 +108,10 @@ class World {
   // --- frame ---------------------------------------------------------------
   void Step(double dt);  ///< double so that fixed steps of 1/60 s add up to whole seconds
   void Render();
+  /// While paused (the app left the foreground) a Step runs only the Input phase, so the
+  /// input facility still hears the return: no frame is counted and no game time passes.
+  void SetPaused(bool paused) { _paused = paused; }
+  bool Paused() const { return _paused; }
   float Delta() const { return _delta; }
   double TimeSinceStart() const { return _time; }
   long FrameCount() const { return _frameCount; }
@@ -177,6 +181,7 @@ class World {
   long _frameCount = 0;
   int _targetFrameRate = 60;
   bool _inFrame = false;
+  bool _paused = false;
   World* _previous = nullptr;
 };
 

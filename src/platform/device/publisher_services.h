@@ -1,35 +1,70 @@
 #pragma once
-// Stand-in for the publisher's services (analytics, consent): this build ships without
-// them, so the stand-in reports itself ready at once and keeps the analytics reports in
-// memory, where tests and the developer panel can read them.
+// Stand-in for the publisher's services (analytics, consent): this build ships without them.
+// The stand-in is ready at once, or after a delay of game time when asked (which exercises the
+// boot's wait), and appends each analytics report as one JSON line to a report file, so that a
+// designer can read what would have been reported:
+//   {"time":12.5,"name":"level_started","level":"Bicycle Assembly Line"}
+// "time" is the game time of the running world in seconds. The file is bounded: past
+// kMaxFileBytes it becomes <name>.1.jsonl (replacing an older one) and a fresh file begins.
+// A file that cannot be written costs one log line; the reports are then kept in memory only.
+#include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "platform/core/signal.h"
+#include "platform/core/world.h"
 
 namespace Engine {
 
 class PublisherServices {
  public:
+  static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;  ///< rotation threshold of the report file
+  static constexpr std::size_t kKeep = 256;                       ///< reports kept in memory, newest last
+
   static PublisherServices& Instance();
 
+  // --- the operations the game uses ---------------------------------------------------
   bool IsInitialized() const { return _initialized; }
   /// Raised once when the services become ready (never again after that).
   Signal<> OnInitialized;
+  void ReportMainMenuLoaded();
+  void ReportLevelStarted(const std::string& levelId);
+  void ReportTutorialStepStarted(int step);
+  void ReportTutorialStepCompleted();
 
-  void ReportMainMenuLoaded() { _reports.push_back("main_menu_loaded"); }
-  void ReportLevelStarted(const std::string& levelId) { _reports.push_back("level_started:" + levelId); }
-  void ReportTutorialStepStarted(int step) { _reports.push_back("tutorial_step_started:" + std::to_string(step)); }
-  void ReportTutorialStepCompleted() { _reports.push_back("tutorial_step_completed"); }
-  const std::vector<std::string>& Reports() const { return _reports; }
-
+  // --- the stand-in's own controls ----------------------------------------------------
+  /// Where reports are appended; empty = in memory only. A new file is told of a failure again.
+  void SetReportFile(const std::string& path);
+  const std::string& ReportFile() const { return _path; }
+  /// Not ready now; ready (raising OnInitialized) once `seconds` of game time have passed
+  /// through Advance. 0 = ready at once. [Limit: >= 0]
+  void SetReadyDelay(double seconds);
+  /// Counts game time toward the ready delay (the pump module calls it every frame).
+  void Advance(double seconds);
+  /// The JSON lines of the latest reports, oldest first.
+  const std::deque<std::string>& Reports() const { return _reports; }
+  void ClearReports() { _reports.clear(); }
   /// For tests of a start-up that has to wait: forget readiness, then become ready later.
   void SetInitializedForTests(bool initialized);
-  void ClearReports() { _reports.clear(); }
 
  private:
+  void Report(const char* name, const char* field = nullptr, const std::string* text = nullptr,
+              const int* number = nullptr);
+  void Append(const std::string& line);
   bool _initialized = true;
-  std::vector<std::string> _reports;
+  double _delayLeft = 0;
+  std::string _path;
+  bool _failureTold = false;
+  std::deque<std::string> _reports;
+};
+
+/// Moves the stand-in's clock with the world's frames (game time): add it to a world whose
+/// boot waits for a delayed stand-in.
+class PublisherServicesPump final : public WorldModule {
+ public:
+  void OnFrame(FramePhase phase, float dt) override {
+    if (phase == FramePhase::Input) PublisherServices::Instance().Advance(dt);
+  }
 };
 
 }  // namespace Engine

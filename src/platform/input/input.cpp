@@ -28,6 +28,7 @@ Key MapKey(SDL_Keycode k) {
     case SDLK_HOME: return Key::Home;
     case SDLK_END: return Key::End;
     case SDLK_TAB: return Key::Tab;
+    case SDLK_F1: return Key::F1;
     default: return Key::Unknown;
   }
 }
@@ -48,6 +49,12 @@ glm::vec2 WindowToPixels(glm::vec2 p) {
       if (ww > 0 && wh > 0) return p * glm::vec2(float(d->Width()) / float(ww), float(d->Height()) / float(wh));
     }
   return p;
+}
+
+bool IsGameWindow(Uint32 windowId) {
+  if (Display* d = CurrentDisplay())
+    if (SDL_Window* w = NativeWindow(*d)) return SDL_GetWindowID(w) == windowId;
+  return true;  // no display known: the only window there is
 }
 }  // namespace
 
@@ -124,15 +131,54 @@ void Input::PumpSdl() {
       }
       case SDL_TEXTINPUT: InjectText(e.text.text); break;
       case SDL_WINDOWEVENT:
+        if (!IsGameWindow(e.window.windowID)) break;  // another window of the process (a tool, an IME)
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           InjectResize(e.window.data1, e.window.data2);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          ReleaseAll();  // keys released elsewhere never arrive: stop the worker now
+          InjectFocus(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          InjectFocus(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          InjectMinimised(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+          InjectMinimised(false);
         }
         break;
+      case SDL_APP_WILLENTERBACKGROUND: InjectWillEnterBackground(); break;
+      case SDL_APP_DIDENTERFOREGROUND: InjectDidEnterForeground(); break;
       default: break;
     }
   }
+}
+
+void Input::InjectFocus(bool focused) {
+  // Keys released elsewhere never arrive: stop the worker now.
+  if (!focused) ReleaseAll();
+  _focused = focused;
+  ApplyPause();
+}
+
+void Input::InjectMinimised(bool minimised) {
+  if (minimised) ReleaseAll();
+  _minimised = minimised;
+  ApplyPause();
+}
+
+void Input::InjectWillEnterBackground() {
+  ReleaseAll();
+  OnWillEnterBackground.Invoke();
+  _background = true;
+  ApplyPause();
+}
+
+void Input::InjectDidEnterForeground() {
+  _background = false;
+  ApplyPause();
+}
+
+void Input::ApplyPause() {
+  if (World* world = World::CurrentOrNull()) world->SetPaused(AppPaused());
 }
 
 void Input::InjectPointerDown(glm::vec2 px) {

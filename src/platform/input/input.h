@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/signal.h"
 #include "platform/core/world.h"
 #include "platform/input/keys.h"
 
@@ -29,6 +30,13 @@ class Input : public WorldModule {
   /// A new window size in drawable pixels (the UI and the display follow it).
   void InjectResize(int w, int h);
   void RequestQuit() { _quit = true; }
+  /// The window gained or lost the keyboard focus; was minimised or restored.
+  void InjectFocus(bool focused);
+  void InjectMinimised(bool minimised);
+  /// The phone is about to put the app in the background (raises OnWillEnterBackground first),
+  /// or brought it back.
+  void InjectWillEnterBackground();
+  void InjectDidEnterForeground();
 
   // --- state ---------------------------------------------------------------------------
   bool IsKeyDown(Key key) const;
@@ -37,6 +45,12 @@ class Input : public WorldModule {
   bool QuitRequested() const { return _quit; }
   /// Releases every key and the pointer (the window lost focus).
   void ReleaseAll();
+  /// Whether the player has left the game (focus lost, minimised or in the background): the
+  /// world is paused meanwhile and resumes on the return.
+  bool AppPaused() const { return !_focused || _minimised || _background; }
+  /// Raised when the phone is about to put the app in the background, before the pause: the
+  /// last moment to write the save.
+  Signal<> OnWillEnterBackground;
 
   /// Sets the SDL hints that keep one physical action from arriving twice (a touch as a
   /// finger and a synthetic mouse, a mouse as a mouse and a synthetic finger). Call before
@@ -45,6 +59,10 @@ class Input : public WorldModule {
 
  private:
   void PumpSdl();
+  void ApplyPause();
+  bool _focused = true;
+  bool _minimised = false;
+  bool _background = false;
   bool _keys[static_cast<int>(Key::Count)] = {};
   bool _pointerHeld = false;
   glm::vec2 _pointer{0.0f};

@@ -7,6 +7,7 @@ enum class Key {
   Left, Right, Up, Down,
   W, A, S, D,
   Backspace, Delete, Enter, Escape, Home, End, Tab,
+  F1,  ///< opens the developer panel
   Count
 };
 

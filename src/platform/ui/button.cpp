@@ -28,8 +28,15 @@ void Selectable::Update() {
   w->StateScale = on && _held ? PressedScale : 1.0f;
 }
 
+Signal<>& Button::OnAnyClick() {
+  static Signal<> signal;
+  return signal;
+}
+
 void Button::OnPointerClick(const PointerEvent&) {
-  if (IsInteractable()) OnClick.Invoke();
+  if (!IsInteractable()) return;
+  OnAnyClick().Invoke();
+  OnClick.Invoke();
 }
 
 void Toggle::Start() {
@@ -56,6 +63,7 @@ void Toggle::SetIsOn(bool on, bool notify) {
 void Toggle::OnPointerClick(const PointerEvent&) {
   if (!IsInteractable()) return;
   if (_isOn && Group && !Group->CanTurnOff(this)) return;  // a tab stays selected
+  Button::OnAnyClick().Invoke();
   SetIsOn(!_isOn);
 }
 

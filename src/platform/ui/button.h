@@ -32,6 +32,8 @@ class Selectable : public Component, public IPointerHandler {
 class Button : public Selectable {
  public:
   Signal<> OnClick;
+  /// Raised on a click of any button or toggle, before its own handlers (a tap's sound).
+  static Signal<>& OnAnyClick();
   void OnPointerClick(const PointerEvent& e) override;
 };
 

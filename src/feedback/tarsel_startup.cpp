@@ -1,11 +1,18 @@
-#include "feedback/publisher_startup.h"
+#include "feedback/tarsel_startup.h"
 
 #include "framework/sdk_initialize_receiver.h"
 #include "platform/core/game_object.h"
 #include "platform/device/publisher_services.h"
 
-void PublisherStartup::Start() {
+TarselStartup::~TarselStartup() = default;
+
+void TarselStartup::Start() {
   if (!_gameSystems) _gameSystems = GetComponent<GameFramework::ISDKInitializeReceiver>();
+  // Once per boot object: the boot scene is built once per process.
+  if (!_tarselAnalytics) {
+    _tarselAnalytics = std::make_unique<TarselAnalytics>();
+    _tarselAnalytics->Initialize();
+  }
   auto& services = Engine::PublisherServices::Instance();
   if (services.IsInitialized()) {
     OnInitialized();
@@ -14,11 +21,11 @@ void PublisherStartup::Start() {
   _subscription = services.OnInitialized.Add([this] { OnInitialized(); }, this);
 }
 
-void PublisherStartup::OnInitialized() {
+void TarselStartup::OnInitialized() {
   if (_gameSystems) _gameSystems->SetSDKInitialized(true);
 }
 
-void PublisherStartup::OnDisable() {
+void TarselStartup::OnDisable() {
   if (_subscription) Engine::PublisherServices::Instance().OnInitialized.Remove(_subscription);
   _subscription = 0;
 }

@@ -1,0 +1,189 @@
+#pragma once
+// The real game in this process with its window on a virtual X server (Xvfb), driven by the
+// mouse through the X server (xdotool), as a player's pointer. `skip` says why it cannot run here.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "content/game_app.h"
+#include "content/game_scenes.h"
+#include "framework/game_systems.h"
+#include "platform/core/world.h"
+#include "platform/device/random.h"
+#include "platform/input/input.h"
+#include "platform/render/display.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
+
+extern char** environ;
+
+namespace WindowSession {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60.0;
+
+inline bool OnPath(const char* tool) {
+  const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+inline std::string Run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[128];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+/// A virtual X server on a display number nobody uses; stopped when this goes.
+struct VirtualScreen {
+  explicit VirtualScreen(int first) {
+    for (int n = first; n < first + 40 && name.empty(); ++n) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (fs::exists(socket) || fs::exists(lock)) continue;
+      const std::string display = ":" + std::to_string(n);
+      const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "600x1000x24", "-nolisten", "tcp", nullptr};
+      posix_spawn_file_actions_t quiet;
+      posix_spawn_file_actions_init(&quiet);
+      posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+      const int rc = posix_spawnp(&pid, "Xvfb", &quiet, nullptr, const_cast<char**>(argv), environ);
+      posix_spawn_file_actions_destroy(&quiet);
+      if (rc != 0) {
+        pid = -1;
+        return;
+      }
+      for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (fs::exists(socket)) name = display;
+      else Stop();
+    }
+  }
+  ~VirtualScreen() { Stop(); }
+  void Stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  pid_t pid = -1;
+  std::string name;  ///< ":N", empty when no server could be started
+};
+
+struct Game {
+  /// Boots on a fresh data folder; `setup` runs after the game is prepared, before the world.
+  template <class Setup>
+  Game(int firstDisplay, std::uint64_t seed, Setup setup) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+      skip = "Xvfb or xdotool is not installed";
+      return;
+    }
+    screen = std::make_unique<VirtualScreen>(firstDisplay);
+    if (screen->name.empty()) {
+      skip = "no virtual X server could be started";
+      return;
+    }
+    setenv("DISPLAY", screen->name.c_str(), 1);
+    char tmpl[] = "/tmp/factory-window-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      error = "no temporary folder";
+      return;
+    }
+    root = tmpl;
+    Engine::Random::Global().Seed(seed);
+    GameFramework::GameSystems::ResetForTests();
+    Content::GameOptions options;
+    options.dataDir = root + "/data";
+    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
+    if (!Content::PrepareGame(options, &error)) return;
+    prepared = true;
+    setup();
+    Engine::Input::ConfigureSdlHints();
+    Engine::DisplayOptions d;
+    d.width = 540;
+    d.height = 960;
+    d.resizable = false;
+    display = Engine::Display::Create(d, &error);
+    if (!display) {
+      skip = "no window on the virtual screen: " + error;
+      return;
+    }
+    world = std::make_unique<Engine::World>();
+    world->Module<Engine::Renderer>().AttachDisplay(display.get());
+    world->Module<Engine::Input>();
+    world->Module<Engine::UiSystem>().SetScreenSize(display->Width(), display->Height());
+    Content::RegisterScenes(*world);
+    Content::StartGame(*world);
+    Frames(60);
+    if (world->ActiveSceneName() != "FactoryLevel") {
+      error = "the level did not load";
+      return;
+    }
+    window = Run("xdotool search --onlyvisible --name '^Factory$' | head -n1");
+    if (window.empty()) {
+      error = "the game window is not on the virtual screen";
+      return;
+    }
+    ok = true;
+  }
+  ~Game() {
+    world.reset();
+    display.reset();
+    if (prepared) Content::ShutdownGame();
+    if (!root.empty()) fs::remove_all(root);
+    screen.reset();
+    unsetenv("DISPLAY");
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  /// Frames drawn into the window, its events pumped at each.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      world->Step(kFrame);
+      if (world->Paused()) continue;
+      world->Render();
+      display->Present();
+    }
+  }
+  /// The mouse through the X server, in window pixels.
+  void Mouse(const std::string& action, glm::vec2 at) {
+    const std::string cmd = "xdotool mousemove --window " + window + " " + std::to_string(static_cast<int>(at.x)) + " " +
+                            std::to_string(static_cast<int>(at.y)) + " " + action + " >/dev/null 2>&1";
+    std::system(cmd.c_str());
+    // The X server hands the event to the window's connection on its own time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  void Click(const Engine::Widget* widget) {
+    if (!widget) return;
+    world->Module<Engine::UiSystem>().Layout();
+    const Engine::Rect r = widget->ScreenRect();
+    const glm::vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    Mouse("mousedown 1", at);
+    Frames(3);
+    Mouse("mouseup 1", at);
+    Frames(3);
+  }
+
+  std::unique_ptr<VirtualScreen> screen;
+  std::string root, window, error, skip;
+  bool prepared = false, ok = false;
+  std::unique_ptr<Engine::Display> display;
+  std::unique_ptr<Engine::World> world;
+};
+
+}  // namespace WindowSession
