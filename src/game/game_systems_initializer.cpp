@@ -9,6 +9,7 @@
 #include "framework/level_scene_loader.h"
 #include "game/game_settings.h"
 #include "persistence/game_data_base.h"
+#include "persistence/save_batch.h"
 #include "persistence/save_load.h"
 #include "persistence/serializer.h"
 #include "platform/core/world.h"
@@ -55,6 +56,8 @@ void GameSystemsInitializer::Awake() {
   // 5. the store adapter, under its interface
   _saveRestore = std::make_unique<SaveLoad>();
   services->Register<ISaveRestore>(_saveRestore.get());
+  // What a frame saves is committed once, at its end, in one transaction.
+  Engine::World::Current().Module<SaveBatchModule>();
   // 6. the database reads (or creates) the stored progress
   if (!_gameDataBase) _gameDataBase = std::make_unique<GameDataBase>();
   _gameDataBase->Initialize();
