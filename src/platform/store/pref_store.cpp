@@ -483,19 +483,21 @@ struct PrefStore::Impl {
 
   /// Writes the pending values in one transaction; false (nothing written) on failure.
   bool WritePending() {
+    const char* failed = nullptr;
     if (!Run(begin)) {
-      Failed("begin");
-      return false;
+      failed = "begin";
+    } else {
+      bool ok = !clearAll || Run(removeAll);
+      for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+        sqlite3_stmt* s = it->second ? upsert : remove;
+        Bind(s, 1, it->first);
+        if (it->second) Bind(s, 2, *it->second);
+        ok = Run(s);
+      }
+      if (ok && Run(commit)) return true;
+      failed = ok ? "commit" : "write";
     }
-    bool ok = !clearAll || Run(removeAll);
-    for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
-      sqlite3_stmt* s = it->second ? upsert : remove;
-      Bind(s, 1, it->first);
-      if (it->second) Bind(s, 2, *it->second);
-      ok = Run(s);
-    }
-    if (ok && Run(commit)) return true;
-    Failed(ok ? "commit" : "write");
+    Failed(failed);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // The log may be what fills the disk: copy it into the file and cut it back, so that space
     // comes back for the next try (busy readers only make this do less).
