@@ -1,11 +1,18 @@
 #include "game/game_level.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
 #include "balance/game_balance.h"
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
 #include "framework/game_systems.h"
 #include "framework/initializable_player.h"
 #include "framework/money_source.h"
+#include "game/preset_apply.h"
 #include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_restore.h"
@@ -77,8 +84,16 @@ void GameLevel::Save() {
 void GameLevel::Restore() {
   if (!_gameDataBase) return;
   const std::string& stored = _gameDataBase->FactoryData().SerializedData();
-  if (stored.empty()) {
+  // A first start, or a snapshot lost with nothing left to play with: the start coins.
+  if (stored.empty() && (_gameDataBase->FirstStart() || _gameDataBase->PlayerData().Coins() <= 0)) {
     FirstStartInitialization();
+    Save();
+  } else if (stored.empty()) {
+    // The snapshot alone is gone: no first start, so the player keeps the coins; the lines
+    // start closed and those whose price is paid open again below.
+    std::fprintf(stderr, "save: %s: no level snapshot beside the stored progress; the paid lines are opened again\n",
+                 GameDataBase::FactoryDataKey);
+    if (_factory) _factory->FirstStartInitialization(_gameBalance);
     Save();
   }
   RestorableDataModels parsed;
@@ -102,6 +117,48 @@ void GameLevel::Restore() {
   for (IRestorable* r : restorables)
     if (const RestorableDataModel* m = _restorableDataModels.GetByKeyName(r->DataModel().KeyName))
       r->RestoreByString(m->Data);
+  AgreeWithPrices();
+}
+
+void GameLevel::AgreeWithPrices() {
+  if (!_factory) return;
+  // A closed line whose price is paid (a damaged or lost snapshot beside the stored prices)
+  // was bought: open it. Its $0 button could never take a payment.
+  const auto& lines = _factory->Lines();
+  bool opened = false;
+  std::array<bool, 3> open{};
+  for (std::size_t i = 0; i < lines.size() && i < open.size(); ++i) {
+    AssemblyLine* line = lines[i].AssembleLine();
+    GroundButtonBuyController* button = lines[i].BuyButton();
+    if (!line) continue;
+    if (!line->IsActive() && button && button->StartPrice() > 0 && button->Price() <= 0) {
+      std::fprintf(stderr, "save: %s is paid for (price left %d) but stored closed; opened\n",
+                   std::string(line->KeyName()).c_str(), button->Price());
+      line->SetIsActive(true);
+      opened = true;
+    }
+    open[i] = line->IsActive();
+  }
+  if (opened) Save();
+  // With no line open the game is at its beginning: the player must be able to pay the first
+  // line (a lost snapshot and price beside a few coins would leave nothing to do).
+  if (_gameDataBase && _gameBalance && !lines.empty() && lines[0].BuyButton() && !open[0] && !open[1] && !open[2]) {
+    PlayerData& player = _gameDataBase->PlayerData();
+    const int due = lines[0].BuyButton()->Price();
+    if (player.Coins() < due && player.Coins() < _gameBalance->PlayerStartCoins()) {
+      std::fprintf(stderr, "save: no line open and %d coins, less than the first line's %d; coins set to the start coins %d\n",
+                   player.Coins(), due, _gameBalance->PlayerStartCoins());
+      player.SetCoins(_gameBalance->PlayerStartCoins());
+    }
+  }
+  // The stage record follows the open lines: the last open line's stage is current, those
+  // before it done (a stage record lost or reset beside open lines would never show the next
+  // line's button).
+  if (_gameDataBase && StagesAgreeWithOpenLines(_gameDataBase->StagesData(), open, false)) {
+    std::fprintf(stderr, "save: %s: the current stage now follows the open lines\n", GameDataBase::StagesDataKey);
+    _gameDataBase->Save();
+    if (_buyButtons) _buyButtons->Initialize();
+  }
 }
 
 void GameLevel::FirstStartInitialization() {
@@ -110,7 +167,11 @@ void GameLevel::FirstStartInitialization() {
 }
 
 void GameLevel::GetMoney(int count) {
-  if (_gameDataBase) _gameDataBase->PlayerData().SetCoins(_gameDataBase->PlayerData().Coins() + count);
+  if (!_gameDataBase) return;
+  // Saturating: coins at the top of their range stay there instead of wrapping to a debt.
+  const std::int64_t sum = static_cast<std::int64_t>(_gameDataBase->PlayerData().Coins()) + count;
+  const std::int64_t top = std::numeric_limits<std::int32_t>::max();
+  _gameDataBase->PlayerData().SetCoins(static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), top)));
 }
 
 }  // namespace GameFramework

@@ -31,7 +31,7 @@ class GameLevel : public LevelBase {
   void Restore();
   /// Start coins (replacing whatever the record holds) and hidden lines.
   void FirstStartInitialization();
-  /// Money collected by the player.
+  /// Money collected by the player; the coins saturate at the top of their range.
   void GetMoney(int count);
 
   Factory* GetFactory() const { return _factory; }
@@ -43,6 +43,8 @@ class GameLevel : public LevelBase {
 
  private:
   void CollectRestorables(std::vector<IRestorable*>& out) const;
+  /// Opens the closed lines whose price is paid and makes the stage record follow the open lines.
+  void AgreeWithPrices();
 
   Factory* _factory;
   std::unique_ptr<BuyButtonsController> _buyButtons;

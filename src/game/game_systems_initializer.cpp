@@ -98,7 +98,12 @@ Engine::Task GameSystemsInitializer::WaitForSDK() {
 }
 
 void GameSystemsInitializer::LoadLevel() {
-  if (_levelSceneLoader && _gameDataBase) _levelSceneLoader->LoadLevelScene(_gameDataBase->PlayerData().CurLevel);
+  if (!_levelSceneLoader || !_gameDataBase) return;
+  PlayerData& player = _gameDataBase->PlayerData();
+  const int stored = player.CurLevel;
+  _levelSceneLoader->LoadLevelScene(stored);
+  // A stored number that names no level is replaced by the one loaded (written at the next save).
+  if (const int loaded = _levelSceneLoader->LevelLoadedFor(stored); loaded >= 0) player.CurLevel = loaded;
 }
 
 void GameSystemsInitializer::BalanceChanged(const Gameplay::Balance::BalanceFieldSaveModel& field) {

@@ -1,6 +1,7 @@
 #include "stages/ground_button_buy_controller.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "framework/game_systems.h"
 #include "framework/ui_motion.h"
@@ -41,6 +42,13 @@ void GroundButtonBuyController::Initialize() {
   std::int32_t stored = 0;
   if (!text.empty() && ParsePrice(text, stored)) {
     _price = stored;
+    if (_startPrice > 0 && _price > _startPrice) {
+      // More left to pay than the line costs: damage; the full price, said.
+      std::fprintf(stderr, "save: %s: price left %d is above the line's price %d; set to %d\n", StoreKey().c_str(),
+                   _price, _startPrice, _startPrice);
+      _price = _startPrice;
+      Store();
+    }
   } else {
     // Nothing stored, or a text that is no number: the button starts over at the full price
     // (and the damaged text is replaced) rather than opening the line for nothing.

@@ -145,12 +145,22 @@ TEST_F(BootTest, AnInitializerOutsideTheBootSceneBuildsServicesButLoadsNoLevel) 
   EXPECT_EQ(world->ActiveSceneName(), "SomeOtherScene");
 }
 
-TEST_F(BootTest, ALevelNumberPastTheLevelsFlowLoadsNothing) {
-  Engine::PrefStore::Shared()->Set(GameDataBase::PlayerDataKey, R"({"CurLevel":1})");
-  NewWorld();
-  world->LoadScene(GameSystemsInitializer::BootSceneName);
-  Frames(3);
-  EXPECT_EQ(world->ActiveSceneName(), GameSystemsInitializer::BootSceneName);
+TEST_F(BootTest, ALevelNumberThatNamesNoLevelSaysSoAndLoadsTheFirstLevel) {
+  for (int level : {-1, 1, 5}) {
+    SCOPED_TRACE(level);
+    GameSystems::ResetForTests();
+    Engine::PrefStore::Shared()->Set(GameDataBase::PlayerDataKey,
+                                     R"({"CurLevel":)" + std::to_string(level) + R"(,"_coins":80})");
+    NewWorld();
+    testing::internal::CaptureStderr();
+    world->LoadScene(GameSystemsInitializer::BootSceneName);
+    Frames(3);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("CurLevel " + std::to_string(level) + " is no level"), std::string::npos) << err;
+    EXPECT_EQ(world->ActiveSceneName(), Content::FactoryLevelScene);
+    EXPECT_EQ(DataBase().PlayerData().CurLevel, 0);
+    EXPECT_EQ(DataBase().PlayerData().Coins(), 80);
+  }
 }
 
 TEST_F(BootTest, TheSceneRegistryAfterLevelStartHoldsExactlyTheLevelsThreeServices) {
@@ -167,7 +177,8 @@ TEST_F(BootTest, TheSceneRegistryAfterLevelStartHoldsExactlyTheLevelsThreeServic
 }
 
 TEST_F(BootTest, FirstStartCoinsReplaceStoredCoinsAndLaterStartsKeepThem) {
-  Engine::PrefStore::Shared()->Set(GameDataBase::PlayerDataKey, R"({"_coins":500})");  // no snapshot yet
+  // A player record without a snapshot and without coins: a first start cut short.
+  Engine::PrefStore::Shared()->Set(GameDataBase::PlayerDataKey, R"({"_coins":0})");
   NewWorld();
   world->LoadScene(GameSystemsInitializer::BootSceneName);
   Frames(3);
