@@ -1,0 +1,305 @@
+// Damaged stored progress never leaves a game stuck: each stored record damaged in many ways
+// (deleted, emptied, not JSON, the wrong shape, values out of range, far too long) starts a
+// game that says what it mended and that the autopilot plays on to its next line purchase.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "autopilot/pilot.h"
+#include "balance/balance_service.h"
+#include "content/game_app.h"
+#include "content/game_presets.h"
+#include "factory/assembly_line.h"
+#include "factory/factory.h"
+#include "framework/game_systems.h"
+#include "game/game_level.h"
+#include "persistence/game_data_base.h"
+#include "persistence/save_restore.h"
+#include "persistence/serializer.h"
+#include "platform/core/world.h"
+#include "platform/device/random.h"
+#include "platform/input/input.h"
+#include "platform/store/pref_store.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using GameFramework::GameDataBase;
+using Json = nlohmann::json;
+
+constexpr double kFrame = 1.0 / 60.0;
+const char* const kBalanceKey = Gameplay::Balance::BalanceService::BalanceSaveKey;
+
+/// The game booted in this process on `dataDir`, with the autopilot's thumb on the joystick.
+struct Game {
+  explicit Game(const std::string& dataDir, std::uint64_t seed = 5) {
+    Engine::Random::Global().Seed(seed);
+    GameFramework::GameSystems::ResetForTests();
+    Content::GameOptions options;
+    options.dataDir = dataDir;
+    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
+    if (!Content::PrepareGame(options, &error)) return;
+    prepared = true;
+    world = std::make_unique<Engine::World>();
+    world->Module<Engine::Input>();
+    world->Module<Engine::UiSystem>().SetScreenSize(540, 960);
+    Content::RegisterScenes(*world);
+    Content::StartGame(*world);
+    for (int i = 0; i < 30; ++i) world->Step(kFrame);
+    factory = world->FindObjectOfType<Factory>(true);
+    if (!factory) {
+      error = "no level: " + world->ActiveSceneName();
+      return;
+    }
+    pilot = std::make_unique<Autopilot::Pilot>(*world, seed);
+    ok = true;
+  }
+  ~Game() {
+    pilot.reset();
+    world.reset();
+    if (prepared) Content::ShutdownGame();
+  }
+  GameDataBase& DataBase() { return *GameFramework::GameSystems::Services()->Resolve<GameDataBase>(); }
+  int OpenLines() const {
+    int n = 0;
+    for (int i = 0; i < 3; ++i)
+      if (AssemblyLine* l = factory->Line(i); l && l->IsActive()) ++n;
+    return n;
+  }
+  /// Plays until one more line is open than now; false when `maxSeconds` of game time pass first.
+  bool PlayToNextLine(double maxSeconds) {
+    const int start = OpenLines();
+    if (start == 3) return true;
+    const double end = world->TimeSinceStart() + maxSeconds;
+    while (world->TimeSinceStart() < end) {
+      pilot->Tick();
+      world->Step(kFrame);
+      lowestCoins = std::min(lowestCoins, DataBase().PlayerData().Coins());
+      if (OpenLines() > start) return true;
+    }
+    return false;
+  }
+
+  std::string error;
+  bool prepared = false, ok = false;
+  std::unique_ptr<Engine::World> world;
+  std::unique_ptr<Autopilot::Pilot> pilot;
+  Factory* factory = nullptr;
+  int lowestCoins = INT_MAX;
+};
+
+void CopyStore(const std::string& from, const std::string& to) {
+  fs::create_directories(to);
+  for (const char* suffix : {"", "-wal"})
+    if (fs::exists(from + "/prefs.sqlite" + suffix))
+      fs::copy_file(from + "/prefs.sqlite" + suffix, to + "/prefs.sqlite" + suffix);
+}
+
+/// Changes the stored value of `key` in the store of `dataDir` (nullopt deletes it).
+void Damage(const std::string& dataDir, const std::string& key,
+            const std::function<std::optional<std::string>(const std::string&)>& change) {
+  Engine::PrefStore store(dataDir);
+  const std::optional<std::string> value = change(store.Get(key).value_or(""));
+  if (value) store.Set(key, *value);
+  else store.DeleteKey(key);
+  store.Flush();
+}
+
+/// A stored JSON record with `edit` applied.
+std::function<std::optional<std::string>(const std::string&)> EditJson(std::function<void(Json&)> edit) {
+  return [edit](const std::string& text) -> std::optional<std::string> {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) j = Json::object();
+    edit(j);
+    return j.dump();
+  };
+}
+std::function<std::optional<std::string>(const std::string&)> Set(std::string value) {
+  return [value](const std::string&) -> std::optional<std::string> { return value; };
+}
+std::optional<std::string> Deleted(const std::string&) { return std::nullopt; }
+
+class DamagedRecords : public ::testing::Test {
+ protected:
+  /// Two stored games the damage is done to: a fresh one (nothing stored), and one started from
+  /// the bicycle preset and played until its stage is done, with an upgrade stored (the
+  /// balance record) and coins short of the motorcycle line.
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/factory-damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    const std::string base = root + "/bicycle-done";
+    {
+      std::string error;
+      Content::GameOptions options;
+      options.dataDir = base;
+      options.assetsDir = FACTORY_SOURCE_DIR "/assets";
+      GameFramework::GameSystems::ResetForTests();
+      ASSERT_TRUE(Content::PrepareGame(options, &error)) << error;
+      ASSERT_TRUE(Content::ApplyPreset("Bicycle line open"));
+      Content::ShutdownGame();
+    }
+    Game game(base, 3);
+    ASSERT_TRUE(game.ok) << game.error;
+    auto done = [&] {
+      const GameStageData* d = game.DataBase().StagesData().GetStageData(GameStagesType::bicycle);
+      return d && d->IsStageDone;
+    };
+    for (int frame = 0; frame < 60 * 900 && !done(); ++frame) {
+      game.pilot->Tick();
+      game.world->Step(kFrame);
+    }
+    ASSERT_TRUE(done());
+    ASSERT_EQ(game.OpenLines(), 1);
+    auto* balance = GameFramework::GameSystems::Services()->Resolve<Gameplay::Balance::BalanceService>();
+    GameFramework::JsonSerializer serializer;
+    Engine::PrefStore::Shared()->Set(kBalanceKey, serializer.Serialize(balance->GetBalanceSaveFields()));
+    baseCoins = game.DataBase().PlayerData().Coins();
+  }
+  static void TearDownTestSuite() { fs::remove_all(root); }
+
+  /// A copy of the named base ("fresh" or "bicycle-done") to damage.
+  std::string Copy(const std::string& base) {
+    const std::string dir = root + "/case-" + std::to_string(++cases);
+    fs::create_directories(dir);
+    if (base != "fresh") CopyStore(root + "/" + base, dir);
+    return dir;
+  }
+
+  static std::string root;
+  static int baseCoins;
+  int cases = 0;
+};
+std::string DamagedRecords::root;
+int DamagedRecords::baseCoins = 0;
+
+TEST_F(DamagedRecords, EachFoundStuckCaseIsMendedWithAMessageAndPlaysOnToTheNextLine) {
+  using Edit = std::function<std::optional<std::string>(const std::string&)>;
+  const std::string closed =
+      R"({"Models":[{"KeyName":"Factory","Data":"{\"AssembleLines\":[{\"KeyName\":\"Bicycle Assembly Line\",\"IsOpen\":false},{\"KeyName\":\"Motocycle Assembly Line\",\"IsOpen\":false},{\"KeyName\":\"OldCar Assembly Line\",\"IsOpen\":false}]}"}]})";
+  struct Case {
+    const char* what;
+    const char* base;
+    const char* key;
+    Edit edit;
+    const char* message;                   ///< a text the game prints about it
+    std::function<void(Game&)> atStart;  ///< what the mended game holds at start
+  };
+  auto bicycleOpen = [](Game& g) { EXPECT_TRUE(g.factory->Line(0)->IsActive()); };
+  auto coinsKept = [](Game& g) {
+    EXPECT_EQ(g.DataBase().PlayerData().Coins(), baseCoins);
+    EXPECT_TRUE(g.factory->Line(0)->IsActive());
+  };
+  auto startCoins = [](Game& g) { EXPECT_EQ(g.DataBase().PlayerData().Coins(), 60); };
+  auto levelZero = [](Game& g) { EXPECT_EQ(g.DataBase().PlayerData().CurLevel, 0); };
+  auto bicycleCurrent = [](Game& g) {
+    EXPECT_EQ(g.DataBase().StagesData().CurStage, GameStagesType::bicycle);
+    EXPECT_GE(g.DataBase().StagesData().GetStageData(GameStagesType::bicycle)->ProductCount, 0);
+  };
+  auto noCheck = [](Game&) {};
+  auto balanceIs = [](const char* prefix, const char* name, float atLeast) {
+    return [=](Game&) {
+      auto* b = GameFramework::GameSystems::Services()->Resolve<Gameplay::Balance::BalanceService>();
+      EXPECT_GE(b->GetBalanceSaveFields().GetFieldValue(prefix, name), atLeast) << prefix << "." << name;
+    };
+  };
+  auto eachField = [](std::function<void(Json&)> f) {
+    return EditJson([f](Json& j) {
+      for (Json& e : j["Fields"]) f(e);
+    });
+  };
+  const std::string fiftyMegabytes(50u << 20, 'x');
+  Json millionHelpers = {{"_coins", 100}, {"PurchasedHelpers", std::vector<std::string>(1000000, "h")}};
+  const Case cases[] = {
+      {"damaged snapshot, the bicycle line paid", "bicycle-done", GameDataBase::FactoryDataKey, Set("}}not json"),
+       "paid for", bicycleOpen},
+      {"deleted snapshot", "bicycle-done", GameDataBase::FactoryDataKey, Deleted, "no level snapshot", coinsKept},
+      {"snapshot with every line closed, the bicycle price 0", "bicycle-done", GameDataBase::FactoryDataKey,
+       Set(closed), "paid for", bicycleOpen},
+      {"price left above the line's price", "fresh", "BicycleLine", Set("99999"), "above the line's price", noCheck},
+      {"CurLevel -1", "bicycle-done", GameDataBase::PlayerDataKey, EditJson([](Json& j) { j["CurLevel"] = -1; }),
+       "is no level", levelZero},
+      {"CurLevel 1", "bicycle-done", GameDataBase::PlayerDataKey, EditJson([](Json& j) { j["CurLevel"] = 1; }),
+       "is no level", levelZero},
+      {"CurLevel 5", "bicycle-done", GameDataBase::PlayerDataKey, EditJson([](Json& j) { j["CurLevel"] = 5; }),
+       "is no level", levelZero},
+      {"player record without _coins", "bicycle-done", GameDataBase::PlayerDataKey,
+       EditJson([](Json& j) { j.erase("_coins"); }), "start coins", startCoins},
+      {"player record {}", "bicycle-done", GameDataBase::PlayerDataKey, Set("{}"), "start coins", startCoins},
+      {"player record deleted", "bicycle-done", GameDataBase::PlayerDataKey, Deleted, "start coins", startCoins},
+      {"balance entries without FieldValue", "bicycle-done", kBalanceKey,
+       eachField([](Json& e) { e.erase("FieldValue"); }), "set to the value", balanceIs("Player", "Capacity", 1)},
+      {"the worker's fields at -1e6", "bicycle-done", kBalanceKey, eachField([](Json& e) {
+         if (e["Prefix"] == "Player") e["FieldValue"] = -1e6;
+       }),
+       "set to the value", balanceIs("Player", "SpeedMovement", 1)},
+      {"capacities of 0", "bicycle-done", kBalanceKey, eachField([](Json& e) {
+         if (e["FieldName"] == "Capacity") e["FieldValue"] = 0;
+       }),
+       "set to the value", balanceIs("BicyclePaint", "Capacity", 1)},
+      {"negative stage counts", "bicycle-done", GameDataBase::StagesDataKey, EditJson([](Json& j) {
+         for (Json& s : j["StagesData"]) s["ProductCount"] = -1000;
+         j["StagesData"][0]["IsStageDone"] = false;
+       }),
+       "set to 0", bicycleCurrent},
+      {"a player record of a million entries", "bicycle-done", GameDataBase::PlayerDataKey, Set(millionHelpers.dump()),
+       "far more than a record holds", startCoins},
+      {"a 50 MB snapshot", "bicycle-done", GameDataBase::FactoryDataKey, Set(fiftyMegabytes),
+       "far more than a record holds", coinsKept},
+      {"a 50 MB balance record", "bicycle-done", kBalanceKey, Set(fiftyMegabytes), "far more than the record holds",
+       balanceIs("Player", "Capacity", 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = Copy(c.base);
+    Damage(dir, c.key, c.edit);
+    testing::internal::CaptureStderr();
+    bool bought = false;
+    {
+      Game game(dir);
+      if (game.ok) {
+        c.atStart(game);
+        bought = game.PlayToNextLine(900);
+        EXPECT_GE(game.lowestCoins, 0);
+      } else {
+        ADD_FAILURE() << game.error;
+      }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(bought) << "the autopilot bought no line\n" << err.substr(0, 2000);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err.substr(0, 2000);
+    // The stored record is never simply lost: what could not be used is kept aside.
+    {
+      Engine::PrefStore store(dir);
+      const std::string key = c.key;
+      if (std::string(c.message).find("far more") != std::string::npos)
+        EXPECT_TRUE(store.HasKey(key + ".unreadable"));
+      EXPECT_LT(store.Get(key).value_or("").size(), GameFramework::kMaxRecordBytes);
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST_F(DamagedRecords, CoinsAtTheTopOfTheirRangeSaturateInsteadOfWrapping) {
+  const std::string dir = Copy("bicycle-done");
+  Game game(dir);
+  ASSERT_TRUE(game.ok) << game.error;
+  game.DataBase().PlayerData().SetCoins(INT_MAX - 10);
+  auto* level = GameFramework::GameSystems::SceneServices()->Resolve<GameFramework::GameLevel>();
+  ASSERT_NE(level, nullptr);
+  level->GetMoney(50);  // a sale's notes taken from the pile
+  EXPECT_EQ(game.DataBase().PlayerData().Coins(), INT_MAX);
+  level->GetMoney(50);
+  EXPECT_EQ(game.DataBase().PlayerData().Coins(), INT_MAX);
+}
+
+}  // namespace
