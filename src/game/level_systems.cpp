@@ -8,6 +8,7 @@
 #include "framework/velocity_sensor.h"
 #include "game/game_level.h"
 #include "game/game_settings.h"
+#include "game/save_notice.h"
 #include "platform/core/game_object.h"
 #include "ui/game_ui_presenter.h"
 
@@ -39,6 +40,8 @@ void LevelSystems::Start() {
     _uiPresenter->SetActorItemsHolder(
         _gameLevel->Player()->GetGameObject()->GetComponentInChildren<IdleArcadeFramework::ActorStockItemsLoader>(true));
   _uiPresenter->Initialize();
+  // Said on screen once a run when progress cannot be saved (last, so drawn over the HUD).
+  if (_gameUI) SaveNotice::Build(&_gameUI->GetTransform());
   if (_cameraController && _gameLevel && _gameLevel->Player()) {
     auto* sensor = _gameLevel->Player()->GetComponent<IVelocitySensor>();
     _cameraController->Initialize(_followCamera, sensor);

@@ -12,6 +12,7 @@
 #include "level_driver.h"
 #include "persistence/player_data.h"
 #include "platform/store/pref_store.h"
+#include "game/save_notice.h"
 #include "stages/ground_button_buy_controller.h"
 
 namespace {
@@ -141,6 +142,92 @@ TEST_F(PurchaseCommit, AKillAtAnyWriteOfAPurchaseLeavesAllOfItOrNoneOfIt) {
     if (n <= last) EXPECT_FALSE(bought);
     fs::remove_all(Folder(n));
   }
+}
+
+bool FullDisk(long, void*) { return true; }
+
+/// The notice of the running game's HUD, and how often it came on over `seconds` of play.
+int TimesShown(LevelDriver::Game& game, double seconds, GameFramework::SaveNotice** out = nullptr) {
+  auto* notice = game.world->FindObjectOfType<GameFramework::SaveNotice>(true);
+  if (out) *out = notice;
+  if (!notice) return -1;
+  int shown = 0;
+  bool was = notice->Shown();
+  const double end = game.world->TimeSinceStart() + seconds;
+  while (game.world->TimeSinceStart() < end) {
+    game.world->Step(LevelDriver::kFrame);
+    if (notice->Shown() && !was) ++shown;
+    was = notice->Shown();
+  }
+  return shown;
+}
+
+TEST(SaveNoticeOnScreen, AFullDiskIsToldOnScreenOnceAndTheNextGoodSaveWritesEverything) {
+  char tmpl[] = "/tmp/factory-fulldisk-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  int coins = 0;
+  {
+    LevelDriver::Game game(3, dir);
+    ASSERT_TRUE(game.ok) << game.error;
+    GameFramework::SaveNotice* notice = nullptr;
+    EXPECT_EQ(TimesShown(game, 2, &notice), 0) << "shown while saving works";
+    ASSERT_NE(notice, nullptr);
+    // The pause between tries is real time; here game time stands in for it.
+    Engine::PrefStore::SetClockForTests([](void* w) { return static_cast<Engine::World*>(w)->TimeSinceStart(); },
+                                        game.world.get());
+    Engine::PrefStore::SetWriteFaultForTests(&FullDisk);
+    testing::internal::CaptureStderr();
+    // The worker walks onto the buy button and pays: saves that all fail.
+    const glm::vec3 button = game.factory->Lines()[0].BuyButton()->GetGameObject()->GetTransform().Position();
+    game.WalkTo(button, 0.3f, 10);
+    const bool shownNow = notice->Shown();
+    const int later = TimesShown(game, 60);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(shownNow || later == 1);
+    EXPECT_EQ(later + (shownNow ? 1 : 0), 1) << "the notice came on more than once";
+    EXPECT_FALSE(notice->Shown()) << "the notice stays on screen";
+    EXPECT_NE(err.find("progress is not being saved"), std::string::npos) << err;
+    EXPECT_TRUE(Engine::PrefStore::Shared()->NotSaving());
+    // Space comes back: within the longest pause the whole state is written.
+    Engine::PrefStore::SetWriteFaultForTests(nullptr);
+    game.Step(Engine::PrefStore::kRetryMaxSeconds + 1);
+    EXPECT_FALSE(Engine::PrefStore::Shared()->NotSaving());
+    EXPECT_FALSE(Engine::PrefStore::Shared()->HasPending());
+    coins = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>()->Coins();
+    EXPECT_TRUE(game.factory->Lines()[0].AssembleLine()->IsActive());
+    Engine::PrefStore::SetClockForTests(nullptr);  // before the world it reads goes
+    // Killed here: nothing more is written.
+    Engine::PrefStore::SetWriteFaultForTests(&FullDisk);
+  }
+  Engine::PrefStore::SetWriteFaultForTests(nullptr);
+  const StoredPurchase s = ReadStored(dir);
+  EXPECT_TRUE(s.lineOpen);
+  EXPECT_EQ(s.curStage, 1);
+  EXPECT_EQ(s.coins, coins);
+  fs::remove_all(dir);
+}
+
+TEST(SaveNoticeOnScreen, AStoreThatCannotSaveIsToldOnScreenOnce) {
+  char tmpl[] = "/tmp/factory-linked-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  // Refused (a link), as a read-only folder is: the run keeps its progress in memory.
+  fs::create_symlink(dir + "/elsewhere.sqlite", dir + "/prefs.sqlite");
+  {
+    testing::internal::CaptureStderr();
+    LevelDriver::Game game(3, dir);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(game.ok) << game.error;
+    GameFramework::SaveNotice* notice = nullptr;
+    const bool atStart = game.world->FindObjectOfType<GameFramework::SaveNotice>(true) &&
+                         game.world->FindObjectOfType<GameFramework::SaveNotice>(true)->Shown();
+    const int later = TimesShown(game, 30, &notice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(later + (atStart ? 1 : 0), 1);
+  }
+  EXPECT_FALSE(fs::exists(dir + "/elsewhere.sqlite"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

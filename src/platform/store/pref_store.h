@@ -77,6 +77,13 @@ class PrefStore {
   /// Progress set in this run does not reach the file: the store cannot save at all, or its
   /// last write failed (until one succeeds).
   bool NotSaving() const { return !CanSave() || _failing; }
+  /// True the first time it is asked while NotSaving() holds, false ever after: the game tells
+  /// the player once per run.
+  bool TakeNotSavingNotice() {
+    if (_noticeTaken || !NotSaving()) return false;
+    _noticeTaken = true;
+    return true;
+  }
   /// Writes that failed in a row (0 once one succeeds).
   int FailedWrites() const { return _failedWrites; }
   /// Values set and not yet written to the file.
@@ -123,6 +130,7 @@ class PrefStore {
   bool _batch = false;
   bool _flushWanted = false;
   bool _failing = false;
+  bool _noticeTaken = false;
   int _failedWrites = 0;
   double _retryAt = 0;     ///< clock seconds before which a failed write is not tried again
   double _retryPause = 0;  ///< the pause taken after the last failure
