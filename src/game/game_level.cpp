@@ -13,6 +13,8 @@
 #include "framework/initializable_player.h"
 #include "framework/money_source.h"
 #include "game/preset_apply.h"
+#include "lines/game_buy_buttons.h"
+#include "arcade/player_save_zone.h"
 #include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_restore.h"
@@ -55,6 +57,7 @@ void GameLevel::Initialize() {
     ConnectBuyButtons(*_factory, *_buyButtons);
   }
   Restore();
+  CheckStartPosition();
   LevelBase::Initialize();
   // Every note the worker picks up credits the player's coins (which saves).
   if (InitializablePlayer* player = Player())
@@ -122,20 +125,43 @@ void GameLevel::Restore() {
 
 void GameLevel::AgreeWithPrices() {
   if (!_factory) return;
-  // A closed line whose price is paid (a damaged or lost snapshot beside the stored prices)
-  // was bought: open it. Its $0 button could never take a payment.
   const auto& lines = _factory->Lines();
-  bool opened = false;
+  bool opened = false, pricesReset = false;
   std::array<bool, 3> open{};
+  // Lines are bought in turn, one button at a time: a line stored open behind a closed one
+  // (a damaged snapshot) means the ones before it were bought too.
+  int lastOpen = -1;
+  for (std::size_t i = 0; i < lines.size() && i < open.size(); ++i)
+    if (AssemblyLine* line = lines[i].AssembleLine(); line && line->IsActive()) lastOpen = static_cast<int>(i);
   for (std::size_t i = 0; i < lines.size() && i < open.size(); ++i) {
     AssemblyLine* line = lines[i].AssembleLine();
     GroundButtonBuyController* button = lines[i].BuyButton();
     if (!line) continue;
-    if (!line->IsActive() && button && button->StartPrice() > 0 && button->Price() <= 0) {
-      std::fprintf(stderr, "save: %s is paid for (price left %d) but stored closed; opened\n",
-                   std::string(line->KeyName()).c_str(), button->Price());
+    if (!line->IsActive() && static_cast<int>(i) < lastOpen) {
+      std::fprintf(stderr, "save: %s is stored closed before an open line; opened\n", std::string(line->KeyName()).c_str());
       line->SetIsActive(true);
       opened = true;
+    }
+    // A closed line whose price is paid (a damaged or lost snapshot beside the stored prices)
+    // was bought: open it; its $0 button could never take a payment. Only the line next in
+    // turn can have been paid: a paid price further on is damage and starts over.
+    if (!line->IsActive() && button && button->StartPrice() > 0 && button->Price() <= 0) {
+      const bool inTurn = i == 0 || open[i - 1];
+      if (inTurn) {
+        std::fprintf(stderr, "save: %s is paid for (price left %d) but stored closed; opened\n",
+                     std::string(line->KeyName()).c_str(), button->Price());
+        line->SetIsActive(true);
+        opened = true;
+      } else if (ServiceLocator* services = GameSystems::Services()) {
+        if (auto* store = services->Resolve<ISaveRestore>()) {
+          const std::string key(GameBuyButtonsName(button->ButtonTag()));
+          std::fprintf(stderr, "save: %s: price left %d for a line whose turn has not come; the full price %d, the stored text kept as %s.unreadable\n",
+                       key.c_str(), button->Price(), button->StartPrice(), key.c_str());
+          KeepUnreadable(store, key, store->Load(key));
+          store->Save(key, std::to_string(button->StartPrice()));
+          pricesReset = true;
+        }
+      }
     }
     open[i] = line->IsActive();
   }
@@ -157,8 +183,28 @@ void GameLevel::AgreeWithPrices() {
   if (_gameDataBase && StagesAgreeWithOpenLines(_gameDataBase->StagesData(), open, false)) {
     std::fprintf(stderr, "save: %s: the current stage now follows the open lines\n", GameDataBase::StagesDataKey);
     _gameDataBase->Save();
-    if (_buyButtons) _buyButtons->Initialize();
+    pricesReset = true;
   }
+  if (pricesReset && _buyButtons) _buyButtons->Initialize();  // the button due, with its price
+}
+
+void GameLevel::CheckStartPosition() {
+  if (!_gameDataBase) return;
+  PlayerData& player = _gameDataBase->PlayerData();
+  const glm::vec3 p = player.PlayerStartPosition;
+  if (glm::dot(p, p) < 1e-10f) return;  // none stored: the scene's own start
+  // The worker starts where a save zone put it: anywhere else (a damaged record) may be outside
+  // the hall, where nothing can be reached.
+  std::vector<IdleArcadeFramework::Player::PlayerSaveZone*> zones;
+  GetGameObject()->GetComponentsInChildren<IdleArcadeFramework::Player::PlayerSaveZone>(zones, true);
+  for (auto* zone : zones) {
+    const glm::vec3 spawn = (zone->_spawnPoint ? *zone->_spawnPoint : zone->GetTransform()).Position();
+    const glm::vec3 d = spawn - p;
+    if (glm::dot(d, d) < 1.0f) return;
+  }
+  std::fprintf(stderr, "save: %s: start position (%g, %g, %g) is no start of this level; the level's own start is used\n",
+               GameDataBase::PlayerDataKey, p.x, p.y, p.z);
+  player.PlayerStartPosition = glm::vec3(0.0f);
 }
 
 void GameLevel::FirstStartInitialization() {

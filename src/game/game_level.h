@@ -45,6 +45,8 @@ class GameLevel : public LevelBase {
   void CollectRestorables(std::vector<IRestorable*>& out) const;
   /// Opens the closed lines whose price is paid and makes the stage record follow the open lines.
   void AgreeWithPrices();
+  /// A stored start position that no save zone of the level gives is dropped.
+  void CheckStartPosition();
 
   Factory* _factory;
   std::unique_ptr<BuyButtonsController> _buyButtons;

@@ -3,7 +3,10 @@
 // game that says what it mended and that the autopilot plays on to its next line purchase.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
+#include <iostream>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -186,6 +189,8 @@ TEST_F(DamagedRecords, EachFoundStuckCaseIsMendedWithAMessageAndPlaysOnToTheNext
   using Edit = std::function<std::optional<std::string>(const std::string&)>;
   const std::string closed =
       R"({"Models":[{"KeyName":"Factory","Data":"{\"AssembleLines\":[{\"KeyName\":\"Bicycle Assembly Line\",\"IsOpen\":false},{\"KeyName\":\"Motocycle Assembly Line\",\"IsOpen\":false},{\"KeyName\":\"OldCar Assembly Line\",\"IsOpen\":false}]}"}]})";
+  const std::string motorcycleOnly =
+      R"({"Models":[{"KeyName":"Factory","Data":"{\"AssembleLines\":[{\"KeyName\":\"Bicycle Assembly Line\",\"IsOpen\":false},{\"KeyName\":\"Motocycle Assembly Line\",\"IsOpen\":true},{\"KeyName\":\"OldCar Assembly Line\",\"IsOpen\":false}]}"}]})";
   struct Case {
     const char* what;
     const char* base;
@@ -255,6 +260,15 @@ TEST_F(DamagedRecords, EachFoundStuckCaseIsMendedWithAMessageAndPlaysOnToTheNext
        "far more than a record holds", startCoins},
       {"a 50 MB snapshot", "bicycle-done", GameDataBase::FactoryDataKey, Set(fiftyMegabytes),
        "far more than a record holds", coinsKept},
+      {"only a later line stored open", "bicycle-done", GameDataBase::FactoryDataKey, Set(motorcycleOnly),
+       "stored closed before an open line", bicycleOpen},
+      {"the old-car price paid before its turn", "bicycle-done", "OldCarLine", Set("-5"), "whose turn has not come",
+       [](Game& g) { EXPECT_FALSE(g.factory->Line(2)->IsActive()); }},
+      {"a start position outside the hall", "bicycle-done", GameDataBase::PlayerDataKey,
+       EditJson([](Json& j) { j["PlayerStartPosition"] = {{"x", -5000.0}, {"y", 0.0}, {"z", 9000.0}}; }),
+       "is no start of this level", [](Game& g) {
+         EXPECT_LT(glm::length(g.world->Find("Player")->GetTransform().Position()), 100.0f);
+       }},
       {"a 50 MB balance record", "bicycle-done", kBalanceKey, Set(fiftyMegabytes), "far more than the record holds",
        balanceIs("Player", "Capacity", 1)},
   };
@@ -301,5 +315,124 @@ TEST_F(DamagedRecords, CoinsAtTheTopOfTheirRangeSaturateInsteadOfWrapping) {
   level->GetMoney(50);
   EXPECT_EQ(game.DataBase().PlayerData().Coins(), INT_MAX);
 }
+
+// The broad table: every stored key of the game, damaged in each of these ways. Every case must
+// start a game that plays on to its next line purchase, and a text that cannot be read as its
+// record must be kept under "<key>.unreadable".
+struct DamageKind {
+  const char* name;
+  bool unreadable;  ///< no game can read this text as the record it replaces
+  std::function<std::optional<std::string>(const std::string& stored, const std::string& other)> make;
+};
+
+/// Every number in a JSON text changed by `f` (the text unchanged when it is no JSON).
+std::string MapNumbers(const std::string& text, const std::function<double(double)>& f) {
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) return text;
+  std::function<void(Json&)> walk = [&](Json& v) {
+    if (v.is_number()) v = f(v.get<double>());
+    else if (v.is_structured())
+      for (Json& c : v) walk(c);
+  };
+  walk(j);
+  return j.dump();
+}
+
+const std::vector<DamageKind>& DamageKinds() {
+  static const std::vector<DamageKind> damages = {
+      {"deleted", false, [](const std::string&, const std::string&) { return std::optional<std::string>(); }},
+      {"empty", false, [](const std::string&, const std::string&) { return std::optional<std::string>(""); }},
+      {"not JSON", true, [](const std::string&, const std::string&) { return std::optional<std::string>("}}not json {"); }},
+      {"cut in half", true, [](const std::string& s, const std::string&) {
+         return std::optional<std::string>(s.size() > 1 ? s.substr(0, s.size() / 2) + "\x01" : "\x01");
+       }},
+      {"{}", false, [](const std::string&, const std::string&) { return std::optional<std::string>("{}"); }},
+      {"[]", true, [](const std::string&, const std::string&) { return std::optional<std::string>("[]"); }},
+      {"null", true, [](const std::string&, const std::string&) { return std::optional<std::string>("null"); }},
+      {"a JSON string", true, [](const std::string&, const std::string&) { return std::optional<std::string>("\"text\""); }},
+      {"binary bytes", true, [](const std::string&, const std::string&) {
+         return std::optional<std::string>(std::string("\xff\xfe\x00\x01\x80garbage\x00", 13));
+       }},
+      {"another record's text", false, [](const std::string&, const std::string& other) { return std::optional<std::string>(other); }},
+      {"2 MB", true, [](const std::string&, const std::string&) { return std::optional<std::string>(std::string(2u << 20, '7')); }},
+      {"numbers negated", false, [](const std::string& s, const std::string&) {
+         return std::optional<std::string>(s.find_first_not_of("-0123456789") == std::string::npos && !s.empty()
+                                               ? "-" + s + "99"
+                                               : MapNumbers(s, [](double v) { return -v - 1000; }));
+       }},
+      {"numbers huge", false, [](const std::string& s, const std::string&) {
+         return std::optional<std::string>(s.find_first_not_of("-0123456789") == std::string::npos && !s.empty()
+                                               ? std::string("2147483647")
+                                               : MapNumbers(s, [](double) { return 2147483647.0; }));
+       }},
+      {"numbers past their type", true, [](const std::string& s, const std::string&) {
+         return std::optional<std::string>(s.find_first_not_of("-0123456789") == std::string::npos && !s.empty()
+                                               ? std::string("99999999999999999999")
+                                               : MapNumbers(s, [](double) { return 1e300; }));
+       }},
+  };
+  return damages;
+}
+
+const char* const kKeys[] = {GameDataBase::PlayerDataKey, GameDataBase::FactoryDataKey, GameDataBase::StagesDataKey,
+                             kBalanceKey, "BicycleLine", "MotorcycleLine", "OldCarLine"};
+
+class EveryKeyDamaged : public DamagedRecords, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryKeyDamaged, EachDamageStartsAGameThatPlaysOnToTheNextLine) {
+  const std::string key = GetParam();
+  // "Another record's text": the stage record for the others, the player record for it.
+  std::string other;
+  {
+    Engine::PrefStore base(root + "/bicycle-done");
+    other = base.Get(key == GameDataBase::StagesDataKey ? GameDataBase::PlayerDataKey : GameDataBase::StagesDataKey)
+                .value_or("{}");
+  }
+  int playable = 0, total = 0;
+  std::string table;
+  for (const DamageKind& d : DamageKinds()) {
+    SCOPED_TRACE(key + ", " + d.name);
+    const std::string dir = Copy("bicycle-done");
+    std::optional<std::string> planted;
+    Damage(dir, key, [&](const std::string& stored) {
+      planted = d.make(stored, other);
+      return planted;
+    });
+    // Played in the case's own numbers of lines: a line purchase ends it.
+    testing::internal::CaptureStderr();
+    bool bought = false, started = false, keptAside = true;
+    {
+      Game game(dir);
+      started = game.ok;
+      if (game.ok) {
+        if (d.unreadable && planted && !planted->empty()) {
+          auto* store = Engine::PrefStore::Shared();
+          const std::optional<std::string> now = store->Get(key);
+          keptAside = now == planted || store->Get(key + ".unreadable") == planted;
+        }
+        bought = game.PlayToNextLine(900);
+        EXPECT_GE(game.lowestCoins, 0);
+      }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(started) << err.substr(0, 2000);
+    EXPECT_TRUE(bought) << "no line bought\n" << err.substr(0, 2000);
+    EXPECT_TRUE(keptAside) << "the damaged text is lost";
+    ++total;
+    playable += started && bought;
+    table += std::string("  ") + d.name + ": " + (started && bought ? "played on" : "STUCK") +
+             (keptAside ? "" : ", text lost") + "\n";
+    fs::remove_all(dir);
+  }
+  std::cout << key << ": " << playable << " of " << total << " damaged stores played on to the next line\n" << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(DamagedRecords, EveryKeyDamaged, ::testing::ValuesIn(kKeys),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 }  // namespace
