@@ -224,13 +224,14 @@ TEST_F(BootTest, BuyingALineSnapshotsItOpenBeforeAnnouncingIt) {
   EXPECT_EQ(models.Models[1].KeyName, "Motocycle Assembly Line");
   EXPECT_EQ(DataBase().StagesData().CurStage, GameStagesType::motorcycle);
 
-  // The next start reopens only that line and plays its rise.
+  // The next start reopens that line and plays its rise.
   GameSystems::ResetForTests();
   NewWorld();
   world->LoadScene(GameSystemsInitializer::BootSceneName);
   Frames(3);
   factory = world->FindObjectOfType<Factory>(true);
-  EXPECT_FALSE(factory->Line(0)->IsActive());
+  // Lines are bought in turn: the bicycle line, stored closed before the open one, was bought.
+  EXPECT_TRUE(factory->Line(0)->IsActive());
   EXPECT_TRUE(factory->Line(1)->IsActive());
   EXPECT_FALSE(factory->Line(2)->GetGameObject()->ActiveSelf());
   EXPECT_FALSE(factory->Line(1)->IsOpened());
