@@ -572,6 +572,15 @@ PrefStore::PrefStore(const std::string& dataDir) : _impl(std::make_unique<Impl>(
       return;
     }
     why += "; reading: " + readWhy;
+  } else if (std::error_code sz; fs::exists(_path, ec) && fs::file_size(_path, sz) > 0 && !sz) {
+    // Writing failed for another reason (a full disk): what is stored is still read, and
+    // nothing of it is overwritten by a fresh game.
+    std::string readWhy;
+    if (_impl->TryReadOnly(_path, &readWhy)) {
+      SayProblem("prefs: " + _path + " cannot be opened for writing (" + why +
+                 "); the stored progress is read, but progress of this run cannot be saved");
+      return;
+    }
   }
   _impl->Close();
   SayProblem("prefs: cannot use " + _path + " (" + why + "); progress of this run is kept in memory only");
