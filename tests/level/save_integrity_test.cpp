@@ -12,7 +12,9 @@
 #include "level_driver.h"
 #include "persistence/player_data.h"
 #include "platform/store/pref_store.h"
+#include "content/game_presets.h"
 #include "game/save_notice.h"
+#include "persistence/game_data_base.h"
 #include "stages/ground_button_buy_controller.h"
 
 namespace {
@@ -227,6 +229,39 @@ TEST(SaveNoticeOnScreen, AStoreThatCannotSaveIsToldOnScreenOnce) {
     EXPECT_EQ(later + (atStart ? 1 : 0), 1);
   }
   EXPECT_FALSE(fs::exists(dir + "/elsewhere.sqlite"));
+  fs::remove_all(dir);
+}
+
+TEST(PresetInARunningGame, TheGamesOwnRecordsFollowThePresetAndARestartShowsItsLines) {
+  char tmpl[] = "/tmp/factory-livepreset-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  {
+    LevelDriver::Game game(3, dir);
+    ASSERT_TRUE(game.ok) << game.error;
+    auto* db = GameFramework::GameSystems::Services()->Resolve<GameFramework::GameDataBase>();
+    db->StagesData().GetStageData(GameStagesType::oldCar)->ProductCount = 12;  // something for the preset to clear
+    // As the developer panel does, in the middle of a frame's play.
+    ASSERT_TRUE(Content::ApplyPreset("Bicycle and motorcycle lines open"));
+    game.Step(0.1);
+    EXPECT_EQ(db->StagesData().CurStage, GameStagesType::motorcycle);
+    EXPECT_TRUE(db->StagesData().GetStageData(GameStagesType::bicycle)->IsStageDone);
+    EXPECT_FALSE(db->StagesData().GetStageData(GameStagesType::motorcycle)->IsStageDone);
+    EXPECT_EQ(db->StagesData().GetStageData(GameStagesType::oldCar)->ProductCount, 0);
+  }
+  const StoredPurchase s = ReadStored(dir);
+  EXPECT_TRUE(s.lineOpen);
+  EXPECT_EQ(s.curStage, 2);
+  EXPECT_EQ(s.price, 0);
+  {
+    LevelDriver::Game game(3, dir);  // the restart
+    ASSERT_TRUE(game.ok) << game.error;
+    EXPECT_TRUE(game.factory->Line(0)->IsActive());
+    EXPECT_TRUE(game.factory->Line(1)->IsActive());
+    EXPECT_FALSE(game.factory->Line(2)->IsActive());
+    for (int i = 0; i < 3; ++i)
+      EXPECT_FALSE(game.factory->Lines()[i].BuyButton()->GetGameObject()->ActiveSelf()) << "button " << i;
+  }
   fs::remove_all(dir);
 }
 
