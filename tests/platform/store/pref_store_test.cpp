@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -548,6 +550,51 @@ TEST_F(PrefStoreTest, ASecondCopySeesTheFirstEvenWhenTheLockFileWasDeleted) {
   Engine::PrefStore store(dir);
   EXPECT_FALSE(store.InUse());
   EXPECT_EQ(store.Get("k"), "first copy");
+}
+
+TEST_F(PrefStoreTest, OnARealFullDiskTheStoreSaysSoOnceAndWritesEverythingWhenSpaceReturns) {
+  // A small file system of its own, where this machine allows mounting one.
+  const std::string disk = dir + "/disk";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=6m") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  FakeClock clock;
+  Engine::PrefStore::SetClockForTests(&FakeClock::Read, &clock);
+  // Room taken by something else on the disk, given back later.
+  const std::string filler = disk + "/filler";
+  { std::ofstream(filler) << std::string(4608 * 1024, 'f'); }
+  const std::string value(48 * 1024, 'v');
+  int stored = 0;
+  {
+    Engine::PrefStore store(disk);
+    ASSERT_TRUE(store.CanSave()) << store.Problem();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 40; ++i) {
+      store.Set("k" + std::to_string(i), value);
+      store.Flush();
+      if (!store.NotSaving()) stored = i + 1;
+      clock.now += 0.25;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store.NotSaving()) << "the disk never filled";
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("progress is not being saved"), std::string::npos) << err;
+    // Space comes back; the next try writes all that was kept.
+    fs::remove(filler);
+    clock.now += Engine::PrefStore::kRetryMaxSeconds;
+    store.BeginBatch();
+    store.CommitBatch();
+    EXPECT_FALSE(store.NotSaving());
+    EXPECT_FALSE(store.HasPending());
+  }
+  Engine::PrefStore::SetClockForTests(nullptr);
+  Engine::PrefStore store(disk);
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(store.Get("k" + std::to_string(i)) == value) << "k" << i << " lost";
 }
 
 }  // namespace
