@@ -377,10 +377,24 @@ const std::vector<DamageKind>& DamageKinds() {
 const char* const kKeys[] = {GameDataBase::PlayerDataKey, GameDataBase::FactoryDataKey, GameDataBase::StagesDataKey,
                              kBalanceKey, "BicycleLine", "MotorcycleLine", "OldCarLine"};
 
-class EveryKeyDamaged : public DamagedRecords, public ::testing::WithParamInterface<const char*> {};
+/// A key and which half of the damage kinds (each half a test of its own, to keep each short).
+struct KeyAndHalf {
+  const char* key;
+  int half;
+};
+std::vector<KeyAndHalf> KeysAndHalves() {
+  std::vector<KeyAndHalf> out;
+  for (const char* k : kKeys)
+    for (int h = 0; h < 2; ++h) out.push_back({k, h});
+  return out;
+}
+
+class EveryKeyDamaged : public DamagedRecords, public ::testing::WithParamInterface<KeyAndHalf> {};
 
 TEST_P(EveryKeyDamaged, EachDamageStartsAGameThatPlaysOnToTheNextLine) {
-  const std::string key = GetParam();
+  const std::string key = GetParam().key;
+  const std::size_t kinds = DamageKinds().size(), from = GetParam().half == 0 ? 0 : kinds / 2,
+                    to = GetParam().half == 0 ? kinds / 2 : kinds;
   // "Another record's text": the stage record for the others, the player record for it.
   std::string other;
   {
@@ -390,7 +404,8 @@ TEST_P(EveryKeyDamaged, EachDamageStartsAGameThatPlaysOnToTheNextLine) {
   }
   int playable = 0, total = 0;
   std::string table;
-  for (const DamageKind& d : DamageKinds()) {
+  for (std::size_t kind = from; kind < to; ++kind) {
+    const DamageKind& d = DamageKinds()[kind];
     SCOPED_TRACE(key + ", " + d.name);
     const std::string dir = Copy("bicycle-done");
     std::optional<std::string> planted;
@@ -424,15 +439,17 @@ TEST_P(EveryKeyDamaged, EachDamageStartsAGameThatPlaysOnToTheNextLine) {
              (keptAside ? "" : ", text lost") + "\n";
     fs::remove_all(dir);
   }
-  std::cout << key << ": " << playable << " of " << total << " damaged stores played on to the next line\n" << table;
+  std::cout << key << " (damage kinds " << from + 1 << " to " << to << " of " << kinds << "): " << playable << " of "
+            << total << " damaged stores played on to the next line\n"
+            << table;
 }
 
-INSTANTIATE_TEST_SUITE_P(DamagedRecords, EveryKeyDamaged, ::testing::ValuesIn(kKeys),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
+INSTANTIATE_TEST_SUITE_P(DamagedRecords, EveryKeyDamaged, ::testing::ValuesIn(KeysAndHalves()),
+                         [](const ::testing::TestParamInfo<KeyAndHalf>& info) {
                            std::string name;
-                           for (const char* c = info.param; *c; ++c)
+                           for (const char* c = info.param.key; *c; ++c)
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
+                           return name + "_" + std::to_string(info.param.half);
                          });
 
 }  // namespace
