@@ -20,7 +20,8 @@ std::array<bool, 3> OpenLinesOfSnapshot(const std::string& snapshot);
 /// Makes the stage record agree with the open lines: the stage of the last open line is
 /// current and every stage before it is done. With `fresh`, the current stage and those after
 /// it also start over (count 0, not done), as a preset's factory does. Returns whether the
-/// record changed. No line open leaves the record as it is.
+/// record changed. Without `fresh`, no line open leaves the record as it is, and the current
+/// stage only moves forward.
 bool StagesAgreeWithOpenLines(GameStagesData& stages, const std::array<bool, 3>& open, bool fresh);
 
 /// Applies a preset's snapshot: the stage record agrees with its lines (fresh), the price left
