@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -109,6 +111,12 @@ int main(int argc, char** argv) {
   Engine::World world;
   std::unique_ptr<Engine::Display> display;
   if (!o.headless) {
+    // The GL driver keeps its compiled shaders in the data folder too, not under the home
+    // folder (nothing is written outside the data folder); a cache folder the user chose wins.
+    // Set before the GL context is made, when the driver reads it.
+    const std::string shaderCache = (std::filesystem::path(game.dataDir) / "shader-cache").string();
+    setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 0);
+    setenv("MESA_GLSL_CACHE_DIR", shaderCache.c_str(), 0);  // the older drivers' name
     Engine::Input::ConfigureSdlHints();
     Engine::DisplayOptions d;
     d.width = o.width;

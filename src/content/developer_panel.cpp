@@ -1,5 +1,7 @@
 #include "content/developer_panel.h"
 
+#include "content/game_presets.h"
+
 #include "content/game_app.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -29,6 +31,8 @@ void DeveloperPanelKey::Toggle() {
   if (!_panel) {
     _panel = GameUI::BuildChitPanel(&GetTransform());
     _panel->SetReloadAssets([](std::string* error) { return ReloadAssets(error); });
+    // The same apply as the --preset flag: the stage record and the prices agree with its lines.
+    _panel->SetApplyPreset([](const GameFramework::PresetData& preset) { return ApplyPreset(preset.PresetName); });
   }
   Engine::GameObject* go = _panel->GetGameObject();
   go->SetActive(!go->ActiveSelf());

@@ -33,7 +33,7 @@ class GameLevel : public LevelBase {
   void Restore();
   /// Start coins (replacing whatever the record holds) and hidden lines.
   void FirstStartInitialization();
-  /// Money collected by the player.
+  /// Money collected by the player; the coins saturate at the top of their range.
   void GetMoney(int count);
 
   Factory* GetFactory() const { return _factory; }
@@ -51,6 +51,10 @@ class GameLevel : public LevelBase {
   /// that the snapshot each save takes only checks which are active.
   mutable std::vector<IRestorable*> _allRestorables;
   mutable bool _restorablesGathered = false;
+  /// Opens the closed lines whose price is paid and makes the stage record follow the open lines.
+  void AgreeWithPrices();
+  /// A stored start position that no save zone of the level gives is dropped.
+  void CheckStartPosition();
 
   Factory* _factory;
   std::unique_ptr<BuyButtonsController> _buyButtons;

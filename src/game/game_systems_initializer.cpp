@@ -10,6 +10,7 @@
 #include "framework/level_scene_loader.h"
 #include "game/game_settings.h"
 #include "persistence/game_data_base.h"
+#include "persistence/save_batch.h"
 #include "persistence/save_load.h"
 #include "persistence/serializer.h"
 #include "platform/audio/audio.h"
@@ -72,6 +73,8 @@ void GameSystemsInitializer::Awake() {
   // 5. the store adapter, under its interface
   _saveRestore = std::make_unique<SaveLoad>();
   services->Register<ISaveRestore>(_saveRestore.get());
+  // What a frame saves is committed once, at its end, in one transaction.
+  Engine::World::Current().Module<SaveBatchModule>();
   // 6. the database reads (or creates) the stored progress
   if (!_gameDataBase) _gameDataBase = std::make_unique<GameDataBase>();
   _gameDataBase->Initialize();
@@ -124,7 +127,12 @@ Engine::Task GameSystemsInitializer::WaitForSDK() {
 }
 
 void GameSystemsInitializer::LoadLevel() {
-  if (_levelSceneLoader && _gameDataBase) _levelSceneLoader->LoadLevelScene(_gameDataBase->PlayerData().CurLevel);
+  if (!_levelSceneLoader || !_gameDataBase) return;
+  PlayerData& player = _gameDataBase->PlayerData();
+  const int stored = player.CurLevel;
+  _levelSceneLoader->LoadLevelScene(stored);
+  // A stored number that names no level is replaced by the one loaded (written at the next save).
+  if (const int loaded = _levelSceneLoader->LevelLoadedFor(stored); loaded >= 0) player.CurLevel = loaded;
 }
 
 void GameSystemsInitializer::BalanceChanged(const Gameplay::Balance::BalanceFieldSaveModel& field) {

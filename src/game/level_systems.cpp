@@ -10,6 +10,7 @@
 #include "game/game_level.h"
 #include "game/game_settings.h"
 #include "persistence/player_data.h"
+#include "game/save_notice.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "ui/game_ui_presenter.h"
@@ -47,6 +48,8 @@ void LevelSystems::Start() {
   if (auto* sound = GameSystems::Services()->Resolve<GameSound>())
     sound->AttachLevel(Engine::World::Current(), _gameLevel && _gameLevel->Player() ? _gameLevel->Player()->GetGameObject() : nullptr,
                        GameSystems::Services()->Resolve<PlayerData>());
+  // Said on screen once a run when progress cannot be saved (last, so drawn over the HUD).
+  if (_gameUI) SaveNotice::Build(&_gameUI->GetTransform());
   if (_cameraController && _gameLevel && _gameLevel->Player()) {
     auto* sensor = _gameLevel->Player()->GetComponent<IVelocitySensor>();
     _cameraController->Initialize(_followCamera, sensor);

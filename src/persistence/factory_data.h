@@ -12,11 +12,25 @@ class FactoryData {
   /// Stores the text, then raises OnDataChanged (on which the database saves).
   void SetSerializedData(std::string text);
   /// Stores the text without raising OnDataChanged: for a snapshot refreshed as a save begins.
-  void Refresh(std::string text) { _serializedData = std::move(text); }
+  /// Nothing while a replaced snapshot waits for the next level start.
+  void Refresh(std::string text) {
+    if (!_replaced) _serializedData = std::move(text);
+  }
+  /// Replaces the snapshot from outside the running level (a preset), saving at once. The running
+  /// level's saves keep it as it is until the next level start takes it (LevelStarted).
+  void Replace(std::string text) {
+    _replaced = true;
+    SetSerializedData(std::move(text));
+  }
+  /// A snapshot replaced from outside waits for the next level start.
+  bool Replaced() const { return _replaced; }
+  /// The level has read the snapshot: its own saves write it again.
+  void LevelStarted() { _replaced = false; }
   Engine::Signal<> OnDataChanged;
 
  private:
   std::string _serializedData;
+  bool _replaced = false;
 };
 
 }  // namespace GameFramework

@@ -8,10 +8,14 @@
 namespace GameFramework {
 
 namespace {
-/// Keeps a stored text that could not be read under "<key>.unreadable", so that a damaged
-/// save is never simply overwritten and can still be looked at.
-void KeepUnreadable(ISaveRestore* store, const std::string& key, const std::string& text) {
-  if (store) store->Save(key + ".unreadable", text);
+/// A stored record too long to be anything but damage: kept aside, read as nothing stored.
+bool TooLong(ISaveRestore* store, const char* key, std::string& text) {
+  if (text.size() <= kMaxRecordBytes) return false;
+  KeepUnreadable(store, key, text);
+  Engine::Json::ReportUnreadable(key, std::to_string(text.size()) + " bytes, far more than a record holds; kept as " +
+                                          key + ".unreadable and its defaults used");
+  text.clear();
+  return true;
 }
 
 /// The coin count a stored "_coins" member that is not a whole number still says: a number
@@ -51,8 +55,24 @@ void GameDataBase::Read() {
   // record must never make the save overwrite another record that is still good.
   bool writeBack = false;
   std::string player = _saveRestore ? _saveRestore->Load(PlayerDataKey) : std::string();
+  std::string stages = _saveRestore ? _saveRestore->Load(StagesDataKey) : std::string();
+  std::string snapshot = _saveRestore ? _saveRestore->Load(FactoryDataKey) : std::string();
+  // A first start stores nothing before it: a missing player record beside other stored
+  // progress is a lost record, not a new player.
+  const bool playerTooLong = TooLong(_saveRestore, PlayerDataKey, player);
+  writeBack |= TooLong(_saveRestore, StagesDataKey, stages);
+  writeBack |= TooLong(_saveRestore, FactoryDataKey, snapshot);
+  _firstStart = player.empty() && !playerTooLong && stages.empty() && snapshot.empty();
   if (player.empty()) {
     writeBack = true;
+    if (!_firstStart) {
+      class PlayerData fresh;
+      fresh.SetCoins(_startCoins);
+      Engine::Json::ReadReport ignored;
+      Engine::Json::FromJson(Engine::Json::ToJson(fresh), _playerData, ignored, "");
+      Engine::Json::ReportUnreadable(PlayerDataKey, "no player record beside the stored progress; coins set to " +
+                                                        std::to_string(_startCoins) + ", the start coins");
+    }
   } else {
     class PlayerData read;
     auto result = _serializer.DeserializeInto(player, read, PlayerDataKey);
@@ -65,8 +85,8 @@ void GameDataBase::Read() {
       const bool whole = !j.is_object();  // nothing of the record could be read
       auto member = whole ? j.end() : j.find("_coins");
       int coins = 0;
-      if (whole || (member != j.end() && !Engine::Json::Detail::ReadInteger(*member, coins))) {
-        std::optional<int> said = whole ? std::nullopt : CoinsFromDamagedValue(*member);
+      if (whole || member == j.end() || !Engine::Json::Detail::ReadInteger(*member, coins)) {
+        std::optional<int> said = whole || member == j.end() ? std::nullopt : CoinsFromDamagedValue(*member);
         coins = said.value_or(_startCoins);
         read.SetCoins(coins);
         Engine::Json::ReportUnreadable(PlayerDataKey, "coins set to " + std::to_string(coins) +
@@ -76,12 +96,30 @@ void GameDataBase::Read() {
                                                           ".unreadable");
       }
     }
+    // A record that reads but holds no coins at all ("{}", a record without "_coins") would
+    // leave the player with nothing: the start coins, said.
+    if (result == ISerializer::ReadResult::Read) {
+      Engine::Json::Value j = Engine::Json::Value::parse(player, nullptr, false);
+      if (j.is_object() && !j.contains("_coins")) {
+        KeepUnreadable(_saveRestore, PlayerDataKey, player);
+        writeBack = true;
+        read.SetCoins(_startCoins);
+        Engine::Json::ReportUnreadable(PlayerDataKey, "no \"_coins\"; coins set to " + std::to_string(_startCoins) +
+                                                          ", the start coins; the stored record is kept as " +
+                                                          PlayerDataKey + ".unreadable");
+      }
+    }
+    if (read.Coins() < 0) {  // no coin count is below nothing
+      KeepUnreadable(_saveRestore, PlayerDataKey, player);
+      writeBack = true;
+      Engine::Json::ReportUnreadable(PlayerDataKey, "coins " + std::to_string(read.Coins()) + " set to 0");
+      read.SetCoins(0);
+    }
     // Copy the stored fields into the one record the process keeps (its notifications stay).
     Engine::Json::ReadReport ignored;
     Engine::Json::FromJson(Engine::Json::ToJson(read), _playerData, ignored, "");
   }
 
-  std::string stages = _saveRestore ? _saveRestore->Load(StagesDataKey) : std::string();
   if (stages.empty()) {
     writeBack = true;
   } else {
@@ -94,10 +132,15 @@ void GameDataBase::Read() {
     if (result != ISerializer::ReadResult::Missing) {
       _stagesData = std::move(read);
       _stagesData.EnsureAllStages();
+      if (std::string what = _stagesData.BringIntoRange(); !what.empty()) {
+        if (result == ISerializer::ReadResult::Read) KeepUnreadable(_saveRestore, StagesDataKey, stages);
+        writeBack = true;
+        Engine::Json::ReportUnreadable(StagesDataKey, what + "; the stored record is kept as " +
+                                                          std::string(StagesDataKey) + ".unreadable");
+      }
     }
   }
 
-  std::string snapshot = _saveRestore ? _saveRestore->Load(FactoryDataKey) : std::string();
   _factoryData.SetSerializedData(std::move(snapshot));
   if (writeBack) Save();
 }

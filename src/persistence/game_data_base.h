@@ -35,6 +35,9 @@ class GameDataBase {
   /// The same over the given store (tests, benchmarks).
   void Initialize(ISaveRestore* saveRestore);
   void Read();
+  /// Nothing at all was stored at the last Read: the level runs its first-start set-up. A lost
+  /// record beside other stored progress is no first start.
+  bool FirstStart() const { return _firstStart; }
   /// Writes the three records, in key order, then flushes the store. OnSaving is raised first.
   void Save();
   /// Raised as each save begins, before anything is written: the level refreshes its snapshot
@@ -53,6 +56,7 @@ class GameDataBase {
   int _startCoins = 0;
   bool _initialized = false;
   bool _saving = false;
+  bool _firstStart = false;
 
  public:
   class PlayerData& PlayerData() { return _playerData; }

@@ -31,6 +31,9 @@ class GameStagesData {
   /// Adds a fresh entry for each vehicle stage the record lacks (a damaged or older save), so
   /// that every product keeps being counted. Returns whether anything was added.
   bool EnsureAllStages();
+  /// Brings stored values no game can reach back into range: a negative product count to 0, a
+  /// current stage that names no stage to `unknown`. Returns what it changed, or empty.
+  std::string BringIntoRange();
 
   template <class V> void VisitFields(V& v) {
     v("CurStage", CurStage);

@@ -1,9 +1,15 @@
 #pragma once
 // Key-value access to the preference store for the parts that keep their own keys
 // (balance fields, buy-button prices).
+#include <cstddef>
 #include <string>
 
 namespace GameFramework {
+
+/// The largest stored record the game reads (the records are a few hundred bytes to some tens
+/// of kilobytes). A longer one is damage: it is kept aside under "<key>.unreadable" and the
+/// record's defaults are used, so that it is not read and written back on every save.
+inline constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
 class ISaveRestore {
  public:
@@ -16,5 +22,11 @@ class ISaveRestore {
   /// Commits everything saved so far to permanent storage.
   virtual void SaveForce() = 0;
 };
+
+/// Keeps a stored text that could not be used under "<key>.unreadable", so that damaged progress
+/// is never simply overwritten and can still be looked at.
+inline void KeepUnreadable(ISaveRestore* store, const std::string& key, const std::string& text) {
+  if (store) store->Save(key + ".unreadable", text);
+}
 
 }  // namespace GameFramework

@@ -1,6 +1,7 @@
 #include "stages/ground_button_buy_controller.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "framework/game_systems.h"
 #include "framework/ui_motion.h"
@@ -41,9 +42,22 @@ void GroundButtonBuyController::Initialize() {
   std::int32_t stored = 0;
   if (!text.empty() && ParsePrice(text, stored)) {
     _price = stored;
+    if (_startPrice > 0 && _price > _startPrice) {
+      // More left to pay than the line costs: damage; the full price, said.
+      std::fprintf(stderr, "save: %s: price left %d is above the line's price %d; set to %d, the stored text kept as %s.unreadable\n",
+                   StoreKey().c_str(), _price, _startPrice, _startPrice, StoreKey().c_str());
+      GameFramework::KeepUnreadable(_saveRestore, StoreKey(), text);
+      _price = _startPrice;
+      Store();
+    }
   } else {
     // Nothing stored, or a text that is no number: the button starts over at the full price
-    // (and the damaged text is replaced) rather than opening the line for nothing.
+    // (the damaged text kept aside) rather than opening the line for nothing.
+    if (!text.empty()) {
+      std::fprintf(stderr, "save: %s: the price left is no whole number; the full price %d, the stored text kept as %s.unreadable\n",
+                   StoreKey().c_str(), _startPrice, StoreKey().c_str());
+      GameFramework::KeepUnreadable(_saveRestore, StoreKey(), text);
+    }
     _price = _startPrice;
     if (_startPrice > 0) Store();
   }

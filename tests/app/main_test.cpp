@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -211,6 +212,26 @@ TEST_F(FactoryGame, AReadOnlySaveIsPlayedOnAndSaidOnceToBeUnsaved) {
     Engine::PrefStore store(data);
     EXPECT_EQ(store.Get(kPlayerKey), stored);  // untouched
   }
+}
+
+TEST_F(FactoryGame, AnOffscreenRunWritesNothingOutsideTheDataFolderNotEvenTheShaderCache) {
+  const fs::path home = root / "home", cache = root / "xdg-cache";
+  fs::create_directories(home);
+  fs::create_directories(cache);
+  TestSupport::ProgramEnvironment env;
+  env.unset = {"MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"};
+  env.set = {{"HOME", home.string()}, {"XDG_CACHE_HOME", cache.string()}};
+  const TestSupport::ProgramRun run = Run({"--offscreen", "--size", "270x480", "--frames", "5"}, env);
+  if (run.exitCode != 0 && run.err.find("offscreen") != std::string::npos)
+    GTEST_SKIP() << "no offscreen rendering here: " << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const fs::path& outside : {home, cache})
+    EXPECT_TRUE(fs::is_empty(outside)) << outside << " was written: " << fs::directory_iterator(outside)->path();
+  // Where the driver keeps a cache at all, it is in the data folder.
+  std::size_t files = 0;
+  if (fs::exists(fs::path(data) / "shader-cache"))
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(data) / "shader-cache")) files += e.is_regular_file();
+  std::cout << "shader cache files in the data folder: " << files << "\n";
 }
 
 TEST_F(FactoryGame, WithoutADisplayTheWindowStopsWithAMessageNamingHeadlessAndOffscreen) {

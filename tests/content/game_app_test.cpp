@@ -139,9 +139,9 @@ TEST_F(GameAppTest, UnreadableDataStartsWithDefaultsForWhatWasUnreadableOnly) {
   EXPECT_EQ(Stored("PlayerDataKey.unreadable"), R"({"_coins":"many","CurLevel":0,"PurchasedHelpers":["Bob"]})");
 
   Store(GameDataBase::FactoryDataKey, "[not a snapshot");
-  Store(GameDataBase::PlayerDataKey, R"({"_coins":42})");
+  Store(GameDataBase::PlayerDataKey, R"({"_coins":142})");
   nlohmann::ordered_json badSnapshot = Run();
-  EXPECT_EQ(badSnapshot["coins"], 42);  // a damaged snapshot is no first start: coins stay
+  EXPECT_EQ(badSnapshot["coins"], 142);  // a damaged snapshot is no first start: coins stay
   EXPECT_EQ(badSnapshot["lines_open"]["Bicycle Assembly Line"], false);
   EXPECT_EQ(nlohmann::json::parse(Stored(GameDataBase::FactoryDataKey))["Models"].size(), 2u);  // factory and worker
   testing::internal::GetCapturedStderr();

@@ -151,12 +151,22 @@ TEST_F(BootTest, AnInitializerOutsideTheBootSceneBuildsServicesButLoadsNoLevel) 
   EXPECT_EQ(world->ActiveSceneName(), "SomeOtherScene");
 }
 
-TEST_F(BootTest, ALevelNumberPastTheLevelsFlowLoadsNothing) {
-  Engine::PrefStore::Shared()->Set(GameDataBase::PlayerDataKey, R"({"CurLevel":1})");
-  NewWorld();
-  world->LoadScene(GameSystemsInitializer::BootSceneName);
-  Frames(3);
-  EXPECT_EQ(world->ActiveSceneName(), GameSystemsInitializer::BootSceneName);
+TEST_F(BootTest, ALevelNumberThatNamesNoLevelSaysSoAndLoadsTheFirstLevel) {
+  for (int level : {-1, 1, 5}) {
+    SCOPED_TRACE(level);
+    GameSystems::ResetForTests();
+    Engine::PrefStore::Shared()->Set(GameDataBase::PlayerDataKey,
+                                     R"({"CurLevel":)" + std::to_string(level) + R"(,"_coins":80})");
+    NewWorld();
+    testing::internal::CaptureStderr();
+    world->LoadScene(GameSystemsInitializer::BootSceneName);
+    Frames(3);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("CurLevel " + std::to_string(level) + " is no level"), std::string::npos) << err;
+    EXPECT_EQ(world->ActiveSceneName(), Content::FactoryLevelScene);
+    EXPECT_EQ(DataBase().PlayerData().CurLevel, 0);
+    EXPECT_EQ(DataBase().PlayerData().Coins(), 80);
+  }
 }
 
 TEST_F(BootTest, TheSceneRegistryAfterLevelStartHoldsExactlyTheLevelsServices) {
@@ -175,7 +185,8 @@ TEST_F(BootTest, TheSceneRegistryAfterLevelStartHoldsExactlyTheLevelsServices) {
 }
 
 TEST_F(BootTest, FirstStartCoinsReplaceStoredCoinsAndLaterStartsKeepThem) {
-  Engine::PrefStore::Shared()->Set(GameDataBase::PlayerDataKey, R"({"_coins":500})");  // no snapshot yet
+  // A player record without a snapshot and without coins: a first start cut short.
+  Engine::PrefStore::Shared()->Set(GameDataBase::PlayerDataKey, R"({"_coins":0})");
   NewWorld();
   world->LoadScene(GameSystemsInitializer::BootSceneName);
   Frames(3);
@@ -224,13 +235,14 @@ TEST_F(BootTest, BuyingALineSnapshotsItOpenBeforeAnnouncingIt) {
   EXPECT_EQ(models.Models[2].KeyName, "Player");
   EXPECT_EQ(DataBase().StagesData().CurStage, GameStagesType::motorcycle);
 
-  // The next start reopens only that line and plays its rise.
+  // The next start reopens that line and plays its rise.
   GameSystems::ResetForTests();
   NewWorld();
   world->LoadScene(GameSystemsInitializer::BootSceneName);
   Frames(3);
   factory = world->FindObjectOfType<Factory>(true);
-  EXPECT_FALSE(factory->Line(0)->IsActive());
+  // Lines are bought in turn: the bicycle line, stored closed before the open one, was bought.
+  EXPECT_TRUE(factory->Line(0)->IsActive());
   EXPECT_TRUE(factory->Line(1)->IsActive());
   EXPECT_FALSE(factory->Line(2)->GetGameObject()->ActiveSelf());
   EXPECT_FALSE(factory->Line(1)->IsOpened());

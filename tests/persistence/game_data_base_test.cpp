@@ -155,7 +155,7 @@ TEST(GameDataBase, ADamagedPlayerRecordIsKeptAsideAndItsCoinsStayPlayable) {
       {R"({"_coins":" 1.5e2 ","CurLevel":2})", 150, 2, true, "the number the stored text says"},
       {R"({"_coins":"99999999999","CurLevel":2})", kStart, 2, true, "the start coins"},
       {R"({"_coins":40,"CurLevel":"two"})", 40, 0, true, "CurLevel"},  // a bad field other than the coins
-      {R"({"CurLevel":"two"})", 0, 0, true, "CurLevel"},               // no coins stored: none are made up
+      {R"({"CurLevel":"two"})", kStart, 0, true, "the start coins"},  // no coins stored: never none at all
       {"}}not json at all", kStart, 0, true, "the start coins"},
       {R"(["a record in an array"])", kStart, 0, true, "the start coins"},
       {R"({"_coins":40.0,"CurLevel":2})", 40, 2, false, ""},           // a whole number is still one

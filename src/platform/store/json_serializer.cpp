@@ -138,7 +138,14 @@ Value FloatValue(float f) {
   return Value(d);
 }
 
+namespace {
+long g_reports = 0;
+}  // namespace
+
+long UnreadableReports() { return g_reports; }
+
 void ReportUnreadable(std::string_view what, std::string_view problem) {
+  ++g_reports;
   const std::string line = Quote(std::string(what) + ": " + std::string(problem), kMaxReportChars);
   std::fprintf(stderr, "save: %s\n", line.c_str());
 }

@@ -75,6 +75,9 @@ Value FloatValue(float f);
 /// line is cut to kMaxReportChars whatever it is given.
 inline constexpr std::size_t kMaxReportChars = 2000;
 void ReportUnreadable(std::string_view what, std::string_view problem);
+/// Reports made so far in this process: a reader compares it around a restore to learn whether
+/// anything it read was damaged.
+long UnreadableReports();
 
 // --- writing ------------------------------------------------------------------------
 

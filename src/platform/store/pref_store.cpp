@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -39,7 +40,9 @@ class FolderLocks {
     return locks;
   }
 
-  /// Locks `folder` for this process (or counts one more user). `key` names the entry to release.
+  /// Locks `folder` for this process (or counts one more user): its `prefs.lock` and the store
+  /// file itself, so that a copy started after the lock file was deleted still finds the
+  /// store held. `key` names the entry to release.
   Result Acquire(const std::string& folder, std::string* key) {
     std::error_code ec;
     *key = fs::weakly_canonical(fs::absolute(folder, ec), ec).string();
@@ -50,8 +53,9 @@ class FolderLocks {
       return Result::Held;
     }
     const std::string file = (fs::path(*key) / PrefStore::kLockFileName).string();
-    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only folder may still hold one
+    // Never through a link: a planted one would make us create its target elsewhere.
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno != ELOOP) fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);  // a read-only folder may still hold one
     if (fd < 0) {
       key->clear();
       return Result::NotLocked;  // nothing can be written there by anyone either
@@ -62,8 +66,25 @@ class FolderLocks {
       key->clear();
       return err == EWOULDBLOCK ? Result::InUse : Result::NotLocked;
     }
-    _held.emplace(*key, Entry{fd, 1});
+    Entry entry{fd, -1, 1};
+    if (LockFile((fs::path(*key) / PrefStore::kFileName).string(), &entry.storeFd) == Result::InUse) {
+      close(fd);
+      key->clear();
+      return Result::InUse;
+    }
+    _held.emplace(*key, entry);
     return Result::Held;
+  }
+
+  /// Locks the store file again after it was replaced (a damaged one moved aside).
+  void RelockStore(const std::string& key) {
+    if (key.empty()) return;
+    std::lock_guard lk(_m);
+    auto it = _held.find(key);
+    if (it == _held.end()) return;
+    if (it->second.storeFd >= 0) close(it->second.storeFd);
+    it->second.storeFd = -1;
+    LockFile((fs::path(key) / PrefStore::kFileName).string(), &it->second.storeFd);
   }
 
   void Release(const std::string& key) {
@@ -71,15 +92,34 @@ class FolderLocks {
     std::lock_guard lk(_m);
     auto it = _held.find(key);
     if (it == _held.end() || --it->second.users > 0) return;
-    close(it->second.fd);  // closing the last descriptor drops the flock
+    // Closing the last descriptors drops the flocks (the stores' connections are closed by now,
+    // so no lock SQLite holds on the file goes with them).
+    if (it->second.storeFd >= 0) close(it->second.storeFd);
+    close(it->second.fd);
     _held.erase(it);
   }
 
  private:
   struct Entry {
-    int fd;
+    int fd;       ///< prefs.lock
+    int storeFd;  ///< prefs.sqlite, or -1 when there is none (yet) or it cannot be opened
     int users;
   };
+
+  /// Opens `path` (not through a link; created when missing and the folder allows) and flocks it.
+  static Result LockFile(const std::string& path, int* out) {
+    *out = -1;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno != ELOOP) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return Result::NotLocked;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      close(fd);
+      return err == EWOULDBLOCK ? Result::InUse : Result::NotLocked;
+    }
+    *out = fd;
+    return Result::Held;
+  }
   std::mutex _m;
   std::map<std::string, Entry> _held;
 };
@@ -258,6 +298,29 @@ bool Writable(const std::string& folder, const std::string& path, std::string* w
 
 std::unique_ptr<PrefStore> g_shared;
 
+PrefStore::WriteFault g_fault = nullptr;
+void* g_faultContext = nullptr;
+long g_statements = 0;
+PrefStore::Clock g_clock = nullptr;
+void* g_clockContext = nullptr;
+
+double Now() {
+  if (g_clock) return g_clock(g_clockContext);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/// Why a store file (or its log) cannot be used as it is: it is a symbolic link.
+bool LinkedStore(const std::string& path, std::string* which) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path + suffix, ec))) {
+      *which = path + suffix;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- the connection -----------------------------------------------------------------------
@@ -302,7 +365,7 @@ struct PrefStore::Impl {
 
   Open TryWritable(const std::string& path, std::string* why) {
     Close();
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
       *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       Close();
@@ -365,7 +428,8 @@ struct PrefStore::Impl {
   bool TryReadOnly(const std::string& path, std::string* why) {
     for (const char* query : {"mode=ro", "immutable=1"}) {
       Close();
-      int rc = sqlite3_open_v2(Uri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      int rc = sqlite3_open_v2(Uri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
+                               nullptr);
       if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get,
@@ -400,6 +464,12 @@ struct PrefStore::Impl {
   }
 
   bool Run(sqlite3_stmt* s) {
+    if (g_fault && g_fault(++g_statements, g_faultContext)) {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+      faulted = true;
+      return false;
+    }
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -413,23 +483,41 @@ struct PrefStore::Impl {
 
   /// Writes the pending values in one transaction; false (nothing written) on failure.
   bool WritePending() {
-    if (!Run(begin)) return false;
-    bool ok = !clearAll || Run(removeAll);
-    for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
-      sqlite3_stmt* s = it->second ? upsert : remove;
-      Bind(s, 1, it->first);
-      if (it->second) Bind(s, 2, *it->second);
-      ok = Run(s);
+    const char* failed = nullptr;
+    if (!Run(begin)) {
+      failed = "begin";
+    } else {
+      bool ok = !clearAll || Run(removeAll);
+      for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+        sqlite3_stmt* s = it->second ? upsert : remove;
+        Bind(s, 1, it->first);
+        if (it->second) Bind(s, 2, *it->second);
+        ok = Run(s);
+      }
+      if (ok && Run(commit)) return true;
+      failed = ok ? "commit" : "write";
     }
-    if (ok && Run(commit)) return true;
-    Report(ok ? "commit" : "write");
-    if (!sqlite3_get_autocommit(db)) Run(rollback);
+    Failed(failed);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The log may be what fills the disk: copy it into the file and cut it back, so that space
+    // comes back for the next try (busy readers only make this do less).
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return false;
   }
 
   void Report(const char* what) const {
     std::fprintf(stderr, "prefs: %s failed: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
   }
+
+  void Failed(const char* what) {
+    lastError = faulted ? "disk full (a test's fault)" : (db ? sqlite3_errmsg(db) : "no database");
+    faulted = false;
+    lastWhat = what;
+  }
+
+  bool faulted = false;
+  std::string lastError;
+  const char* lastWhat = "";
 };
 
 // --- PrefStore ----------------------------------------------------------------------------
@@ -453,6 +541,11 @@ PrefStore::PrefStore(const std::string& dataDir) : _impl(std::make_unique<Impl>(
                (read ? "its store is open read-only and nothing can be saved" : "nothing can be read or saved there");
     return;
   }
+  if (std::string link; LinkedStore(_path, &link)) {
+    SayProblem("prefs: " + link + " is a symbolic link; the game does not follow links out of its data folder, so "
+               "progress of this run is kept in memory only (remove the link to save again)");
+    return;
+  }
   std::string why;
   Impl::Open result = Impl::Open::ReadOnly;
   if (Writable(_folder, _path, &why)) result = _impl->TryWritable(_path, &why);
@@ -461,6 +554,7 @@ PrefStore::PrefStore(const std::string& dataDir) : _impl(std::make_unique<Impl>(
     if (!_movedAside.empty()) {
       SayProblem("prefs: " + _path + " was not a readable store (" + why + "); moved it to " + _movedAside +
                  " and started a fresh one");
+      FolderLocks::Get().RelockStore(_impl->lockKey);  // the lock went with the moved file
       result = _impl->TryWritable(_path, &why);
     }
   }
@@ -478,13 +572,25 @@ PrefStore::PrefStore(const std::string& dataDir) : _impl(std::make_unique<Impl>(
       return;
     }
     why += "; reading: " + readWhy;
+  } else if (std::error_code sz; fs::exists(_path, ec) && fs::file_size(_path, sz) > 0 && !sz) {
+    // Writing failed for another reason (a full disk): what is stored is still read, and
+    // nothing of it is overwritten by a fresh game.
+    std::string readWhy;
+    if (_impl->TryReadOnly(_path, &readWhy)) {
+      SayProblem("prefs: " + _path + " cannot be opened for writing (" + why +
+                 "); the stored progress is read, but progress of this run cannot be saved");
+      return;
+    }
   }
   _impl->Close();
   SayProblem("prefs: cannot use " + _path + " (" + why + "); progress of this run is kept in memory only");
 }
 
 PrefStore::~PrefStore() {
-  if (_impl) Flush();
+  if (!_impl) return;
+  _batch = false;
+  _retryAt = 0;  // the last chance: no pause
+  Flush();
 }
 
 void PrefStore::SayProblem(std::string line) {
@@ -539,13 +645,52 @@ void PrefStore::DeleteAll() {
   _impl->clearAll = true;
 }
 
+bool PrefStore::HasPending() const { return !_impl->pending.empty() || _impl->clearAll; }
+
 void PrefStore::Flush() {
-  if (!_impl->pending.empty() || _impl->clearAll) ++_flushes;
-  if (!CanSave() || (_impl->pending.empty() && !_impl->clearAll)) return;
-  // On failure everything stays pending, so the next flush tries again with all of it.
-  if (!_impl->WritePending()) return;
+  if (_batch) {
+    _flushWanted = true;
+    return;
+  }
+  _flushWanted = false;
+  if (HasPending()) ++_flushes;
+  if (!CanSave() || !HasPending()) return;
+  const double now = Now();
+  if (_failing && now < _retryAt) return;  // still pausing after a failure: kept for the next try
+  // On failure everything stays pending, so the next try writes all of it.
+  if (!_impl->WritePending()) {
+    ++_failedWrites;
+    _retryPause = _failing ? std::min(_retryPause * 2, kRetryMaxSeconds) : kRetryFirstSeconds;
+    _retryAt = now + _retryPause;
+    if (!_failing)  // once per spell of failures, not once per frame
+      std::fprintf(stderr,
+                   "prefs: %s to %s failed: %s; progress is not being saved, trying again every %g to %g seconds\n",
+                   _impl->lastWhat, _path.c_str(), _impl->lastError.c_str(), kRetryFirstSeconds, kRetryMaxSeconds);
+    _failing = true;
+    return;
+  }
+  if (_failing) std::fprintf(stderr, "prefs: saving to %s works again after %d failed writes\n", _path.c_str(), _failedWrites);
+  _failing = false;
+  _failedWrites = 0;
+  _retryPause = 0;
   _impl->pending.clear();
   _impl->clearAll = false;
+}
+
+void PrefStore::CommitBatch() {
+  _batch = false;
+  // A failed write is tried again when its pause is over, even in a frame that saved nothing.
+  if (_flushWanted || (_failing && HasPending() && Now() >= _retryAt)) Flush();
+}
+
+void PrefStore::SetWriteFaultForTests(WriteFault fault, void* context) {
+  g_fault = fault;
+  g_faultContext = context;
+}
+
+void PrefStore::SetClockForTests(Clock clock, void* context) {
+  g_clock = clock;
+  g_clockContext = context;
 }
 
 PrefStore& PrefStore::OpenShared(const std::string& dataDir) {

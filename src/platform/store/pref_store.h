@@ -16,7 +16,20 @@
 // flock on `<folder>/prefs.lock`; a store opened on a folder that another running process holds
 // is read-only (InUse(); nothing is printed, the caller decides whether to go on). A store
 // whose folder or file cannot be written reads what is stored and keeps what is set in memory
-// (CanSave() false). Each such case prints one line on stderr, kept in Problem().
+// (CanSave() false). Each such case prints one line on stderr, kept in Problem(). The store
+// file itself is flocked too, so a second copy is kept out even when `prefs.lock` was deleted
+// under the first. Neither the lock nor the store is opened through a symbolic link: a
+// `prefs.sqlite` that is a link is refused (the run keeps its values in memory).
+//
+// Batches. Between BeginBatch and CommitBatch (the game brackets each frame with them) a Flush
+// only asks for one; CommitBatch writes everything asked for in that one transaction, so what
+// a frame saves reaches the file all together or not at all.
+//
+// A write that fails (a full disk) keeps everything pending, checkpoints the log (which may
+// hand space back), and is tried again with a growing pause (kRetryFirstSeconds doubling up
+// to kRetryMaxSeconds); the first success writes the whole pending state. NotSaving() tells the
+// game to say so on screen.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +42,8 @@ class PrefStore {
   static constexpr const char* kFileName = "prefs.sqlite";
   static constexpr const char* kLockFileName = "prefs.lock";
   static constexpr int kCheckpointPages = 1000;  ///< WAL pages after a commit that ask for a checkpoint
+  static constexpr double kRetryFirstSeconds = 1.0;  ///< pause after a failed write before the next try
+  static constexpr double kRetryMaxSeconds = 30.0;   ///< the pause doubles up to this
 
   /// Opens (or creates) `<dataDir>/prefs.sqlite`. A writable file that is not a readable store
   /// is moved aside as `prefs.sqlite.damaged-<timestamp>` and a fresh one is created. A folder
@@ -52,6 +67,36 @@ class PrefStore {
   /// Flushes that had something to write, whether or not the file could take it (for tests
   /// and benchmarks that tell a frame that saved from one that did not).
   std::uint64_t FlushCount() const { return _flushes; }
+
+  /// From now until CommitBatch a Flush only asks for a write.
+  void BeginBatch() { _batch = true; }
+  /// Ends the batch: writes, in one transaction, what was set if a flush was asked for in it,
+  /// or when an earlier failed write is due to be tried again.
+  void CommitBatch();
+
+  /// Progress set in this run does not reach the file: the store cannot save at all, or its
+  /// last write failed (until one succeeds).
+  bool NotSaving() const { return !CanSave() || _failing; }
+  /// True the first time it is asked while NotSaving() holds, false ever after: the game tells
+  /// the player once per run.
+  bool TakeNotSavingNotice() {
+    if (_noticeTaken || !NotSaving()) return false;
+    _noticeTaken = true;
+    return true;
+  }
+  /// Writes that failed in a row (0 once one succeeds).
+  int FailedWrites() const { return _failedWrites; }
+  /// Values set and not yet written to the file.
+  bool HasPending() const;
+
+  /// Tests: called before each statement of a write (the begin, each key, the commit) with its
+  /// number counted over the process; returning true makes that statement fail as a full disk
+  /// would. Null removes it.
+  using WriteFault = bool (*)(long statement, void* context);
+  static void SetWriteFaultForTests(WriteFault fault, void* context = nullptr);
+  /// Tests: the clock the retry pause is measured on (seconds); null restores the real one.
+  using Clock = double (*)(void* context);
+  static void SetClockForTests(Clock clock, void* context = nullptr);
 
   const std::string& Path() const { return _path; }
   const std::string& Folder() const { return _folder; }
@@ -82,6 +127,13 @@ class PrefStore {
   std::string _movedAside;
   std::string _problem;
   std::uint64_t _flushes = 0;
+  bool _batch = false;
+  bool _flushWanted = false;
+  bool _failing = false;
+  bool _noticeTaken = false;
+  int _failedWrites = 0;
+  double _retryAt = 0;     ///< clock seconds before which a failed write is not tried again
+  double _retryPause = 0;  ///< the pause taken after the last failure
 };
 
 }  // namespace Engine

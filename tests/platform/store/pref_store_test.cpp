@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -384,6 +387,214 @@ TEST_F(PrefStoreTest, TheSharedStoreIsOpenedClosedAndFlushedOnClose) {
   EXPECT_EQ(Engine::PrefStore::Shared(), nullptr);
   Engine::PrefStore store(dir);
   EXPECT_EQ(store.Get("k"), "v");
+}
+
+/// A disk that is full while `full` is set: every statement of a write fails.
+struct FullDisk {
+  bool full = false;
+  int attempts = 0;  ///< writes tried (their first statement) while full
+  long statements = 0;
+  static bool Fault(long, void* self) {
+    auto* d = static_cast<FullDisk*>(self);
+    ++d->statements;
+    if (d->full) ++d->attempts;
+    return d->full;
+  }
+};
+struct FakeClock {
+  double now = 1000;
+  static double Read(void* self) { return static_cast<FakeClock*>(self)->now; }
+};
+
+TEST_F(PrefStoreTest, AFullDiskSaysSoOnceRetriesWithAGrowingPauseAndThenWritesTheWholeState) {
+  FullDisk disk;
+  FakeClock clock;
+  Engine::PrefStore::SetWriteFaultForTests(&FullDisk::Fault, &disk);
+  Engine::PrefStore::SetClockForTests(&FakeClock::Read, &clock);
+  {
+    Engine::PrefStore store(dir);
+    store.Set("coins", "10");
+    store.Flush();
+    EXPECT_FALSE(store.NotSaving());
+
+    disk.full = true;
+    testing::internal::CaptureStderr();
+    // A minute of frames that each save, at 60 frames a second.
+    int frames = 0;
+    for (; frames < 60 * 60; ++frames) {
+      store.BeginBatch();
+      store.Set("coins", std::to_string(11 + frames));
+      store.Set("frame-" + std::to_string(frames % 3), "x");
+      store.Flush();
+      store.CommitBatch();
+      clock.now += 1.0 / 60;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.NotSaving());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;  // said once, not once a frame
+    EXPECT_NE(err.find("progress is not being saved"), std::string::npos) << err;
+    // Tries at 0, 1, 3, 7, 15, 31 s (the pause doubles up to 30 s): a handful, not 3600.
+    EXPECT_GE(store.FailedWrites(), 5);
+    EXPECT_LE(store.FailedWrites(), 7);
+    EXPECT_TRUE(store.HasPending());
+
+    // Space returns: the next due try writes everything set since the last good write, even in
+    // a frame that saved nothing.
+    disk.full = false;
+    clock.now += Engine::PrefStore::kRetryMaxSeconds;
+    store.BeginBatch();
+    store.CommitBatch();
+    EXPECT_FALSE(store.NotSaving());
+    EXPECT_FALSE(store.HasPending());
+    Engine::PrefStore::SetWriteFaultForTests(nullptr);
+  }
+  Engine::PrefStore::SetClockForTests(nullptr);
+  Engine::PrefStore store(dir);
+  EXPECT_EQ(store.Get("coins"), std::to_string(11 + 60 * 60 - 1));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(store.Get("frame-" + std::to_string(i)), "x");
+}
+
+TEST_F(PrefStoreTest, AFailedWriteCutsTheLogBack) {
+  Engine::PrefStore::SetClockForTests(nullptr);
+  FullDisk disk;
+  {
+    Engine::PrefStore store(dir);
+    const std::string big(64 * 1024, 'v');
+    for (int i = 0; i < 20; ++i) {
+      store.Set("k" + std::to_string(i), big);
+      store.Flush();
+    }
+    const auto wal = fs::path(dir) / "prefs.sqlite-wal";
+    ASSERT_GT(fs::file_size(wal), 1000000u);
+    disk.full = true;
+    Engine::PrefStore::SetWriteFaultForTests(&FullDisk::Fault, &disk);
+    store.Set("k", "v");
+    testing::internal::CaptureStderr();
+    store.Flush();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.NotSaving());
+    EXPECT_EQ(fs::file_size(wal), 0u) << "the log was not checkpointed and truncated";
+    disk.full = false;
+    Engine::PrefStore::SetWriteFaultForTests(nullptr);
+  }
+}
+
+TEST_F(PrefStoreTest, WhatABatchSavesIsOneTransaction) {
+  FullDisk disk;
+  Engine::PrefStore::SetWriteFaultForTests(&FullDisk::Fault, &disk);
+  Engine::PrefStore store(dir);
+  store.BeginBatch();
+  store.Set("a", "1");
+  store.Flush();  // asks only
+  store.Set("b", "2");
+  store.Flush();
+  EXPECT_EQ(disk.statements, 0);
+  store.CommitBatch();
+  EXPECT_EQ(disk.statements, 4);  // begin, a, b, commit
+  Engine::PrefStore::SetWriteFaultForTests(nullptr);
+}
+
+TEST_F(PrefStoreTest, NeitherTheLockNorTheStoreIsOpenedThroughALink) {
+  // A planted lock link must not create its target outside the folder.
+  const fs::path outside = fs::path(dir) / "outside";
+  fs::create_directories(outside);
+  const fs::path data = fs::path(dir) / "data";
+  fs::create_directories(data);
+  fs::create_symlink(outside / "target.lock", data / Engine::PrefStore::kLockFileName);
+  {
+    testing::internal::CaptureStderr();
+    Engine::PrefStore store(data.string());
+    testing::internal::GetCapturedStderr();
+    store.Set("k", "v");
+    store.Flush();
+  }
+  EXPECT_FALSE(fs::exists(outside / "target.lock"));
+
+  // A store file that is a link is refused, with a message, and its target left alone.
+  fs::remove(data / Engine::PrefStore::kLockFileName);
+  fs::remove(data / Engine::PrefStore::kFileName);
+  for (const char* s : {"-wal", "-shm"}) fs::remove(data / (std::string(Engine::PrefStore::kFileName) + s));
+  {
+    Engine::PrefStore real(outside.string());
+    real.Set("k", "outside");
+  }
+  fs::create_symlink(outside / Engine::PrefStore::kFileName, data / Engine::PrefStore::kFileName);
+  testing::internal::CaptureStderr();
+  {
+    Engine::PrefStore store(data.string());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+    EXPECT_TRUE(store.NotSaving());
+    EXPECT_EQ(store.Get("k"), std::nullopt);
+    store.Set("k", "through the link");
+    store.Flush();
+  }
+  Engine::PrefStore real(outside.string());
+  EXPECT_EQ(real.Get("k"), "outside");
+}
+
+TEST_F(PrefStoreTest, ASecondCopySeesTheFirstEvenWhenTheLockFileWasDeleted) {
+  Holder other([&] {
+    auto* store = new Engine::PrefStore(dir);  // never closed: the holder is killed
+    store->Set("k", "first copy");
+    store->Flush();
+  });
+  ASSERT_TRUE(other.Ready());
+  fs::remove(fs::path(dir) / Engine::PrefStore::kLockFileName);
+  {
+    Engine::PrefStore store(dir);
+    EXPECT_TRUE(store.InUse());
+    EXPECT_FALSE(store.CanSave());
+  }
+  other.Kill();
+  Engine::PrefStore store(dir);
+  EXPECT_FALSE(store.InUse());
+  EXPECT_EQ(store.Get("k"), "first copy");
+}
+
+TEST_F(PrefStoreTest, OnARealFullDiskTheStoreSaysSoOnceAndWritesEverythingWhenSpaceReturns) {
+  // A small file system of its own, where this machine allows mounting one.
+  const std::string disk = dir + "/disk";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=6m") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  FakeClock clock;
+  Engine::PrefStore::SetClockForTests(&FakeClock::Read, &clock);
+  // Room taken by something else on the disk, given back later.
+  const std::string filler = disk + "/filler";
+  { std::ofstream(filler) << std::string(4608 * 1024, 'f'); }
+  const std::string value(48 * 1024, 'v');
+  int stored = 0;
+  {
+    Engine::PrefStore store(disk);
+    ASSERT_TRUE(store.CanSave()) << store.Problem();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 40; ++i) {
+      store.Set("k" + std::to_string(i), value);
+      store.Flush();
+      if (!store.NotSaving()) stored = i + 1;
+      clock.now += 0.25;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store.NotSaving()) << "the disk never filled";
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("progress is not being saved"), std::string::npos) << err;
+    // Space comes back; the next try writes all that was kept.
+    fs::remove(filler);
+    clock.now += Engine::PrefStore::kRetryMaxSeconds;
+    store.BeginBatch();
+    store.CommitBatch();
+    EXPECT_FALSE(store.NotSaving());
+    EXPECT_FALSE(store.HasPending());
+  }
+  Engine::PrefStore::SetClockForTests(nullptr);
+  Engine::PrefStore store(disk);
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(store.Get("k" + std::to_string(i)) == value) << "k" << i << " lost";
 }
 
 }  // namespace
