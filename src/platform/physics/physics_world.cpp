@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/physics_impl.h"
 
 namespace Engine {
@@ -114,6 +115,7 @@ void Deliver(Collider* self, Collider* other, bool enter) {
 // --- Impl ----------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
+  BulletMemory::Install();
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
@@ -446,6 +448,7 @@ void PhysicsWorld::Register(Collider* c) {
       slot = static_cast<int>(m.colliders.size());
       m.colliders.emplace_back();
       m.freeColliders.reserve(m.colliders.size());  // giving every slot back never allocates
+      BulletMemory::ReserveForObject();
     }
     ColliderSlot& s = m.colliders[static_cast<std::size_t>(slot)];
     s = ColliderSlot{};
@@ -517,6 +520,7 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 
 namespace {
 void MakeBulletBody(BodySlot& b, int slot) {
+  BulletMemory::ReserveForObject();
   b.compound = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
   b.body = std::make_unique<btRigidBody>(info);
