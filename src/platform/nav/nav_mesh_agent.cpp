@@ -115,8 +115,22 @@ unsigned char NavMeshAgent::UpdateFlags() const {
   // is clear and speed is low, it would hold them short of a destination by a wall. Separation
   // is left out: it pushes agents metres apart for good, so that neither reaches its spot;
   // avoidance and the crowd's collision pass keep them from overlapping.
+  // An agent standing where it was sent (arrived, or with nowhere to go) samples no avoidance
+  // until it is sent on again: it has no velocity to choose, and a queue of standing clients
+  // would otherwise pay for it every frame. The collision pass still keeps others out of it.
+  const bool walking = _wantsDestination && !_arrived && !_finalApproach;
   return DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-         (_finalApproach ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE);
+         (walking ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+}
+
+bool NavMeshAgent::SamplesAvoidance() const {
+  if (_crowdIndex < 0 || !_nav) return false;
+  return (_nav->GetImpl().crowd->getAgent(_crowdIndex)->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+}
+
+void NavMeshAgent::RefreshFlags() {
+  if (_crowdIndex < 0 || !_nav) return;
+  if (_nav->GetImpl().crowd->getAgent(_crowdIndex)->params.updateFlags != UpdateFlags()) PushParams();
 }
 
 void NavMeshAgent::PushParams() {
@@ -188,13 +202,12 @@ bool NavMeshAgent::RequestDestination() {
     dtVset(ag->nvel, 0, 0, 0);
     _wantsDestination = false;
     _lastStatus = NavMeshPathStatus::PathInvalid;
+    RefreshFlags();
     return false;
   }
   _targetRef = ref;
-  if (_finalApproach) {
-    _finalApproach = false;
-    PushParams();
-  }
+  _finalApproach = false;
+  RefreshFlags();  // walking again: steer round others
   // Already there (in reach, nothing in between): stop before the crowd moves it on.
   const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
   if (glm::distance(ToGlm(ag->npos), target) <= _stoppingDistance + kArrivalTolerance) {
@@ -240,6 +253,8 @@ void NavMeshAgent::ResetPath() {
   dtCrowdAgent* ag = crowd->getEditableAgent(_crowdIndex);
   dtVset(ag->dvel, 0, 0, 0);
   dtVset(ag->nvel, 0, 0, 0);
+  _finalApproach = false;
+  RefreshFlags();
 }
 
 bool NavMeshAgent::Warp(glm::vec3 position) {
@@ -264,10 +279,8 @@ void NavMeshAgent::Arrive() {
   _arrived = true;
   _arriveNow = false;
   _wantsDestination = false;
-  if (_finalApproach) {
-    _finalApproach = false;
-    PushParams();
-  }
+  _finalApproach = false;
+  RefreshFlags();  // standing: no avoidance until sent on
   _nav->GetImpl().arrived.push_back(this);
 }
 
@@ -292,14 +305,15 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
         Arrive();
       } else if (!_finalApproach && rest < std::max(2.0f * _radius, limit)) {
         _finalApproach = true;
-        PushParams();
+        RefreshFlags();
       } else if (_finalApproach && rest > std::max(4.0f * _radius, 2.0f * limit)) {
         _finalApproach = false;  // pushed back or re-routed: steer around things again
-        PushParams();
+        RefreshFlags();
       }
     } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       _lastStatus = NavMeshPathStatus::PathInvalid;
       _wantsDestination = false;
+      RefreshFlags();
     }
   }
   WriteTransform(dt);
