@@ -70,6 +70,11 @@ class Transform {
   friend class GameObject;
   friend class World;
   void MarkDirty();
+  /// Computes the world matrix, rotation and scale from the local pose and the parent's.
+  void Refresh() const;
+  void RefreshIfDirty() const {
+    if (_dirty) Refresh();
+  }
   void DetachFromParent();
   void AttachToParent(Transform* p);
 
@@ -79,7 +84,11 @@ class Transform {
   glm::vec3 _localPosition{0.0f};
   glm::quat _localRotation{1, 0, 0, 0};
   glm::vec3 _localScale{1.0f};
+  // World pose, computed together when first asked for after a change to this transform or
+  // an ancestor (MarkDirty), so that asking again walks no parent chain.
   mutable glm::mat4 _world{1.0f};
+  mutable glm::quat _worldRotation{1, 0, 0, 0};
+  mutable glm::vec3 _lossyScale{1.0f};
   mutable bool _dirty = true;
 };
 
