@@ -43,7 +43,10 @@ inline void Note() noexcept {
 }  // namespace AllocationCounter
 
 #ifdef ALLOCATION_COUNTER_UNDER_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's hook (its public interface; declared here because the compiler's
+// sanitizer headers are not always installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 namespace AllocationCounter {
 inline void OnSanitizerMalloc(const volatile void*, std::size_t) { Note(); }
 inline void OnSanitizerFree(const volatile void*) {}
