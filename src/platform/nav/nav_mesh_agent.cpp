@@ -118,9 +118,16 @@ unsigned char NavMeshAgent::UpdateFlags() const {
   // An agent standing where it was sent (arrived, or with nowhere to go) samples no avoidance
   // until it is sent on again: it has no velocity to choose, and a queue of standing clients
   // would otherwise pay for it every frame. The collision pass still keeps others out of it.
-  const bool walking = _wantsDestination && !_arrived && !_finalApproach;
+  const bool steering = Walking() && !_finalApproach;
   return DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-         (walking ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+         (steering ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+}
+
+float NavMeshAgent::QueryRange() const {
+  // Walking, the agent looks well ahead for others to steer round. Standing, it only needs the
+  // ones close enough to touch it, for the collision pass (avoidance and separation are off):
+  // a short range keeps its neighbour search small without changing what it touches.
+  return Walking() ? std::max(_radius * 12.0f, 2.0f) : std::max(_radius * 4.0f, 1.5f);
 }
 
 bool NavMeshAgent::SamplesAvoidance() const {
@@ -130,7 +137,8 @@ bool NavMeshAgent::SamplesAvoidance() const {
 
 void NavMeshAgent::RefreshFlags() {
   if (_crowdIndex < 0 || !_nav) return;
-  if (_nav->GetImpl().crowd->getAgent(_crowdIndex)->params.updateFlags != UpdateFlags()) PushParams();
+  const dtCrowdAgentParams& p = _nav->GetImpl().crowd->getAgent(_crowdIndex)->params;
+  if (p.updateFlags != UpdateFlags() || p.collisionQueryRange != QueryRange()) PushParams();
 }
 
 void NavMeshAgent::PushParams() {
@@ -141,7 +149,7 @@ void NavMeshAgent::PushParams() {
   p.height = _height;
   p.maxAcceleration = _acceleration;
   p.maxSpeed = _stopped ? 0.0f : _speed;
-  p.collisionQueryRange = std::max(_radius * 12.0f, 2.0f);
+  p.collisionQueryRange = QueryRange();
   p.pathOptimizationRange = std::max(_radius * 30.0f, 5.0f);
   p.updateFlags = UpdateFlags();
   crowd->updateAgentParameters(_crowdIndex, &p);
@@ -159,7 +167,7 @@ bool NavMeshAgent::PlaceAt(glm::vec3 p) {
   params.height = _height;
   params.maxAcceleration = _acceleration;
   params.maxSpeed = _stopped ? 0.0f : _speed;
-  params.collisionQueryRange = std::max(_radius * 12.0f, 2.0f);
+  params.collisionQueryRange = QueryRange();
   params.pathOptimizationRange = std::max(_radius * 30.0f, 5.0f);
   params.separationWeight = 2.0f;
   _finalApproach = false;
@@ -325,7 +333,8 @@ void NavMeshAgent::WriteTransform(float dt) {
   if (!_updatePosition && !_updateRotation) return;
   Transform& t = GetTransform();
   if (_updatePosition) {
-    t.SetPosition(_simPos);
+    // A standing agent leaves its object (and everything under it) untouched.
+    if (t.Position() != _simPos) t.SetPosition(_simPos);
     _lastWritten = t.Position();
   }
   if (!_updateRotation || dt <= 0 || _angularSpeed <= 0) return;

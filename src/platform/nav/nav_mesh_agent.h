@@ -108,6 +108,9 @@ class NavMeshAgent : public Component {
   friend struct NavMeshWorld::Impl;
   void PushParams();
   unsigned char UpdateFlags() const;
+  bool Walking() const { return _wantsDestination && !_arrived; }
+  /// How far the crowd looks for this agent's neighbours.
+  float QueryRange() const;
   /// Pushes the parameters when the flags the agent's state asks for differ from the crowd's.
   void RefreshFlags();
   /// Adds the crowd agent at the mesh point nearest `p` (within kPlacementDistance).
