@@ -12,6 +12,7 @@ void Transform::MarkDirty() {
   // A clean transform has clean ancestors, so a dirty one already has dirty descendants.
   if (_dirty) return;
   _dirty = true;
+  ++_poseVersion;
   for (Transform* c : _children)
     c->MarkDirty();
 }

@@ -50,6 +50,10 @@ class Transform {
 
   // Hierarchy.
   Transform* Parent() const { return _parent; }
+  /// Changes whenever the world pose may have changed since it was last read (this transform
+  /// or an ancestor moved, turned, scaled or was re-parented): a reader that keeps the value
+  /// from its last read can skip the work while it stays the same.
+  std::uint32_t PoseVersion() const { return _poseVersion; }
   /// Re-parents; with `worldPositionStays` the world pose is kept, otherwise the local pose.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int ChildCount() const { return static_cast<int>(_children.size()); }
@@ -90,6 +94,7 @@ class Transform {
   mutable glm::quat _worldRotation{1, 0, 0, 0};
   mutable glm::vec3 _lossyScale{1.0f};
   mutable bool _dirty = true;
+  std::uint32_t _poseVersion = 0;
 };
 
 }  // namespace Engine

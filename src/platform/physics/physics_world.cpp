@@ -295,7 +295,13 @@ void PhysicsWorld::SyncTransforms() {
         refilter = true;
       }
     }
-    const Collider::WorldShape ws = c->ComputeWorldShape();
+    // Nothing moved, nothing resized, nothing re-filtered since the last sync: the Bullet side
+    // is as it was (most colliders of the hall stand still).
+    if (!refilter && s.synced && t.PoseVersion() == s.poseVersion && c->_shapeVersion == s.shapeVersion) continue;
+    const Collider::WorldShape ws = c->ComputeWorldShape();  // reads the pose: later moves bump its version
+    s.synced = true;
+    s.poseVersion = t.PoseVersion();
+    s.shapeVersion = c->_shapeVersion;
     if (s.body >= 0) {
       BodySlot& b = m.bodies[static_cast<std::size_t>(s.body)];
       bool changed = FitShape(s, c->_shape, ws.halfExtents, ws.radius, ws.halfSegment);
@@ -481,6 +487,7 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
   Impl& m = *_impl;
   if (c->_slot < 0) return;
   ColliderSlot& s = m.colliders[static_cast<std::size_t>(c->_slot)];
+  s.synced = false;  // placed anew below: the next sync looks at it again
   s.trigger = c->IsTrigger();
   s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
@@ -729,6 +736,7 @@ void PhysicsWorld::BodyPropertiesChanged(Rigidbody* rb) {
     if (!c || c->_physics != this || c->_slot < 0) continue;
     ColliderSlot& s = m.colliders[static_cast<std::size_t>(c->_slot)];
     if (s.body != self || !s.registered) continue;
+    s.synced = false;
     const Collider::WorldShape ws = c->ComputeWorldShape();
     FitShape(s, c->_shape, ws.halfExtents, ws.radius, ws.halfSegment);
     s.appliedOffset = c->Center() * c->GetTransform().LossyScale();

@@ -1,6 +1,7 @@
 // The world rotation, scale and position a transform keeps from the last time they were asked
 // for are dropped whenever its own pose or an ancestor's changes: a collider asks every
-// physics step, and a stale answer would leave it where its object no longer is.
+// physics step, and a stale answer would leave it where its object no longer is. The pose
+// version the physics sync keeps to skip colliders that stood still changes with every move.
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -73,11 +74,24 @@ TEST(TransformCache, WorldRotationAndScaleFollowEveryChangeUpTheChain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Ask first so that every transform holds its world pose, then change and ask again.
-    for (Transform* t : {&root, &mid, &leaf, &other}) (void)t->Rotation(), (void)t->LossyScale();
+    struct Seen {
+      glm::vec3 position, scale;
+      glm::quat rotation;
+      std::uint32_t version;
+    };
+    Seen seen[4];
+    Transform* all[4] = {&root, &mid, &leaf, &other};
+    for (int i = 0; i < 4; ++i)
+      seen[i] = {all[i]->Position(), all[i]->LossyScale(), all[i]->Rotation(), all[i]->PoseVersion()};
     c.change();
-    for (Transform* t : {&root, &mid, &leaf, &other}) {
-      SCOPED_TRACE(t->GetGameObject()->Name());
-      ExpectFresh(*t);
+    for (int i = 0; i < 4; ++i) {
+      const Transform& t = *all[i];
+      SCOPED_TRACE(t.GetGameObject()->Name());
+      ExpectFresh(t);
+      // A reader keeping the version (the physics sync) must see every change of the pose.
+      const bool moved = t.Position() != seen[i].position || t.LossyScale() != seen[i].scale ||
+                         t.Rotation() != seen[i].rotation;
+      if (moved) EXPECT_NE(t.PoseVersion(), seen[i].version) << "moved without a new pose version";
     }
   }
 }
