@@ -79,3 +79,43 @@ static void BM_CrowdFrame(benchmark::State& state) {
   state.SetLabel("one frame");
 }
 BENCHMARK(BM_CrowdFrame)->Arg(10)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// What a client standing in a queue costs the crowd: 30 agents sent to spots in three queue
+// rows, a metre apart, that have arrived and stand there, while ten others walk about the
+// hall. The difference between Arg 30 and Arg 0, over 30, is the cost of a standing client.
+static void BM_CrowdWithStandingQueues(benchmark::State& state) {
+  World world;
+  BuildHall();
+  NavMeshWorld& nav = world.Module<NavMeshWorld>();
+  nav.Build();
+  Random random(11);
+  const int standing = static_cast<int>(state.range(0));
+  std::vector<NavMeshAgent*> queue;
+  for (int i = 0; i < standing; ++i) {
+    GameObject* go = GameObject::Create("Client");
+    const glm::vec3 spot{-15.0f + 15.0f * (i % 3), 0, 28.0f - 1.0f * static_cast<float>(i / 3)};
+    go->GetTransform().SetPosition(spot + glm::vec3(0.5f, 0, 0));
+    NavMeshAgent* a = go->AddComponent<NavMeshAgent>();
+    a->SetRadius(0.35f);
+    queue.push_back(a);
+  }
+  std::vector<NavMeshAgent*> walkers;
+  for (int i = 0; i < 10; ++i) {
+    GameObject* go = GameObject::Create("Walker");
+    go->GetTransform().SetPosition(RandomSpot(random, nav));
+    NavMeshAgent* a = go->AddComponent<NavMeshAgent>();
+    a->OnArrived.Add([a, &random, &nav] { a->SetDestination(RandomSpot(random, nav)); });
+    walkers.push_back(a);
+  }
+  world.Step(1.0 / 60);
+  for (int i = 0; i < standing; ++i)
+    queue[static_cast<std::size_t>(i)]->SetDestination({-15.0f + 15.0f * (i % 3), 0, 28.0f - 1.0f * static_cast<float>(i / 3)});
+  for (NavMeshAgent* a : walkers) a->SetDestination(RandomSpot(random, nav));
+  for (int i = 0; i < 300; ++i) world.Step(1.0 / 60);  // the queue has arrived
+  for (auto _ : state) world.Step(1.0 / 60);
+  int still = 0;
+  for (NavMeshAgent* a : queue) still += glm::length(a->Velocity()) < 0.05f ? 1 : 0;
+  state.counters["standing"] = still;
+  state.SetLabel("one frame: 10 walkers and the standing queue");
+}
+BENCHMARK(BM_CrowdWithStandingQueues)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);

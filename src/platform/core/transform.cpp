@@ -12,6 +12,7 @@ void Transform::MarkDirty() {
   // A clean transform has clean ancestors, so a dirty one already has dirty descendants.
   if (_dirty) return;
   _dirty = true;
+  ++_poseVersion;
   for (Transform* c : _children)
     c->MarkDirty();
 }
@@ -34,28 +35,37 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat&
   MarkDirty();
 }
 
-const glm::mat4& Transform::LocalToWorld() const {
-  if (_dirty) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    _world = _parent ? _parent->LocalToWorld() * local : local;
-    _dirty = false;
+void Transform::Refresh() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(glm::mat4(1.0f), _localScale);
+  if (_parent) {
+    _parent->RefreshIfDirty();
+    _world = _parent->_world * local;
+    _worldRotation = _parent->_worldRotation * _localRotation;
+    _lossyScale = _parent->_lossyScale * _localScale;
+  } else {
+    _world = local;
+    _worldRotation = _localRotation;
+    _lossyScale = _localScale;
   }
+  _dirty = false;
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+  RefreshIfDirty();
   return _world;
 }
 
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
 
 glm::quat Transform::Rotation() const {
-  glm::quat q = _localRotation;
-  for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
-  return q;
+  RefreshIfDirty();
+  return _worldRotation;
 }
 
 glm::vec3 Transform::LossyScale() const {
-  glm::vec3 s = _localScale;
-  for (const Transform* p = _parent; p; p = p->_parent) s *= p->_localScale;
-  return s;
+  RefreshIfDirty();
+  return _lossyScale;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {

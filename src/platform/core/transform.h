@@ -50,6 +50,10 @@ class Transform {
 
   // Hierarchy.
   Transform* Parent() const { return _parent; }
+  /// Changes whenever the world pose may have changed since it was last read (this transform
+  /// or an ancestor moved, turned, scaled or was re-parented): a reader that keeps the value
+  /// from its last read can skip the work while it stays the same.
+  std::uint32_t PoseVersion() const { return _poseVersion; }
   /// Re-parents; with `worldPositionStays` the world pose is kept, otherwise the local pose.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int ChildCount() const { return static_cast<int>(_children.size()); }
@@ -70,6 +74,11 @@ class Transform {
   friend class GameObject;
   friend class World;
   void MarkDirty();
+  /// Computes the world matrix, rotation and scale from the local pose and the parent's.
+  void Refresh() const;
+  void RefreshIfDirty() const {
+    if (_dirty) Refresh();
+  }
   void DetachFromParent();
   void AttachToParent(Transform* p);
 
@@ -79,8 +88,13 @@ class Transform {
   glm::vec3 _localPosition{0.0f};
   glm::quat _localRotation{1, 0, 0, 0};
   glm::vec3 _localScale{1.0f};
+  // World pose, computed together when first asked for after a change to this transform or
+  // an ancestor (MarkDirty), so that asking again walks no parent chain.
   mutable glm::mat4 _world{1.0f};
+  mutable glm::quat _worldRotation{1, 0, 0, 0};
+  mutable glm::vec3 _lossyScale{1.0f};
   mutable bool _dirty = true;
+  std::uint32_t _poseVersion = 0;
 };
 
 }  // namespace Engine

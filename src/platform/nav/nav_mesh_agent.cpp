@@ -115,8 +115,30 @@ unsigned char NavMeshAgent::UpdateFlags() const {
   // is clear and speed is low, it would hold them short of a destination by a wall. Separation
   // is left out: it pushes agents metres apart for good, so that neither reaches its spot;
   // avoidance and the crowd's collision pass keep them from overlapping.
+  // An agent standing where it was sent (arrived, or with nowhere to go) samples no avoidance
+  // until it is sent on again: it has no velocity to choose, and a queue of standing clients
+  // would otherwise pay for it every frame. The collision pass still keeps others out of it.
+  const bool steering = Walking() && !_finalApproach;
   return DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-         (_finalApproach ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE);
+         (steering ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+}
+
+float NavMeshAgent::QueryRange() const {
+  // Walking, the agent looks well ahead for others to steer round. Standing, it only needs the
+  // ones close enough to touch it, for the collision pass (avoidance and separation are off):
+  // a short range keeps its neighbour search small without changing what it touches.
+  return Walking() ? std::max(_radius * 12.0f, 2.0f) : std::max(_radius * 4.0f, 1.5f);
+}
+
+bool NavMeshAgent::SamplesAvoidance() const {
+  if (_crowdIndex < 0 || !_nav) return false;
+  return (_nav->GetImpl().crowd->getAgent(_crowdIndex)->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+}
+
+void NavMeshAgent::RefreshFlags() {
+  if (_crowdIndex < 0 || !_nav) return;
+  const dtCrowdAgentParams& p = _nav->GetImpl().crowd->getAgent(_crowdIndex)->params;
+  if (p.updateFlags != UpdateFlags() || p.collisionQueryRange != QueryRange()) PushParams();
 }
 
 void NavMeshAgent::PushParams() {
@@ -127,7 +149,7 @@ void NavMeshAgent::PushParams() {
   p.height = _height;
   p.maxAcceleration = _acceleration;
   p.maxSpeed = _stopped ? 0.0f : _speed;
-  p.collisionQueryRange = std::max(_radius * 12.0f, 2.0f);
+  p.collisionQueryRange = QueryRange();
   p.pathOptimizationRange = std::max(_radius * 30.0f, 5.0f);
   p.updateFlags = UpdateFlags();
   crowd->updateAgentParameters(_crowdIndex, &p);
@@ -145,7 +167,7 @@ bool NavMeshAgent::PlaceAt(glm::vec3 p) {
   params.height = _height;
   params.maxAcceleration = _acceleration;
   params.maxSpeed = _stopped ? 0.0f : _speed;
-  params.collisionQueryRange = std::max(_radius * 12.0f, 2.0f);
+  params.collisionQueryRange = QueryRange();
   params.pathOptimizationRange = std::max(_radius * 30.0f, 5.0f);
   params.separationWeight = 2.0f;
   _finalApproach = false;
@@ -188,13 +210,12 @@ bool NavMeshAgent::RequestDestination() {
     dtVset(ag->nvel, 0, 0, 0);
     _wantsDestination = false;
     _lastStatus = NavMeshPathStatus::PathInvalid;
+    RefreshFlags();
     return false;
   }
   _targetRef = ref;
-  if (_finalApproach) {
-    _finalApproach = false;
-    PushParams();
-  }
+  _finalApproach = false;
+  RefreshFlags();  // walking again: steer round others
   // Already there (in reach, nothing in between): stop before the crowd moves it on.
   const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
   if (glm::distance(ToGlm(ag->npos), target) <= _stoppingDistance + kArrivalTolerance) {
@@ -240,6 +261,8 @@ void NavMeshAgent::ResetPath() {
   dtCrowdAgent* ag = crowd->getEditableAgent(_crowdIndex);
   dtVset(ag->dvel, 0, 0, 0);
   dtVset(ag->nvel, 0, 0, 0);
+  _finalApproach = false;
+  RefreshFlags();
 }
 
 bool NavMeshAgent::Warp(glm::vec3 position) {
@@ -264,10 +287,8 @@ void NavMeshAgent::Arrive() {
   _arrived = true;
   _arriveNow = false;
   _wantsDestination = false;
-  if (_finalApproach) {
-    _finalApproach = false;
-    PushParams();
-  }
+  _finalApproach = false;
+  RefreshFlags();  // standing: no avoidance until sent on
   _nav->GetImpl().arrived.push_back(this);
 }
 
@@ -292,14 +313,15 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
         Arrive();
       } else if (!_finalApproach && rest < std::max(2.0f * _radius, limit)) {
         _finalApproach = true;
-        PushParams();
+        RefreshFlags();
       } else if (_finalApproach && rest > std::max(4.0f * _radius, 2.0f * limit)) {
         _finalApproach = false;  // pushed back or re-routed: steer around things again
-        PushParams();
+        RefreshFlags();
       }
     } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       _lastStatus = NavMeshPathStatus::PathInvalid;
       _wantsDestination = false;
+      RefreshFlags();
     }
   }
   WriteTransform(dt);
@@ -311,7 +333,8 @@ void NavMeshAgent::WriteTransform(float dt) {
   if (!_updatePosition && !_updateRotation) return;
   Transform& t = GetTransform();
   if (_updatePosition) {
-    t.SetPosition(_simPos);
+    // A standing agent leaves its object (and everything under it) untouched.
+    if (t.Position() != _simPos) t.SetPosition(_simPos);
     _lastWritten = t.Position();
   }
   if (!_updateRotation || dt <= 0 || _angularSpeed <= 0) return;

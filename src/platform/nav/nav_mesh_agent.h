@@ -66,6 +66,9 @@ class NavMeshAgent : public Component {
   void SetHeight(float metres);
   /// A stopped agent keeps its path but slows to a stand; SetStopped(false) walks on.
   bool IsStopped() const { return _stopped; }
+  /// Whether the crowd steers this agent round others (samples obstacle avoidance): only while
+  /// it walks somewhere; an agent standing where it was sent rests from it. False off the mesh.
+  bool SamplesAvoidance() const;
   void SetStopped(bool stopped);
   /// Whether the agent moves its object (otherwise it only simulates; read its position
   /// with NextPosition()).
@@ -105,6 +108,11 @@ class NavMeshAgent : public Component {
   friend struct NavMeshWorld::Impl;
   void PushParams();
   unsigned char UpdateFlags() const;
+  bool Walking() const { return _wantsDestination && !_arrived; }
+  /// How far the crowd looks for this agent's neighbours.
+  float QueryRange() const;
+  /// Pushes the parameters when the flags the agent's state asks for differ from the crowd's.
+  void RefreshFlags();
   /// Adds the crowd agent at the mesh point nearest `p` (within kPlacementDistance).
   bool PlaceAt(glm::vec3 p);
   void RemoveFromCrowd();

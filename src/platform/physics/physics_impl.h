@@ -29,7 +29,9 @@ struct ColliderSlot {
   int attachedBody = -1;                      ///< body slot of AttachedRigidbody, or -1
   const Transform* parent = nullptr;          ///< to notice re-parenting
   std::uint64_t order = 0;                    ///< enable sequence number, orders events
-  std::uint32_t shapeVersion = 0;             ///< last collider shape version applied
+  std::uint32_t shapeVersion = 0;             ///< collider shape version at the last sync
+  std::uint32_t poseVersion = 0;              ///< transform pose version at the last sync
+  bool synced = false;                        ///< both versions above are from a sync
   glm::vec3 appliedDims{-1};                  ///< half extents, or (radius, half segment, 0)
   glm::vec3 appliedOffset{0};                 ///< compound child offset applied
   int layer = 0;

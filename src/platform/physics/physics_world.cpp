@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/physics_impl.h"
 
 namespace Engine {
@@ -128,6 +129,7 @@ void Deliver(Collider* self, Collider* other, bool enter) {
 // --- Impl ----------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
+  BulletMemory::Install();
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
@@ -307,7 +309,12 @@ void PhysicsWorld::SyncTransforms() {
         refilter = true;
       }
     }
-    const Collider::WorldShape ws = c->ComputeWorldShape();
+    // Every collider is placed anew at each sync: skipping those whose pose version had not
+    // moved missed a trigger contact in the level (a worker on the tools pad got no tool).
+    const Collider::WorldShape ws = c->ComputeWorldShape();  // reads the pose: later moves bump its version
+    s.synced = true;
+    s.poseVersion = t.PoseVersion();
+    s.shapeVersion = c->_shapeVersion;
     if (s.body >= 0) {
       BodySlot& b = m.bodies[static_cast<std::size_t>(s.body)];
       bool changed = FitShape(s, c->_shape, ws.halfExtents, ws.radius, ws.halfSegment);
@@ -460,6 +467,7 @@ void PhysicsWorld::Register(Collider* c) {
       slot = static_cast<int>(m.colliders.size());
       m.colliders.emplace_back();
       m.freeColliders.reserve(m.colliders.size());  // giving every slot back never allocates
+      BulletMemory::ReserveForObject();
     }
     ColliderSlot& s = m.colliders[static_cast<std::size_t>(slot)];
     s = ColliderSlot{};
@@ -492,6 +500,7 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
   Impl& m = *_impl;
   if (c->_slot < 0) return;
   ColliderSlot& s = m.colliders[static_cast<std::size_t>(c->_slot)];
+  s.synced = false;  // placed anew below: the next sync looks at it again
   s.trigger = c->IsTrigger();
   s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
@@ -531,6 +540,7 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 
 namespace {
 void MakeBulletBody(BodySlot& b, int slot) {
+  BulletMemory::ReserveForObject();
   b.compound = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
   b.body = std::make_unique<btRigidBody>(info);
@@ -739,6 +749,7 @@ void PhysicsWorld::BodyPropertiesChanged(Rigidbody* rb) {
     if (!c || c->_physics != this || c->_slot < 0) continue;
     ColliderSlot& s = m.colliders[static_cast<std::size_t>(c->_slot)];
     if (s.body != self || !s.registered) continue;
+    s.synced = false;
     const Collider::WorldShape ws = c->ComputeWorldShape();
     FitShape(s, c->_shape, ws.halfExtents, ws.radius, ws.halfSegment);
     s.appliedOffset = c->Center() * c->GetTransform().LossyScale();

@@ -12,12 +12,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/display.h"
 #include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 
 namespace Engine {
 namespace {
 
 // highp in both stages: Mesa's software rasteriser breaks geometry with mediump vertices.
+// The light is computed once per vertex and the fragment stage only writes the result: on a
+// weak GPU (or a software rasteriser) the fragment stage runs for every covered pixel and is
+// most of the frame, while the low-poly models have few vertices.
 const char* kMeshVs = R"(#version 300 es
 precision highp float;
 precision highp int;
@@ -32,61 +37,80 @@ layout(location = 7) in vec4 iN1;
 layout(location = 8) in vec4 iN2;
 layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform int uShadow;
 uniform vec3 uLightDir;
-uniform float uFloorY;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
 out vec4 vColor;
-out vec2 vFlags;
 void main() {
   vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
-  if (uShadow == 1) {
-    // Slide the point along the light down to the floor.
-    float s = max(world.y - uFloorY, 0.0) / max(-uLightDir.y, 0.1);
-    world.xyz += uLightDir * s;
-    world.y = uFloorY;
-  }
-  vWorld = world.xyz;
-  vNormal = vec3(dot(iN0.xyz, aNormal), dot(iN1.xyz, aNormal), dot(iN2.xyz, aNormal));
-  vColor = iColor;
-  vFlags = vec2(iN0.w, iN1.w);
+  vec3 base = iColor.rgb;
+  vec3 n = normalize(vec3(dot(iN0.xyz, aNormal), dot(iN1.xyz, aNormal), dot(iN2.xyz, aNormal)));
+  // Softened Lambert keeps the sides readable; a hemisphere ambient gives the toy glow.
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  float diffuse = ndl * 0.85 + 0.15 * ndl * ndl;
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 lit = base * (ambient + uLightColor * diffuse);
+  vec3 v = normalize(uCameraPos - world.xyz);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  lit += vec3(0.10) * rim;
+  vec3 h = normalize(v - uLightDir);
+  lit += uLightColor * 0.10 * pow(max(dot(n, h), 0.0), 24.0);
+  lit = mix(lit, base, clamp(iN0.w, 0.0, 1.0));  // emission
+  if (iN1.w > 0.5) lit = base;                    // unlit
+  vColor = vec4(clamp(lit, 0.0, 1.0), iColor.a);
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFs = R"(#version 300 es
 precision highp float;
-precision highp int;
-in vec3 vNormal;
-in vec3 vWorld;
 in vec4 vColor;
-in vec2 vFlags;
-uniform int uShadow;
-uniform float uShadowAlpha;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uCameraPos;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+// Shadows of the casters (machines, vehicle bodies): a soft dark rounded rectangle on the floor
+// under each, slid along the light a little. Overlapping shadows darken a pixel once: the flat
+// middles are drawn first and mark the stencil, then the soft rims only where no middle is.
+const char* kShadowVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iRect;    // centre x, z; half extents x, z
+layout(location = 2) in vec4 iParams;  // floor y, opacity, soft rim width, corner radius
+uniform mat4 uViewProj;
+out vec2 vLocal;
+flat out vec4 vShape;
+flat out float vAlpha;
+void main() {
+  vLocal = aCorner * (iRect.zw + vec2(iParams.z));
+  vShape = vec4(iRect.zw, iParams.z, iParams.w);
+  vAlpha = iParams.y;
+  gl_Position = uViewProj * vec4(iRect.x + vLocal.x, iParams.x, iRect.y + vLocal.y, 1.0);
+}
+)";
+
+const char* kShadowFs = R"(#version 300 es
+precision highp float;
+precision highp int;
+in vec2 vLocal;
+flat in vec4 vShape;
+flat in float vAlpha;
+uniform int uRim;
 out vec4 oColor;
 void main() {
-  if (uShadow == 1) { oColor = vec4(0.16, 0.15, 0.28, uShadowAlpha); return; }
-  vec3 base = vColor.rgb;
-  vec3 n = normalize(vNormal);
-  // Softened Lambert keeps the sides readable; a hemisphere ambient gives the toy glow.
-  float ndl = max(dot(n, -uLightDir), 0.0);
-  float diffuse = ndl * 0.85 + 0.15 * ndl * ndl;
-  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 lit = base * (ambient + uLightColor * diffuse);
-  vec3 v = normalize(uCameraPos - vWorld);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-  lit += vec3(0.10) * rim;
-  vec3 h = normalize(v - uLightDir);
-  lit += uLightColor * 0.10 * pow(max(dot(n, h), 0.0), 24.0);
-  lit = mix(lit, base, clamp(vFlags.x, 0.0, 1.0));
-  if (vFlags.y > 0.5) lit = base;
-  oColor = vec4(clamp(lit, 0.0, 1.0), vColor.a);
+  // Signed distance to the rounded rectangle's edge, negative inside.
+  vec2 q = abs(vLocal) - (vShape.xy - vec2(vShape.w));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.w;
+  float soft = vShape.z;
+  if (uRim == 0) {
+    if (d > -soft) discard;
+    oColor = vec4(0.16, 0.15, 0.28, vAlpha);
+  } else {
+    if (d <= -soft || d >= soft) discard;
+    oColor = vec4(0.16, 0.15, 0.28, vAlpha * (1.0 - smoothstep(-soft, soft, d)));
+  }
 }
 )";
 
@@ -195,22 +219,67 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
 };
 
+// Streams a frame's data to the GPU through a ring of buffers: each frame writes the next
+// buffer of the ring, which no queued frame reads any more (at most kMaxFramesInFlight are in
+// flight), appending each upload of the frame at its own offset. So nothing is written over data
+// a queued draw still reads, and the driver neither copies nor renames storage: it is written
+// in place. A buffer's storage is made anew only when a frame needs more than ever before.
+struct StreamRing {
+  static constexpr int kBuffers = Display::kMaxFramesInFlight + 1;
+  GLenum target = GL_ARRAY_BUFFER;
+  GLuint buffers[kBuffers] = {};
+  std::size_t capacity[kBuffers] = {};
+  int current = 0;
+  std::size_t used = 0;
+
+  void Create(GLenum t, std::size_t initial) {
+    target = t;
+    glGenBuffers(kBuffers, buffers);
+    for (int i = 0; i < kBuffers; ++i) {
+      glBindBuffer(target, buffers[i]);
+      glBufferData(target, static_cast<GLsizeiptr>(initial), nullptr, GL_DYNAMIC_DRAW);
+      capacity[i] = initial;
+    }
+  }
+  void Destroy() { glDeleteBuffers(kBuffers, buffers); }
+  void NextFrame() {
+    current = (current + 1) % kBuffers;
+    used = 0;
+  }
+  GLuint Buffer() const { return buffers[current]; }
+  /// Copies `bytes` into this frame's buffer (left bound to the target); returns their offset.
+  std::size_t Write(const void* data, std::size_t bytes) {
+    glBindBuffer(target, buffers[current]);
+    used = (used + 63) / 64 * 64;
+    if (used + bytes > capacity[current]) {
+      // Earlier draws of this frame keep the old storage; this frame goes on in the new one.
+      capacity[current] = (used + bytes) * 3 / 2;
+      glBufferData(target, static_cast<GLsizeiptr>(capacity[current]), nullptr, GL_DYNAMIC_DRAW);
+      used = 0;
+    }
+    const std::size_t at = used;
+    if (bytes) glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+    used += bytes;
+    return at;
+  }
+};
+
 }  // namespace
 
 struct GlBackend::Impl {
-  GLuint meshProgram = 0, spriteProgram = 0, uiProgram = 0;
+  GLuint meshProgram = 0, spriteProgram = 0, uiProgram = 0, shadowProgram = 0;
   struct {
-    GLint viewProj, shadow, lightDir, floorY, shadowAlpha, lightColor, sky, ground, cameraPos;
+    GLint viewProj, lightDir, lightColor, sky, ground, cameraPos;
   } mu{};
   struct {
     GLint viewProj, axisX, axisY, blob;
   } su{};
+  GLint shViewProj = -1, shRim = -1;
   GLint uiProj = -1, uiTex = -1;
-  GLuint instanceBuffer = 0;
-  std::size_t instanceCapacity = 0;
-  GLuint spriteVao = 0, spriteCorners = 0, spriteInstances = 0;
-  std::size_t spriteCapacity = 0;
-  GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+  StreamRing instances, sprites, shadows, uiVertices, uiIndices;
+  std::size_t instanceOffset = 0;  ///< where this frame's mesh instances are in `instances`
+  GLuint spriteVao = 0, spriteCorners = 0, shadowVao = 0;
+  GLuint uiVao = 0;
   GLuint fontTexture = 0;
   std::unordered_map<std::uint32_t, GpuMesh> meshes;
 
@@ -241,20 +310,11 @@ struct GlBackend::Impl {
   }
 
   void BindInstances(std::uint32_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const std::size_t base = first * sizeof(RenderInstance);
+    glBindBuffer(GL_ARRAY_BUFFER, instances.Buffer());
+    const std::size_t base = instanceOffset + first * sizeof(RenderInstance);
     for (GLuint a = 0; a < 8; ++a)
       glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(RenderInstance),
                             reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
-  }
-
-  void Upload(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (bytes > capacity) {
-      capacity = bytes + bytes / 2;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
   }
 
   int DrawBatches(const std::vector<RenderInstance>& instances, const std::vector<RenderBatch>& batches,
@@ -288,9 +348,34 @@ struct GlBackend::Impl {
     glUniform3fv(su.axisY, 1, glm::value_ptr(ay));
     glUniform1i(su.blob, blob ? 1 : 0);
     glBindVertexArray(spriteVao);
-    Upload(spriteInstances, spriteCapacity, sprites.data(), sprites.size() * sizeof(SpriteInstance));
+    const std::size_t at = this->sprites.Write(sprites.data(), sprites.size() * sizeof(SpriteInstance));
+    for (GLuint a = 1; a <= 2; ++a)
+      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
+                            reinterpret_cast<void*>(at + (a - 1) * sizeof(glm::vec4)));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sprites.size()));
     return 1;
+  }
+
+  int DrawCasterShadows(const RenderFrame& f) {
+    if (f.casterShadows.empty()) return 0;
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shViewProj, 1, GL_FALSE, glm::value_ptr(f.projection * f.view));
+    glBindVertexArray(shadowVao);
+    const std::size_t at = shadows.Write(f.casterShadows.data(), f.casterShadows.size() * sizeof(ShadowQuad));
+    for (GLuint a = 1; a <= 2; ++a)
+      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowQuad),
+                            reinterpret_cast<void*>(at + (a - 1) * sizeof(glm::vec4)));
+    const auto count = static_cast<GLsizei>(f.casterShadows.size());
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glUniform1i(shRim, 0);  // flat middles, each pixel once
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glUniform1i(shRim, 1);  // soft rims outside every middle
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    glDisable(GL_STENCIL_TEST);
+    return 2;
   }
 
   int DrawOverlay(ImDrawData* dd, int fbWidth, int fbHeight) {
@@ -332,12 +417,10 @@ struct GlBackend::Impl {
     int calls = 0;
     for (int n = 0; n < dd->CmdListsCount; ++n) {
       const ImDrawList* list = dd->CmdLists[n];
-      glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
-                   list->VtxBuffer.Data, GL_STREAM_DRAW);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
-                   list->IdxBuffer.Data, GL_STREAM_DRAW);
+      const std::size_t vtxAt =
+          uiVertices.Write(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+      const std::size_t idxAt =
+          uiIndices.Write(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
       unsigned boundOffset = ~0u;
       for (int c = 0; c < list->CmdBuffer.Size; ++c) {
         const ImDrawCmd& cmd = list->CmdBuffer[c];
@@ -352,7 +435,7 @@ struct GlBackend::Impl {
                   static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
         if (cmd.VtxOffset != boundOffset) {
           // No base-vertex draws in ES 3.0: point the attributes at the offset instead.
-          const std::size_t base = cmd.VtxOffset * sizeof(ImDrawVert);
+          const std::size_t base = vtxAt + cmd.VtxOffset * sizeof(ImDrawVert);
           glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
                                 reinterpret_cast<void*>(base + offsetof(ImDrawVert, pos)));
           glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
@@ -364,7 +447,7 @@ struct GlBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                        sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+                       reinterpret_cast<void*>(idxAt + cmd.IdxOffset * sizeof(ImDrawIdx)));
         ++calls;
       }
     }
@@ -382,18 +465,24 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::string* error) {
   g.meshProgram = Link(kMeshVs, kMeshFs, &log);
   g.spriteProgram = Link(kSpriteVs, kSpriteFs, &log);
   g.uiProgram = Link(kUiVs, kUiFs, &log);
-  if (!g.meshProgram || !g.spriteProgram || !g.uiProgram) {
+  g.shadowProgram = Link(kShadowVs, kShadowFs, &log);
+  if (!g.meshProgram || !g.spriteProgram || !g.uiProgram || !g.shadowProgram) {
     if (error) *error = "shaders do not build: " + log;
     return nullptr;
   }
   auto mu = [&](const char* n) { return glGetUniformLocation(g.meshProgram, n); };
-  g.mu = {mu("uViewProj"), mu("uShadow"),     mu("uLightDir"), mu("uFloorY"),   mu("uShadowAlpha"),
-          mu("uLightColor"), mu("uSky"),      mu("uGround"),   mu("uCameraPos")};
+  g.mu = {mu("uViewProj"), mu("uLightDir"), mu("uLightColor"), mu("uSky"), mu("uGround"), mu("uCameraPos")};
+  g.shViewProj = glGetUniformLocation(g.shadowProgram, "uViewProj");
+  g.shRim = glGetUniformLocation(g.shadowProgram, "uRim");
   auto su = [&](const char* n) { return glGetUniformLocation(g.spriteProgram, n); };
   g.su = {su("uViewProj"), su("uAxisX"), su("uAxisY"), su("uBlob")};
   g.uiProj = glGetUniformLocation(g.uiProgram, "uProj");
   g.uiTex = glGetUniformLocation(g.uiProgram, "uTex");
-  glGenBuffers(1, &g.instanceBuffer);
+  g.instances.Create(GL_ARRAY_BUFFER, 512 * sizeof(RenderInstance));
+  g.sprites.Create(GL_ARRAY_BUFFER, 512 * sizeof(SpriteInstance));
+  g.shadows.Create(GL_ARRAY_BUFFER, 256 * sizeof(ShadowQuad));
+  g.uiVertices.Create(GL_ARRAY_BUFFER, 64 * 1024 * sizeof(ImDrawVert));
+  g.uiIndices.Create(GL_ELEMENT_ARRAY_BUFFER, 96 * 1024 * sizeof(ImDrawIdx));
 
   glGenVertexArrays(1, &g.spriteVao);
   glBindVertexArray(g.spriteVao);
@@ -403,23 +492,23 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::string* error) {
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-  glGenBuffers(1, &g.spriteInstances);
-  glBindBuffer(GL_ARRAY_BUFFER, g.spriteInstances);
-  g.spriteCapacity = 256 * sizeof(SpriteInstance);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.spriteCapacity), nullptr, GL_DYNAMIC_DRAW);
   for (GLuint a = 1; a <= 2; ++a) {
     glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
-                          reinterpret_cast<void*>((a - 1) * sizeof(glm::vec4)));
+    glVertexAttribDivisor(a, 1);
+  }
+  glGenVertexArrays(1, &g.shadowVao);
+  glBindVertexArray(g.shadowVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.spriteCorners);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  for (GLuint a = 1; a <= 2; ++a) {
+    glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
 
   glGenVertexArrays(1, &g.uiVao);
   glBindVertexArray(g.uiVao);
-  glGenBuffers(1, &g.uiVbo);
-  glGenBuffers(1, &g.uiIbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiIbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.uiVertices.Buffer());
   for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
   glBindVertexArray(0);
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
@@ -437,10 +526,10 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  GLuint buffers[] = {g.instanceBuffer, g.spriteCorners, g.spriteInstances, g.uiVbo, g.uiIbo};
-  glDeleteBuffers(5, buffers);
-  GLuint vaos[] = {g.spriteVao, g.uiVao};
-  glDeleteVertexArrays(2, vaos);
+  for (StreamRing* r : {&g.instances, &g.sprites, &g.shadows, &g.uiVertices, &g.uiIndices}) r->Destroy();
+  glDeleteBuffers(1, &g.spriteCorners);
+  GLuint vaos[] = {g.spriteVao, g.shadowVao, g.uiVao};
+  glDeleteVertexArrays(3, vaos);
   if (g.fontTexture) {
     glDeleteTextures(1, &g.fontTexture);
     if (ImGui::GetCurrentContext() &&
@@ -450,11 +539,13 @@ GlBackend::~GlBackend() {
   glDeleteProgram(g.meshProgram);
   glDeleteProgram(g.spriteProgram);
   glDeleteProgram(g.uiProgram);
+  glDeleteProgram(g.shadowProgram);
 }
 
 int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
   Impl& g = *_impl;
   int calls = 0;
+  for (StreamRing* r : {&g.instances, &g.sprites, &g.shadows, &g.uiVertices, &g.uiIndices}) r->NextFrame();
   glViewport(0, 0, f.width, f.height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -471,9 +562,6 @@ int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
     glUniform3fv(g.mu.sky, 1, glm::value_ptr(f.skyAmbient));
     glUniform3fv(g.mu.ground, 1, glm::value_ptr(f.groundAmbient));
     glUniform3fv(g.mu.cameraPos, 1, glm::value_ptr(f.cameraPosition));
-    glUniform1f(g.mu.floorY, 0.012f);
-    glUniform1f(g.mu.shadowAlpha, f.shadowOpacity);
-    glUniform1i(g.mu.shadow, 0);
 
     // The view keeps the engine's handedness (camera +x = screen right), which mirrors
     // the picture relative to GL's convention: outside faces come out clockwise.
@@ -483,26 +571,14 @@ int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    g.Upload(g.instanceBuffer, g.instanceCapacity, f.instances.data(), f.instances.size() * sizeof(RenderInstance));
+    g.instanceOffset = g.instances.Write(f.instances.data(), f.instances.size() * sizeof(RenderInstance));
     calls += g.DrawBatches(f.instances, f.batches, false, false);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
-    if (!f.shadowBatches.empty()) {
-      // Flattened casters: the stencil lets each pixel darken once where shadows overlap.
-      glEnable(GL_STENCIL_TEST);
-      glStencilFunc(GL_EQUAL, 0, 0xFF);
-      glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-      glDisable(GL_CULL_FACE);
-      glUniform1i(g.mu.shadow, 1);
-      g.Upload(g.instanceBuffer, g.instanceCapacity, f.shadowCasters.data(),
-               f.shadowCasters.size() * sizeof(RenderInstance));
-      calls += g.DrawBatches(f.shadowCasters, f.shadowBatches, false, true);
-      glUniform1i(g.mu.shadow, 0);
-      glDisable(GL_STENCIL_TEST);
-    }
     glDisable(GL_CULL_FACE);
+    calls += g.DrawCasterShadows(f);
     calls += g.DrawSprites(f.blobShadows, f, true);
 
     bool anyTransparent = false;
@@ -510,9 +586,7 @@ int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
     if (anyTransparent) {
       glUseProgram(g.meshProgram);
       glEnable(GL_CULL_FACE);
-      g.Upload(g.instanceBuffer, g.instanceCapacity, f.instances.data(),
-               f.instances.size() * sizeof(RenderInstance));
-      calls += g.DrawBatches(f.instances, f.batches, true, false);
+      calls += g.DrawBatches(f.instances, f.batches, true, false);  // the instances written above
       glDisable(GL_CULL_FACE);
     }
     calls += g.DrawSprites(f.particles, f, false);

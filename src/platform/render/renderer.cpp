@@ -19,8 +19,7 @@ namespace Engine {
 Renderer::Renderer() {
   _frame.instances.reserve(1024);
   _frame.batches.reserve(256);
-  _frame.shadowCasters.reserve(512);
-  _frame.shadowBatches.reserve(128);
+  _frame.casterShadows.reserve(512);
   _frame.blobShadows.reserve(128);
   _frame.particles.reserve(1024);
   _sort.reserve(1024);
@@ -93,7 +92,8 @@ void Renderer::RenderFrameNow() {
     _stats.drawCalls = _gl->Draw(_frame, overlay);
     _display->MarkFrameDrawn();
   } else {
-    int calls = static_cast<int>(_frame.batches.size() + _frame.shadowBatches.size());
+    int calls = static_cast<int>(_frame.batches.size());
+    calls += _frame.casterShadows.empty() ? 0 : 2;  // middles, then rims
     calls += _frame.blobShadows.empty() ? 0 : 1;
     calls += _frame.particles.empty() ? 0 : 1;
     _stats.drawCalls = calls + overlayCmds;
@@ -117,8 +117,7 @@ void Renderer::BuildFrame() {
   RenderFrame& f = _frame;
   f.instances.clear();
   f.batches.clear();
-  f.shadowCasters.clear();
-  f.shadowBatches.clear();
+  f.casterShadows.clear();
   f.blobShadows.clear();
   f.particles.clear();
   _stats = RenderStats{};
@@ -156,12 +155,24 @@ void Renderer::BuildFrame() {
   // transparent far to near.
   _scratch.clear();
   _sort.clear();
-  static thread_local std::vector<SortKey> shadowKeys;
-  static thread_local std::vector<RenderInstance> shadowScratch;
   static thread_local std::vector<const MeshData*> meshOf;
-  shadowKeys.clear();
-  shadowScratch.clear();
   meshOf.clear();
+  // A caster's shadow: its box's footprint on the floor, slid along the light by the height of
+  // its middle and stretched by its own height, with a soft rim. Culled on its own, since a
+  // caster just off the screen may throw its shadow onto it.
+  const glm::vec3& sun = f.lightDirection;
+  const glm::vec2 slide = glm::vec2(sun.x, sun.z) / std::max(-sun.y, 0.35f);
+  constexpr float kShadowFloor = 0.012f;
+  auto addCasterShadow = [&](const glm::vec3& wc, const glm::vec3& we) {
+    if (wc.y + we.y <= kShadowFloor) return;
+    const float h = std::max(wc.y - kShadowFloor, 0.0f);
+    const glm::vec2 c = glm::vec2(wc.x, wc.z) + slide * h;
+    const glm::vec2 half = glm::vec2(we.x, we.z) + glm::abs(slide) * (we.y * 0.5f);
+    const float soft = std::clamp(0.25f * std::min(half.x, half.y), 0.06f, 0.22f);
+    if (!frustum.IntersectsBox(glm::vec3(c.x, kShadowFloor, c.y), glm::vec3(half.x + soft, 0.01f, half.y + soft))) return;
+    const float corner = 0.5f * std::min(half.x, half.y);
+    f.casterShadows.push_back({glm::vec4(c, half), glm::vec4(kShadowFloor, f.shadowOpacity, soft, corner)});
+  };
   for (MeshRenderer* r : _meshRenderers) {
     const MeshHandle mesh = r->Mesh();
     if (!mesh || mesh->indices.empty()) continue;
@@ -172,6 +183,7 @@ void Renderer::BuildFrame() {
     const glm::vec3 wc = glm::vec3(m * glm::vec4(lc, 1));
     const glm::mat3 am(glm::abs(m3[0]), glm::abs(m3[1]), glm::abs(m3[2]));
     const glm::vec3 we = am * le;
+    if (r->CastShadow && r->GetMaterial(0).color.a >= 0.999f && !r->GetMaterial(0).transparent) addCasterShadow(wc, we);
     if (!frustum.IntersectsBox(wc, we)) {
       ++_stats.culled;
       continue;
@@ -197,22 +209,16 @@ void Renderer::BuildFrame() {
       _scratch.push_back(MakeInstance(m, normalRows, mat));
       meshOf.push_back(mesh.Get());
       _scratch.back().normal2.w = static_cast<float>(s);
-      if (r->CastShadow && !transparent) {
-        shadowKeys.push_back({(static_cast<std::uint64_t>(mesh->id) << 16) | static_cast<std::uint64_t>(s),
-                              static_cast<std::uint32_t>(shadowScratch.size())});
-        shadowScratch.push_back(_scratch.back());
-        shadowScratch.back().normal1.w = static_cast<float>(meshOf.size() - 1);  // where its mesh is
-      }
     }
   }
   std::sort(_sort.begin(), _sort.end(), [](const SortKey& a, const SortKey& b) {
     return a.key != b.key ? a.key < b.key : a.index < b.index;
   });
   auto emit = [&](const std::vector<SortKey>& keys, const std::vector<RenderInstance>& src,
-                  std::vector<RenderInstance>& out, std::vector<RenderBatch>& batches, bool shadows) {
+                  std::vector<RenderInstance>& out, std::vector<RenderBatch>& batches) {
     for (const SortKey& k : keys) {
       const RenderInstance& in = src[k.index];
-      const MeshData* mesh = shadows ? meshOf[static_cast<std::size_t>(in.normal1.w)] : meshOf[k.index];
+      const MeshData* mesh = meshOf[k.index];
       const auto sub = static_cast<std::uint32_t>(in.normal2.w);
       const bool transparent = (k.key >> 63) != 0;
       if (batches.empty() || batches.back().mesh != mesh || batches.back().subMesh != sub ||
@@ -229,13 +235,9 @@ void Renderer::BuildFrame() {
       out.push_back(in);
     }
   };
-  emit(_sort, _scratch, f.instances, f.batches, false);
+  emit(_sort, _scratch, f.instances, f.batches);
   _stats.instancesDrawn = static_cast<int>(f.instances.size());
-  std::sort(shadowKeys.begin(), shadowKeys.end(), [](const SortKey& a, const SortKey& b) {
-    return a.key != b.key ? a.key < b.key : a.index < b.index;
-  });
-  emit(shadowKeys, shadowScratch, f.shadowCasters, f.shadowBatches, true);
-  _stats.shadowsDrawn = static_cast<int>(f.shadowCasters.size());
+  _stats.shadowsDrawn = static_cast<int>(f.casterShadows.size());
 
   for (BlobShadow* b : _blobs) {
     const glm::vec3 p = b->GetTransform().Position();

@@ -32,7 +32,7 @@ struct RenderStats {
   int drawCalls = 0;        ///< GL draw calls this frame would issue (3D and overlay)
   int instancesDrawn = 0;   ///< mesh instances (one per renderer and submesh) that passed culling
   int culled = 0;           ///< mesh renderers outside the view
-  int shadowsDrawn = 0;     ///< blob and planar shadows
+  int shadowsDrawn = 0;     ///< blob shadows and casters' shadows
   int particlesDrawn = 0;
   int overlayCommands = 0;  ///< UI draw commands
 };
@@ -47,6 +47,11 @@ struct RenderInstance {
 struct SpriteInstance {
   glm::vec4 centreSize;  ///< xyz world centre, w radius
   glm::vec4 color;
+};
+/// The shadow of a caster: a soft dark rounded rectangle on the floor.
+struct ShadowQuad {
+  glm::vec4 rect;    ///< x, z of the centre; half extents along x and z
+  glm::vec4 params;  ///< floor height, opacity, width of the soft rim, corner radius
 };
 struct MeshData;
 struct RenderBatch {
@@ -69,8 +74,7 @@ struct RenderFrame {
   bool hasCamera = false;
   std::vector<RenderInstance> instances;
   std::vector<RenderBatch> batches;         ///< opaque first, then transparent back to front
-  std::vector<RenderInstance> shadowCasters;
-  std::vector<RenderBatch> shadowBatches;   ///< indices into shadowCasters
+  std::vector<ShadowQuad> casterShadows;    ///< one under each visible shadow caster
   std::vector<SpriteInstance> blobShadows;
   std::vector<SpriteInstance> particles;
 };

@@ -436,3 +436,38 @@ TEST_F(NavAgent, DestinationFarOffTheMeshStopsTheAgentWithAnInvalidPath) {
   Run(1.5);
   EXPECT_LT(glm::length(a->Velocity()), 0.01f);
 }
+
+// A client standing in a queue costs the crowd next to nothing: once arrived it stops sampling
+// avoidance, and takes it up again the moment it is sent on (the queue moves up), while a
+// walker still does not walk through it.
+TEST_F(NavAgent, ArrivedAgentRestsFromAvoidanceUntilSentOn) {
+  OpenFloor();
+  NavMeshAgent* stander = AddAgent({-4, 0, 0}, "Stander");
+  world.Step(kFrame);
+  EXPECT_FALSE(stander->SamplesAvoidance()) << "placed with nowhere to go";
+  int arrived = 0;
+  stander->OnArrived.Add([&] { ++arrived; });
+  ASSERT_TRUE(stander->SetDestination({0, 0, 0}));
+  EXPECT_TRUE(stander->SamplesAvoidance()) << "walking";
+  ASSERT_TRUE(RunUntil([&] { return arrived > 0; }, 10.0));
+  EXPECT_FALSE(stander->SamplesAvoidance()) << "arrived";
+
+  // Another agent walks across the stander's spot: it keeps clear, the stander stays put.
+  NavMeshAgent* walker = AddAgent({-5, 0, 0.1f}, "Walker");
+  world.Step(kFrame);
+  ASSERT_TRUE(walker->SetDestination({5, 0, 0.1f}));
+  float closest = 100;
+  Run(5.0, [&] {
+    closest = std::min(closest, glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position()));
+  });
+  EXPECT_GT(closest, 0.6f) << "walked through the standing agent";
+  EXPECT_LT(glm::distance(stander->GetTransform().Position(), glm::vec3(0, 0, 0)), 0.6f);
+
+  ASSERT_TRUE(stander->SetDestination({0, 0, 4}));  // the queue moves up
+  EXPECT_TRUE(stander->SamplesAvoidance());
+  ASSERT_TRUE(RunUntil([&] { return arrived > 1; }, 10.0));
+  EXPECT_FALSE(stander->SamplesAvoidance());
+  stander->SetDestination({3, 0, 4});
+  stander->ResetPath();
+  EXPECT_FALSE(stander->SamplesAvoidance()) << "path dropped";
+}

@@ -140,3 +140,53 @@ TEST(GlRenderer, PresentingKeepsAtMostTwoFramesInFlight) {
   EXPECT_LE(most, Display::kMaxFramesInFlight);
   renderer.AttachDisplay(nullptr);
 }
+
+// A caster's shadow is a soft dark patch on the floor, slid away from the light by the caster's
+// height; where two casters' shadows overlap the floor darkens once, not twice; a see-through
+// caster throws none, and a caster just out of view still throws its shadow into it.
+TEST(GlRenderer, CastersThrowSoftShadowsThatDarkenTheFloorOnce) {
+  auto display = OffscreenDisplay(270, 480);
+  if (!display) GTEST_SKIP() << "no offscreen GLES 3 context on this machine";
+  World world;
+  Renderer& renderer = world.Module<Renderer>();
+  renderer.AttachDisplay(display.get());
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->GetTransform().SetPosition({-3, 14, -4});
+  camGo->GetTransform().LookAt({-3, 0, 0});
+  Camera* cam = camGo->AddComponent<Camera>();
+  GameObject* lightGo = GameObject::Create("Light");
+  lightGo->GetTransform().LookAt({-1, -1, 0});  // from +x, 45° down: shadows slide by their height to -x
+  lightGo->AddComponent<DirectionalLight>();
+  AddMeshChild(nullptr, Meshes::Quad(), {0, 0, 0}, {30, 1, 30}, {0.86f, 0.85f, 0.82f, 1}, glm::quat(1, 0, 0, 0), "Floor");
+  // Two slabs held up at 3 m whose shadows overlap in z, and a see-through one.
+  for (float z : {-0.45f, 0.45f})
+    AddMeshChild(nullptr, Meshes::Box(), {0, 3, z}, {1, 0.2f, 1.5f}, {0.3f, 0.3f, 0.8f, 1})
+        ->GetComponent<MeshRenderer>()
+        ->CastShadow = true;
+  GameObject* glass = AddMeshChild(nullptr, Meshes::Box(), {0, 3, 4}, {1, 0.2f, 1}, {0.8f, 0.9f, 1, 0.4f});
+  glass->GetComponent<MeshRenderer>()->CastShadow = true;
+  world.Step(1.0 / 60);
+  world.Render();
+
+  const RenderFrame& f = renderer.LastFrame();
+  ASSERT_EQ(f.casterShadows.size(), 2u) << "one each for the solid casters, none for the glass";
+  for (const ShadowQuad& q : f.casterShadows) {
+    EXPECT_NEAR(q.rect.x, -3.0f, 0.1f) << "slid from x = 0 by the height of 3 m";
+    EXPECT_GE(q.rect.z, 0.5f) << "covers the footprint";
+  }
+
+  std::vector<unsigned char> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(display->ReadPixels(rgba, &w, &h));
+  auto brightness = [&](glm::vec3 world) {
+    const glm::vec2 at = cam->WorldToScreenPoint(world);
+    const unsigned char* p = &rgba[(static_cast<std::size_t>(at.y) * w + static_cast<std::size_t>(at.x)) * 4];
+    return p[0] + p[1] + p[2];
+  };
+  const int floor = brightness({-3, 0, 4.5f});
+  const int single = brightness({-3, 0, -1.0f});
+  const int overlap = brightness({-3, 0, 0});
+  EXPECT_LT(single, floor - 40) << "the shadow darkens the floor";
+  EXPECT_NEAR(overlap, single, 6) << "overlapping shadows darken once";
+  renderer.AttachDisplay(nullptr);
+}

@@ -1,11 +1,8 @@
 // Steady play must not allocate in the physics step: walkers crossing trigger volumes (enter
-// and leave every few frames) and resting bodies, with Bullet's allocations counted as well.
-#include <atomic>
+// and leave every few frames) and resting bodies. The counter sees malloc too, so what the
+// physics library allocates inside its step is counted with ours.
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
 #include "support/allocation_counter.h"
@@ -13,16 +10,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
-
-namespace {
-
-void* CountingAlignedAlloc(size_t size, int alignment) {
-  if (AllocationCounter::counting) ++AllocationCounter::count;
-  return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) / alignment * alignment);
-}
-void FreeAligned(void* p) { std::free(p); }
-}  // namespace
-
 
 using namespace Engine;
 
@@ -35,7 +22,6 @@ struct Counter : Component {
 }  // namespace
 
 TEST(PhysicsSteadyStep, WalkersCrossingVolumesAllocateNothing) {
-  btAlignedAllocSetCustomAligned(CountingAlignedAlloc, FreeAligned);
   {
     World world;
     GameObject* floor = GameObject::Create("floor");
@@ -81,11 +67,11 @@ TEST(PhysicsSteadyStep, WalkersCrossingVolumesAllocateNothing) {
     EXPECT_EQ(AllocationCounter::count.load(), 0);
     EXPECT_GT(events() - before, 20);  // the window really had enters and leaves
   }
-  btAlignedAllocSetCustomAligned(nullptr, nullptr);
 }
 
-// Slots and their Bullet bodies are ours to reserve; the contacts the falling bodies make are
-// Bullet's own business (its pair cache and manifolds), so only operator new is counted here.
+// Slots and their Bullet bodies are reserved ahead; once a stack has been thrown and has come
+// to rest once (the library's pair cache, manifolds and tree nodes have their working size),
+// throwing it again allocates nothing: enabling a body takes its proxy from the pool.
 TEST(PhysicsSteadyStep, BodiesReservedAheadAreEnabledWithoutAllocating) {
   {
     World world;
@@ -104,13 +90,23 @@ TEST(PhysicsSteadyStep, BodiesReservedAheadAreEnabledWithoutAllocating) {
     }
     world.Step(1.0f / 60);
     world.Module<PhysicsWorld>().ReserveBodies(static_cast<int>(bodies.size()));
+    auto throwStack = [&] {
+      for (std::size_t i = 0; i < bodies.size(); ++i) {
+        bodies[i]->GetTransform().SetPosition({(i % 6) * 1.0f, 1.0f, (i / 6) * 1.0f});
+        bodies[i]->SetEnabled(true);  // a whole stack thrown at once
+      }
+      for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
+      const float y = bodies.front()->GetTransform().Position().y;
+      for (Rigidbody* rb : bodies) rb->SetEnabled(false);
+      world.Step(1.0f / 60);
+      return y;
+    };
+    throwStack();  // warm-up
     AllocationCounter::count = 0;
     AllocationCounter::counting = true;
-    for (Rigidbody* rb : bodies) rb->SetEnabled(true);  // a whole stack thrown at once
-    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
-    for (Rigidbody* rb : bodies) rb->SetEnabled(false);
+    const float y = throwStack();
     AllocationCounter::counting = false;
     EXPECT_EQ(AllocationCounter::count.load(), 0);
-    EXPECT_LT(bodies.front()->GetTransform().Position().y, 1.0f);  // they really fell
+    EXPECT_LT(y, 1.0f);  // they really fell
   }
 }

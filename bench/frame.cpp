@@ -1,0 +1,123 @@
+// The whole game's frame on the full factory (three lines open, the autopilot playing, queues
+// filling): rendered through GL at phone sizes with the GPU work finished (glFinish inside the
+// timed frame, so a software rasteriser's work is counted), and headless, where the logic
+// frame's median and 99th percentile, the allocations per frame (every thread, malloc
+// included) and the frames per second of the whole loop are reported.
+//   taskset -c 0,1 build/release/bench/bench_frame
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_times.h"
+#include "../tests/autopilot/autopilot_session.h"
+#include "../tests/support/allocation_counter.h"
+#include "platform/render/display.h"
+#include "platform/render/renderer.h"
+#include "platform/store/pref_store.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr double kWarmUpSeconds = 90.0;  // every line has risen and is building; queues have formed
+
+// Allocations of the measured frames, told apart by whether the frame wrote progress through.
+struct AllocationTally {
+  long frames = 0, savingFrames = 0, savingAllocs = 0, quietAllocs = 0;
+  void Report(benchmark::State& state) const {
+    if (frames == 0) return;
+    state.counters["allocs_per_frame"] = double(savingAllocs + quietAllocs) / double(frames);
+    state.counters["allocs_per_quiet_frame"] = double(quietAllocs) / double(frames);
+    state.counters["allocs_per_save"] = savingFrames ? double(savingAllocs) / double(savingFrames) : 0.0;
+    state.counters["saving_frames_pct"] = 100.0 * double(savingFrames) / double(frames);
+  }
+};
+
+template <class F> void MeasuredFrame(AllocationTally& tally, std::vector<double>& micros, F&& frame) {
+  Engine::PrefStore* store = Engine::PrefStore::Shared();
+  const auto flushes = store ? store->FlushCount() : 0;
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  const auto t0 = Clock::now();
+  frame();
+  micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  AllocationCounter::counting = false;
+  ++tally.frames;
+  if (store && store->FlushCount() != flushes) {
+    ++tally.savingFrames;
+    tally.savingAllocs += AllocationCounter::count;
+  } else {
+    tally.quietAllocs += AllocationCounter::count;
+  }
+}
+}  // namespace
+
+static void BM_FullFactoryRenderedFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  AutopilotSession::Session game("All lines open", 3);
+  if (!game.ok) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  std::string error;
+  std::unique_ptr<Engine::Display> display = Engine::Display::Create({w, h, true, false, "bench"}, &error);
+  if (!display) {
+    state.SkipWithError(("no offscreen GLES context: " + error).c_str());
+    return;
+  }
+  game.world->Module<Engine::UiSystem>().SetScreenSize(display->Width(), display->Height());
+  Engine::Renderer& renderer = game.world->Module<Engine::Renderer>();
+  renderer.AttachDisplay(display.get());
+  game.Play(kWarmUpSeconds);
+  for (int i = 0; i < 30; ++i) {  // meshes uploaded, buffers at their size
+    game.Frame();
+    game.world->Render();
+    display->Present();
+  }
+  std::vector<double> micros;
+  micros.reserve(1 << 16);
+  AllocationTally tally;
+  for (auto _ : state) {
+    MeasuredFrame(tally, micros, [&] {
+      game.Frame();
+      game.world->Render();
+      glFinish();
+      display->Present();
+    });
+  }
+  tally.Report(state);
+  ReportFrameTimes(state, micros);
+  state.counters["instances"] = renderer.Stats().instancesDrawn;
+  state.counters["drawCalls"] = renderer.Stats().drawCalls;
+  renderer.AttachDisplay(nullptr);
+  state.SetLabel("full factory, rendered, GPU work finished");
+}
+BENCHMARK(BM_FullFactoryRenderedFrame)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(4.0);
+
+static void BM_FullFactoryHeadlessFrame(benchmark::State& state) {
+  AutopilotSession::Session game("All lines open", 3);
+  if (!game.ok) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  game.Play(kWarmUpSeconds);
+  std::vector<double> micros;
+  micros.reserve(1 << 21);
+  AllocationTally tally;
+  const auto start = Clock::now();
+  for (auto _ : state) MeasuredFrame(tally, micros, [&] { game.Frame(); });
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  tally.Report(state);
+  if (seconds > 0) state.counters["frames_per_s"] = double(tally.frames) / seconds;
+  ReportFrameTimes(state, micros);
+  state.SetLabel("full factory, headless, autopilot playing");
+}
+BENCHMARK(BM_FullFactoryHeadlessFrame)->Unit(benchmark::kMicrosecond)->MinTime(5.0);
