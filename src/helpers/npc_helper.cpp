@@ -10,11 +10,17 @@
 #include "persistence/player_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/nav/nav_mesh_agent.h"
 
 void NPCHelper::Awake() {
   if (!_helperAI) _helperAI = GetComponent<NPCAssembleLineHelperAI>();
   if (!_itemsLoader) _itemsLoader = GetComponent<NPCItemsLoader>();
   ReserveRoutines(2);  // the hire timer, and the return it awaits
+  // Idle, the helper stands under its pad, in its line's hierarchy, which grows from nothing
+  // when the line opens: a crowd agent placing itself under such a parent would write back a
+  // position through a degenerate matrix. It walks only while hired.
+  _agent = GetComponent<Engine::NavMeshAgent>();
+  if (_agent && !_hired) _agent->SetEnabled(false);
 }
 
 void NPCHelper::Start() { ResumeStoredHire(); }
@@ -57,7 +63,8 @@ void NPCHelper::StartHelp(float seconds) {
   if (GameFramework::PlayerData* player = ResolvePlayerData()) player->SetHelperHire(_myName, _secondsLeft, true);
   StartRoutine(StartHire());
   if (_helperAI && _helperAI->IsActiveAndEnabled()) _helperAI->StartRoutine(_helperAI->TaskProcess());
-  OnStartHelp.Invoke(this);
+  OnStartHelp.Invoke(this);  // its button takes it off the pad (into the scene's root)
+  if (_agent) _agent->SetEnabled(true);
 }
 
 Engine::Task NPCHelper::StartHire() {
@@ -86,6 +93,7 @@ Engine::Task NPCHelper::StopHelp() {
     _helperAI->StopAllRoutines();
     co_await _helperAI->MoveOnHirePoint();
   }
+  if (_agent) _agent->SetEnabled(false);
   if (_parent) {
     GetTransform().SetParent(&_parent->GetTransform(), true);
     _parent->SetActive(true);
