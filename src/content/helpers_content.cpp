@@ -103,6 +103,9 @@ NPCHelper* BuildHelper(GameObject* pad, Transform* hirePoint, Transform* waitPoi
   body->SetTrigger(true);  // it steps on pads and zones; it pushes nobody
   auto* agent = go->AddComponent<Engine::NavMeshAgent>();
   agent->SetRadius(kHelperRadius);
+  // Off until a hire: the idle helper stands in its line's hierarchy, which opens from nothing,
+  // and an agent placing itself there would write its position back through a zero scale.
+  agent->SetEnabled(false);
   auto* mover = go->AddComponent<NPCHelperMovement>();
   mover->_speed = s.Speed;
 
