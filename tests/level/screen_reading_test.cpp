@@ -15,7 +15,7 @@
 
 #include "arcade/items_stock.h"
 #include "arcade/tools.h"
-#include "clients/products_shop.h"
+#include "clients/shop_sell_point.h"
 #include "content/game_app.h"
 #include "content/game_assets.h"
 #include "content/line_content.h"
