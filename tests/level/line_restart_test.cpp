@@ -49,15 +49,6 @@ struct Launch : LevelDriver::Game {
       error = "no data base or no bicycle line";
     }
   }
-  /// Round the machines along the navigation mesh, corner by corner, as a thumb steers.
-  bool WalkAround(glm::vec3 place) {
-    std::vector<glm::vec3> corners;
-    auto& nav = world->Module<Engine::NavMeshWorld>();
-    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
-      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
-        if (!WalkTo(corners[i], 0.4f, 15)) return false;
-    return WalkTo(place, 0.4f, 15);
-  }
   bool Load(const LevelDriver::Feed& f) {
     if (!WalkAround(f.pad->GetTransform().Position())) return false;
     return StandUntilCarrying(static_cast<int>(loader->_loadMaxCount), loader->_loadMaxCount + 3.0);
