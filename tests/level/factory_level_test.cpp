@@ -22,36 +22,18 @@
 #include "factory/paint_receiver.h"
 #include "platform/core/world.h"
 #include "level_driver.h"
+#include "level_session.h"
 
 namespace {
 using namespace IdleArcadeFramework;
 using LevelDriver::kFrame;
 
-class FactoryLevel : public ::testing::Test {
+/// The session's game, walked with the driver's plain drag.
+class FactoryLevel : public LevelTest::LevelSession {
  protected:
-  void SetUp() override {
-    game = std::make_unique<LevelDriver::Game>(1);
-    ASSERT_TRUE(game->ok) << game->error;
-    world = game->world.get();
-    player = game->player;
-    loader = game->loader;
-    mover = player->GetComponent<Player::PlayerMover>();
-    factory = game->factory;
-    ASSERT_NE(mover, nullptr);
-  }
-  void TearDown() override { game.reset(); }
-  void Step(double seconds) { game->Step(seconds); }
-  glm::vec3 At() const { return game->At(); }
   bool WalkTo(glm::vec3 target, float radius = 0.35f, double maxSeconds = 15) {
     return game->WalkTo(target, radius, maxSeconds);
   }
-
-  std::unique_ptr<LevelDriver::Game> game;
-  Engine::World* world = nullptr;
-  Engine::GameObject* player = nullptr;
-  ActorStockItemsLoader* loader = nullptr;
-  Player::PlayerMover* mover = nullptr;
-  Factory* factory = nullptr;
 };
 
 Engine::GameObject* Child(Engine::GameObject* parent, const char* name) {

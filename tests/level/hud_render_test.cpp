@@ -62,11 +62,7 @@ class HudRender : public ::testing::TestWithParam<Screen> {
   void SetUp() override {
     const Screen s = GetParam();
     std::string error;
-    Engine::DisplayOptions options;
-    options.offscreen = true;
-    options.width = s.w;
-    options.height = s.h;
-    display = Engine::Display::Create(options, &error);
+    display = LevelDriver::OffscreenDisplay(s.w, s.h, &error);
     if (!display) GTEST_SKIP() << "no GL context here: " << error;
     LevelDriver::BootOptions boot;
     boot.display = display.get();

@@ -34,6 +34,16 @@ namespace LevelDriver {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr glm::vec2 kScreen{540, 960};
 
+/// An offscreen GL display of `w` × `h` to boot a game into (BootOptions::display); none, with
+/// `error`, where no GL context can be had.
+inline std::unique_ptr<Engine::Display> OffscreenDisplay(int w, int h, std::string* error) {
+  Engine::DisplayOptions options;
+  options.offscreen = true;
+  options.width = w;
+  options.height = h;
+  return Engine::Display::Create(options, error);
+}
+
 /// How a game boots; the defaults are the headless game most level tests play.
 struct BootOptions {
   std::uint64_t seed = 1;

@@ -350,11 +350,7 @@ class ScreenPictures : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    Engine::DisplayOptions options;
-    options.offscreen = true;
-    options.width = kW;
-    options.height = kH;
-    display = Engine::Display::Create(options, &error);
+    display = LevelDriver::OffscreenDisplay(kW, kH, &error);
     if (!display) GTEST_SKIP() << "no GL context here: " << error;
     LevelDriver::BootOptions boot;
     boot.seed = 3;
