@@ -61,12 +61,10 @@ class HudRender : public ::testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
     const Screen s = GetParam();
-    std::string error;
-    display = LevelDriver::OffscreenDisplay(s.w, s.h, &error);
-    if (!display) GTEST_SKIP() << "no GL context here: " << error;
-    LevelDriver::BootOptions boot;
-    boot.display = display.get();
-    game = std::make_unique<LevelDriver::Game>(boot);
+    drawn = std::make_unique<LevelDriver::DrawnGame>(s.w, s.h, 1);
+    if (!drawn->skip.empty()) GTEST_SKIP() << drawn->skip;
+    display = drawn->display.get();
+    game = drawn->game.get();
     ASSERT_TRUE(game->ok) << game->error;
     world = game->world.get();
     player = &game->player->GetTransform();
@@ -74,10 +72,7 @@ class HudRender : public ::testing::TestWithParam<Screen> {
     ui = world->FindObjectOfType<GameUI::GameUI>(true);
     ASSERT_NE(ui, nullptr);
   }
-  void TearDown() override {
-    game.reset();
-    display.reset();
-  }
+  void TearDown() override { drawn.reset(); }
   void Step(double seconds) { game->Step(seconds); }
   /// The thumb on the joystick in the lower screen, dragged toward `target`.
   bool WalkTo(glm::vec3 target, float radius = 0.3f) { return game->WalkTo(target, radius, 1500 * kFrame); }
@@ -100,8 +95,9 @@ class HudRender : public ::testing::TestWithParam<Screen> {
     return w ? w->ScreenRect() : Engine::Rect{};
   }
 
-  std::unique_ptr<Engine::Display> display;  ///< outlives the game drawing into it
-  std::unique_ptr<LevelDriver::Game> game;
+  std::unique_ptr<LevelDriver::DrawnGame> drawn;
+  Engine::Display* display = nullptr;
+  LevelDriver::Game* game = nullptr;
   Engine::World* world = nullptr;
   Engine::Transform* player = nullptr;
   Factory* factory = nullptr;

@@ -195,6 +195,30 @@ struct Game {
   glm::vec2 screen = kScreen;  ///< the UI's screen in pixels
 };
 
+/// A game drawing into an offscreen display of its own, `w` × `h`. Without a GL context here
+/// `skip` says so and there is no game; otherwise see `game->ok`.
+struct DrawnGame {
+  DrawnGame(int w, int h, std::uint64_t seed) {
+    std::string error;
+    display = OffscreenDisplay(w, h, &error);
+    if (!display) {
+      skip = "no GL context here: " + error;
+      return;
+    }
+    BootOptions boot;
+    boot.seed = seed;
+    boot.display = display.get();
+    game = std::make_unique<Game>(boot);
+  }
+  ~DrawnGame() { game.reset(); }  // the world goes before the display it draws into
+  DrawnGame(const DrawnGame&) = delete;
+  DrawnGame& operator=(const DrawnGame&) = delete;
+
+  std::unique_ptr<Engine::Display> display;
+  std::unique_ptr<Game> game;
+  std::string skip;
+};
+
 /// Closes the new-production popup, if shown, as its close button does.
 inline void CloseProductionPopup(Engine::World& world) {
   if (auto* ui = world.FindObjectOfType<GameUI::GameUI>(true))

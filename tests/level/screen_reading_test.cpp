@@ -349,13 +349,10 @@ TEST(ScreenReading, AStageDoneShowsItsBannerOnce) {
 class ScreenPictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    display = LevelDriver::OffscreenDisplay(kW, kH, &error);
-    if (!display) GTEST_SKIP() << "no GL context here: " << error;
-    LevelDriver::BootOptions boot;
-    boot.seed = 3;
-    boot.display = display.get();
-    game = std::make_unique<LevelDriver::Game>(boot);
+    drawn = std::make_unique<LevelDriver::DrawnGame>(kW, kH, 3);
+    if (!drawn->skip.empty()) GTEST_SKIP() << drawn->skip;
+    display = drawn->display.get();
+    game = drawn->game.get();
     ASSERT_TRUE(game->ok) << game->error;
     world = game->world.get();
     player = &game->player->GetTransform();
@@ -365,10 +362,7 @@ class ScreenPictures : public ::testing::Test {
     game->BuyLine(0);
     Step(0.5);
   }
-  void TearDown() override {
-    game.reset();
-    display.reset();
-  }
+  void TearDown() override { drawn.reset(); }
   void Step(double seconds) { game->Step(seconds); }
   bool WalkTo(glm::vec3 target, float radius = 0.3f) { return game->WalkTo(target, radius, 1500 * LevelDriver::kFrame); }
   void Picture(const std::string& what) {
@@ -385,8 +379,9 @@ class ScreenPictures : public ::testing::Test {
       display->SaveScreenshot(std::string(dir) + "/" + what + "-540x960.png");
   }
 
-  std::unique_ptr<Engine::Display> display;
-  std::unique_ptr<LevelDriver::Game> game;  ///< after the display it draws into
+  std::unique_ptr<LevelDriver::DrawnGame> drawn;
+  Engine::Display* display = nullptr;
+  LevelDriver::Game* game = nullptr;
   Engine::World* world = nullptr;
   Engine::Transform* player = nullptr;
   Factory* factory = nullptr;
