@@ -13,46 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "frame_times.h"
+#include "frame_allocations.h"
 #include "../tests/autopilot/autopilot_session.h"
-#include "../tests/support/allocation_counter.h"
 #include "platform/render/display.h"
 #include "platform/render/renderer.h"
-#include "platform/store/pref_store.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using Clock = FrameClock;
 constexpr double kWarmUpSeconds = 90.0;  // every line has risen and is building; queues have formed
 
-// Allocations of the measured frames, told apart by whether the frame wrote progress through.
-struct AllocationTally {
-  long frames = 0, savingFrames = 0, savingAllocs = 0, quietAllocs = 0;
-  void Report(benchmark::State& state) const {
-    if (frames == 0) return;
-    state.counters["allocs_per_frame"] = double(savingAllocs + quietAllocs) / double(frames);
-    state.counters["allocs_per_quiet_frame"] = double(quietAllocs) / double(frames);
-    state.counters["allocs_per_save"] = savingFrames ? double(savingAllocs) / double(savingFrames) : 0.0;
-    state.counters["saving_frames_pct"] = 100.0 * double(savingFrames) / double(frames);
-  }
-};
-
-template <class F> void MeasuredFrame(AllocationTally& tally, std::vector<double>& micros, F&& frame) {
-  Engine::PrefStore* store = Engine::PrefStore::Shared();
-  const auto flushes = store ? store->FlushCount() : 0;
-  AllocationCounter::count = 0;
-  AllocationCounter::counting = true;
-  const auto t0 = Clock::now();
-  frame();
-  micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-  AllocationCounter::counting = false;
-  ++tally.frames;
-  if (store && store->FlushCount() != flushes) {
-    ++tally.savingFrames;
-    tally.savingAllocs += AllocationCounter::count;
-  } else {
-    tally.quietAllocs += AllocationCounter::count;
-  }
-}
 }  // namespace
 
 static void BM_FullFactoryRenderedFrame(benchmark::State& state) {

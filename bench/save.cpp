@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "frame_times.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_load.h"
 #include "platform/store/pref_store.h"
@@ -45,19 +46,10 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
-      auto t0 = std::chrono::steady_clock::now();
-      db.PlayerData().SetCoins(++coins);  // a coin change saves everything and flushes
-      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      TimeFrame(micros, [&] { db.PlayerData().SetCoins(++coins); });  // a coin change saves everything and flushes
       if (gap.count() > 0) std::this_thread::sleep_for(gap);
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-      auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<std::size_t>(micros.size() * q))]; };
-      state.counters["median_us"] = at(0.5);
-      state.counters["p99_us"] = at(0.99);
-      state.counters["p999_us"] = at(0.999);
-      state.counters["max_us"] = micros.back();
-    }
+    ReportFrameTimes(state, micros, /*p999=*/true);
   }
   std::filesystem::remove_all(tmpl);
 }

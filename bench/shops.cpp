@@ -9,15 +9,13 @@
 #include <chrono>
 #include <vector>
 
-#include "frame_times.h"
+#include "frame_allocations.h"
 #include "../tests/autopilot/autopilot_session.h"
-#include "../tests/support/allocation_counter.h"
 #include "clients/client_driver.h"
 #include "clients/clients_queue.h"
 #include "clients/game_nav_mesh_npc.h"
 #include "content/shop_content.h"
 #include "platform/core/game_object.h"
-#include "platform/store/pref_store.h"
 
 namespace {
 
@@ -64,28 +62,11 @@ static void BM_ShopsWithFullQueuesFrame(benchmark::State& state) {
 
   std::vector<double> micros;
   micros.reserve(1 << 20);
-  Engine::PrefStore* store = Engine::PrefStore::Shared();
-  long frames = 0, savingFrames = 0, quietAllocs = 0, quietFramesThatAllocated = 0, allAllocs = 0;
+  AllocationTally tally;
   long samples = 0, queuedSum = 0, clientsSum = 0, ridesSum = 0, ridingSamples = 0;
-  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    const auto flushes = store ? store->FlushCount() : 0;
-    AllocationCounter::count = 0;
-    AllocationCounter::counting = true;
-    const auto t0 = Clock::now();
-    game.Frame();
-    const auto t1 = Clock::now();
-    AllocationCounter::counting = false;
-    micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    ++frames;
-    allAllocs += AllocationCounter::count;
-    if (store && store->FlushCount() != flushes) {
-      ++savingFrames;
-    } else if (AllocationCounter::count > 0) {
-      ++quietFramesThatAllocated;
-      quietAllocs += AllocationCounter::count;
-    }
-    if (frames % 30 == 0) {  // outside the timed part: how busy the shops are
+    MeasuredFrame(tally, micros, [&] { game.Frame(); });
+    if (tally.frames % 30 == 0) {  // outside the timed part: how busy the shops are
       state.PauseTiming();
       const ShopsLoad load = Measure(*game.world, queues);
       ++samples;
@@ -96,13 +77,7 @@ static void BM_ShopsWithFullQueuesFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  if (frames > 0) {
-    const auto f = static_cast<double>(frames);
-    state.counters["allocs_per_frame"] = static_cast<double>(allAllocs) / f;
-    state.counters["allocs_per_quiet_frame"] = static_cast<double>(quietAllocs) / f;
-    state.counters["quiet_frames_allocating"] = static_cast<double>(quietFramesThatAllocated);
-    state.counters["saving_frames_pct"] = 100.0 * static_cast<double>(savingFrames) / f;
-  }
+  tally.Report(state);
   if (samples > 0) {
     const auto s = static_cast<double>(samples);
     state.counters["queued_mean"] = static_cast<double>(queuedSum) / s;

@@ -11,6 +11,7 @@
 #include "clients/clients_queue.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/products_shop.h"
+#include "clients/shop_sell_point.h"
 #include "factory/machine_interfaces.h"
 #include "factory/repair_tool_receiver.h"
 #include "platform/core/game_object.h"

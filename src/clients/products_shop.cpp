@@ -5,50 +5,8 @@
 #include "clients/clients_queue.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/game_nav_mesh_npc.h"
-#include "framework/events.h"
-#include "framework/game_events.h"
-#include "framework/game_systems.h"
 #include "platform/core/game_object.h"
 #include "platform/spline/spline_path.h"
-#include "platform/tween/tween.h"
-
-using IdleArcadeFramework::CollectableItem;
-
-// --- money pile ---------------------------------------------------------------------------
-
-void ClietsShopPayment::Awake() {
-  _gridItems = GetComponent<IdleArcadeFramework::GridPlacementCollectableItems>();
-  if (_gridItems) _gridItems->Initialize();
-  _pool.Initialize();
-}
-
-CollectableItem* ClietsShopPayment::PutMoney(Engine::GameObject* fromPoint) {
-  // A full pile takes nothing: an item left lying beside it could never be picked up.
-  auto* place = _gridItems ? _gridItems->GetFreePlace() : nullptr;
-  if (!place || !fromPoint) return nullptr;
-  CollectableItem* item = _pool.TakeObject([](CollectableItem* c) { c->GetTransform().SetParent(nullptr, true); });
-  if (!item) return nullptr;
-  Engine::Transform& t = item->GetTransform();
-  t.SetPositionAndRotation(fromPoint->GetTransform().Position(), glm::quat(1, 0, 0, 0));
-  place->SetItem(item);
-  item->Placement = place;
-  Engine::Tweens::Jump(t, place->Position(), _moneyFlyUpFactor, 1, _moneyFlyUpDuration).SetTarget(item->GetGameObject());
-  item->StartCollect();
-  return item;
-}
-
-bool ClietsShopPayment::PlaceMoney() {
-  auto* place = _gridItems ? _gridItems->GetFreePlace() : nullptr;
-  if (!place) return false;
-  CollectableItem* item = _pool.TakeObject([](CollectableItem* c) { c->GetTransform().SetParent(nullptr, true); });
-  if (!item) return false;
-  item->GetTransform().SetPositionAndRotation(place->Position(), glm::quat(1, 0, 0, 0));
-  place->SetItem(item);
-  item->Placement = place;
-  return true;
-}
-
-// --- shop ---------------------------------------------------------------------------------
 
 void ProductsShop::Awake() {
   _shopPayment = GetComponent<ClietsShopPayment>();
@@ -152,40 +110,4 @@ void ProductsShop::RestorePile(int notes) {
   int placed = 0;
   while (placed < notes && _shopPayment->PlaceMoney()) ++placed;
   if (placed < notes) StartRoutine(Pay(Engine::ObjectRef<Engine::GameObject>(GetGameObject()), notes - placed));
-}
-
-// --- sell zone ----------------------------------------------------------------------------
-
-void PlayerShopSellAction::ShopSellZoneEnter(ShopSellPoint* sellPoint) {
-  if (sellPoint && sellPoint->Shop()) sellPoint->Shop()->ReadyToSell(true);
-}
-
-void PlayerShopSellAction::ShopSellZoneExit(ShopSellPoint* sellPoint) {
-  if (sellPoint && sellPoint->Shop()) sellPoint->Shop()->ReadyToSell(false);
-}
-
-void ShopSellPoint::Awake() {
-  if (auto* services = GameFramework::GameSystems::Services()) _events = services->Resolve<GameFramework::Events>();
-  FinishedGoodsWarehouse* warehouse = _shop ? _shop->GoodsWarehouse() : nullptr;
-  _subscribed = warehouse;
-  if (!warehouse) return;
-  _links.Add(warehouse->OnParkSlotsChange(), [this](int n) { ParkSlotsChange(n); }, this);
-  // Whichever woke first, the marker starts right.
-  const bool show = warehouse->FreeCountPlaces() != warehouse->CountPlaces();
-  if (_sensorView) _sensorView->SetActive(show);
-  if (_activeZoneFx) _activeZoneFx->SetActive(show);
-}
-
-void ShopSellPoint::OnDestroy() { _links.RemoveAll(); }
-
-void ShopSellPoint::ParkSlotsChange(int count) {
-  const bool show = _subscribed && count != _subscribed->CountPlaces();
-  if (_sensorView) _sensorView->SetActive(show);
-  if (_activeZoneFx) _activeZoneFx->SetActive(show);
-  if (_events) {
-    GameFramework::GameEvents::ParkZoneProductsCount record;
-    record.FreePlaceCount = count;
-    record.SellPoint = this;
-    _events->SetEvent<GameFramework::GameEvents::ParkZoneProductsCount>(record, false);
-  }
 }

@@ -6,13 +6,10 @@
 // record across a restart.
 #include <vector>
 
-#include "arcade/collectable_item.h"
-#include "arcade/grid_placement.h"
-#include "arcade/obstacle.h"
+#include "clients/cliets_shop_payment.h"
 #include "clients/client_driver.h"
 #include "clients/take_product_and_drive.h"
 #include "factory/line_state.h"
-#include "factory/signal_links.h"
 #include "framework/pools.h"
 #include "platform/core/component.h"
 #include "platform/tasks/task.h"
@@ -20,40 +17,9 @@
 namespace Engine {
 class SplinePath;
 }
-namespace GameFramework {
-class Events;
-}
 class ClientsQueue;
 class FinishedGoodsWarehouse;
 class GameNavMeshNPC;
-class ShopSellPoint;
-
-/// The shop's money pile.
-class ClietsShopPayment : public Engine::Component {
- public:
-  GameFramework::SimplePool<IdleArcadeFramework::CollectableItem> _pool;  ///< the money items
-  float _moneyFlyUpFactor = 1.5f;   ///< jump height of a paid item
-  float _moneyFlyUpDuration = 1.0f; ///< seconds of that jump
-
-  /// One item from the pool jumps from `fromPoint` onto a free place of the pile; none, and
-  /// nothing taken, when the pile is full.
-  IdleArcadeFramework::CollectableItem* PutMoney(Engine::GameObject* fromPoint);
-  /// Lays one item from the pool on a free place of the pile at once (a restored pile); false
-  /// when the pile is full.
-  bool PlaceMoney();
-  /// Items out of the pool: on the pile, flying onto it, or on their way to the worker.
-  int ItemsOut() const { return _pool.MadeCount() - static_cast<int>(_pool.IdleCount()); }
-  bool HasRoom() const { return _gridItems && _gridItems->GetFreePlace(); }
-  IdleArcadeFramework::GridPlacementCollectableItems* Grid() const { return _gridItems; }
-  /// Wakes the idle money items once (see SimplePool::WakeIdle).
-  void WakePool() { _pool.WakeIdle(); }
-
- protected:
-  void Awake() override;
-
- private:
-  IdleArcadeFramework::GridPlacementCollectableItems* _gridItems = nullptr;
-};
 
 class ProductsShop : public Engine::Component, public ILineMoneyPile {
  public:
@@ -106,41 +72,4 @@ class ProductsShop : public Engine::Component, public ILineMoneyPile {
   int _salesCompleted = 0;
   int _owedNotes = 0;  ///< items paid and not on the pile yet
   bool _poolsWoken = false;
-};
-
-class IShopSellZoneSensitive {
- public:
-  virtual ~IShopSellZoneSensitive() = default;
-  virtual void ShopSellZoneEnter(ShopSellPoint* sellPoint) = 0;
-  virtual void ShopSellZoneExit(ShopSellPoint* sellPoint) = 0;
-};
-
-/// On the worker: standing in a sell zone opens its shop.
-class PlayerShopSellAction : public Engine::Component, public IShopSellZoneSensitive {
- public:
-  void ShopSellZoneEnter(ShopSellPoint* sellPoint) override;
-  void ShopSellZoneExit(ShopSellPoint* sellPoint) override;
-};
-
-class ShopSellPoint : public IdleArcadeFramework::Obstacle<IShopSellZoneSensitive> {
- public:
-  ProductsShop* _shop = nullptr;
-  Engine::GameObject* _sensorView = nullptr;    ///< floor marker, shown while the row holds something
-  Engine::GameObject* _activeZoneFx = nullptr;  ///< optional effect shown with it
-
-  ProductsShop* Shop() const { return _shop; }
-  Engine::Transform* SensorTransform() const { return _sensorView ? &_sensorView->GetTransform() : &GetTransform(); }
-  void ObstacleTouch(IShopSellZoneSensitive* other) override { other->ShopSellZoneEnter(this); }
-  void ObstacleExit(IShopSellZoneSensitive* other) override { other->ShopSellZoneExit(this); }
-  /// Shows the marker while some slot is taken or reserved, and posts ParkZoneProductsCount.
-  void ParkSlotsChange(int count);
-
- protected:
-  void Awake() override;
-  void OnDestroy() override;
-
- private:
-  GameFramework::Events* _events = nullptr;
-  Engine::ObjectRef<FinishedGoodsWarehouse> _subscribed;
-  SignalLinks _links;
 };

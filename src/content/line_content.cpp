@@ -22,7 +22,7 @@
 #include "content/models/models.h"
 #include "content/product_prefabs.h"
 #include "clients/finished_goods_warehouse.h"
-#include "clients/products_shop.h"
+#include "clients/shop_sell_point.h"
 #include "content/shop_content.h"
 #include "content/station_looks.h"
 #include "factory/assembly_line.h"

@@ -12,7 +12,7 @@
 #include "arcade/player_money_collector.h"
 #include "arcade/player_mover.h"
 #include "arcade/player_save_zone.h"
-#include "clients/products_shop.h"
+#include "clients/player_shop_sell_action.h"
 #include "content/character_animations.h"
 #include "content/item_prefabs.h"
 #include "content/models/models.h"

@@ -10,22 +10,13 @@
 #include "persistence/serializer.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "support/memory_store.h"
 
 namespace {
 
 using namespace Gameplay::Balance;
 
-struct MemoryStore final : GameFramework::ISaveRestore {
-  std::map<std::string, std::string> values;
-  int saves = 0;
-  void Save(const std::string& k, const std::string& v) override {
-    values[k] = v;
-    ++saves;
-  }
-  std::string Load(const std::string& k) override { return values.count(k) ? values[k] : std::string(); }
-  bool HasKey(const std::string& k) override { return values.count(k) != 0; }
-  void SaveForce() override {}
-};
+using TestSupport::MemoryStore;
 
 BalanceFieldSettingsModel Upgradable(BalanceFieldPrefix prefix, const char* name, float from, float to, float step,
                                      int price = 100, int priceStep = 50, float mult = 1.5f) {

@@ -17,6 +17,7 @@
 #include "clients/game_nav_mesh_npc.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/products_shop.h"
+#include "clients/shop_sell_point.h"
 #include "factory/assembly_line.h"
 #include "factory/assembly_line_break_controller.h"
 #include "factory/assembly_line_buld_machine.h"

@@ -3,9 +3,9 @@
 // into the bunker across the walkway.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "arcade/grid_placement.h"
 
@@ -20,86 +20,20 @@
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
 #include "factory/paint_receiver.h"
-#include "framework/game_systems.h"
 #include "platform/core/world.h"
-#include "platform/device/random.h"
-#include "platform/input/input.h"
 #include "level_driver.h"
-#include "platform/ui/ui_system.h"
+#include "level_session.h"
 
 namespace {
-namespace fs = std::filesystem;
 using namespace IdleArcadeFramework;
-constexpr double kFrame = 1.0 / 60.0;
-constexpr glm::vec2 kScreen{540, 960};
+using LevelDriver::kFrame;
 
-class FactoryLevel : public ::testing::Test {
+/// The session's game, walked with the driver's plain drag.
+class FactoryLevel : public LevelTest::LevelSession {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/factory-level-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    Engine::Random::Global().Seed(1);
-    GameFramework::GameSystems::ResetForTests();
-    Content::GameOptions options;
-    options.dataDir = (fs::path(root) / "data").string();
-    options.assetsDir = FACTORY_SOURCE_DIR "/assets";
-    std::string error;
-    ASSERT_TRUE(Content::PrepareGame(options, &error)) << error;
-    world = std::make_unique<Engine::World>();
-    world->Module<Engine::Input>();
-    world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
-    Content::RegisterScenes(*world);
-    Content::StartGame(*world);
-    Step(1.0);
-    ASSERT_EQ(world->ActiveSceneName(), "FactoryLevel");
-    player = world->Find("Player");
-    ASSERT_NE(player, nullptr);
-    loader = player->GetComponent<ActorStockItemsLoader>();
-    mover = player->GetComponent<Player::PlayerMover>();
-    factory = world->FindObjectOfType<Factory>();
-    ASSERT_TRUE(loader && mover && factory);
-  }
-  void TearDown() override {
-    world.reset();
-    Content::ShutdownGame();
-    fs::remove_all(root);
-  }
-  void Step(double seconds) {
-    const double end = world->TimeSinceStart() + seconds;
-    while (world->TimeSinceStart() + 1e-9 < end) world->Step(kFrame);
-  }
-  glm::vec3 At() const { return player->GetTransform().Position(); }
-  /// Puts a finger down in the lower part of the screen and drags toward `target` each frame
-  /// (screen right is world +x, screen up is world +z), lifting it within `radius`.
   bool WalkTo(glm::vec3 target, float radius = 0.35f, double maxSeconds = 15) {
-    auto& input = world->Module<Engine::Input>();
-    const glm::vec2 centre{kScreen.x * 0.5f, kScreen.y * 0.75f};
-    input.InjectPointerDown(centre);
-    const double end = world->TimeSinceStart() + maxSeconds;
-    bool arrived = false;
-    while (world->TimeSinceStart() < end) {
-      glm::vec3 d = target - At();
-      d.y = 0;
-      if (glm::length(d) <= radius) {
-        arrived = true;
-        break;
-      }
-      glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
-      input.InjectPointerMove(centre + glm::vec2(dir.x, -dir.y) * 120.0f);  // screen y grows downward
-      world->Step(kFrame);
-    }
-    input.InjectPointerUp(centre);
-    world->Step(kFrame);
-    return arrived;
+    return game->WalkTo(target, radius, maxSeconds);
   }
-
-  std::string root;
-  std::unique_ptr<Engine::World> world;
-  Engine::GameObject* player = nullptr;
-  ActorStockItemsLoader* loader = nullptr;
-  Player::PlayerMover* mover = nullptr;
-  Factory* factory = nullptr;
 };
 
 Engine::GameObject* Child(Engine::GameObject* parent, const char* name) {

@@ -61,66 +61,21 @@ class HudRender : public ::testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
     const Screen s = GetParam();
-    std::string error;
-    Engine::DisplayOptions options;
-    options.offscreen = true;
-    options.width = s.w;
-    options.height = s.h;
-    display = Engine::Display::Create(options, &error);
-    if (!display) GTEST_SKIP() << "no GL context here: " << error;
-    char tmpl[] = "/tmp/factory-hud-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    Engine::Random::Global().Seed(1);
-    GameFramework::GameSystems::ResetForTests();
-    Content::GameOptions game;
-    game.dataDir = root + "/data";
-    game.assetsDir = FACTORY_SOURCE_DIR "/assets";
-    ASSERT_TRUE(Content::PrepareGame(game, &error)) << error;
-    prepared = true;
-    world = std::make_unique<Engine::World>();
-    world->Module<Engine::Renderer>().AttachDisplay(display.get());
-    world->Module<Engine::Input>();
-    world->Module<Engine::UiSystem>().SetScreenSize(display->Width(), display->Height());
-    Content::RegisterScenes(*world);
-    Content::StartGame(*world);
-    Step(1.0);
-    ASSERT_EQ(world->ActiveSceneName(), "FactoryLevel");
-    player = &world->Find("Player")->GetTransform();
-    factory = world->FindObjectOfType<Factory>();
+    drawn = std::make_unique<LevelDriver::DrawnGame>(s.w, s.h, 1);
+    if (!drawn->skip.empty()) GTEST_SKIP() << drawn->skip;
+    display = drawn->display.get();
+    game = drawn->game.get();
+    ASSERT_TRUE(game->ok) << game->error;
+    world = game->world.get();
+    player = &game->player->GetTransform();
+    factory = game->factory;
     ui = world->FindObjectOfType<GameUI::GameUI>(true);
-    ASSERT_TRUE(factory && ui);
+    ASSERT_NE(ui, nullptr);
   }
-  void TearDown() override {
-    world.reset();
-    display.reset();
-    if (prepared) Content::ShutdownGame();
-    if (!root.empty()) fs::remove_all(root);
-  }
-  void Step(double seconds) {
-    const double end = world->TimeSinceStart() + seconds;
-    while (world->TimeSinceStart() + 1e-9 < end) world->Step(kFrame);
-  }
+  void TearDown() override { drawn.reset(); }
+  void Step(double seconds) { game->Step(seconds); }
   /// The thumb on the joystick in the lower screen, dragged toward `target`.
-  bool WalkTo(glm::vec3 target, float radius = 0.3f) {
-    auto& input = world->Module<Engine::Input>();
-    const glm::vec2 thumb{display->Width() * 0.5f, display->Height() * 0.75f};
-    const float reach = 120.0f * static_cast<float>(display->Height()) / 960.0f;
-    input.InjectPointerDown(thumb);
-    bool arrived = false;
-    for (int f = 0; f < 1500 && !arrived; ++f) {
-      glm::vec3 d = target - player->Position();
-      d.y = 0;
-      arrived = glm::length(d) <= radius;
-      if (arrived) break;
-      const glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
-      input.InjectPointerMove(thumb + glm::vec2(dir.x, -dir.y) * reach);
-      world->Step(kFrame);
-    }
-    input.InjectPointerUp(thumb);
-    world->Step(kFrame);
-    return arrived;
-  }
+  bool WalkTo(glm::vec3 target, float radius = 0.3f) { return game->WalkTo(target, radius, 1500 * kFrame); }
   /// Draws the current frame; writes it when a screenshot folder is given.
   void Picture(const std::string& what) {
     world->Render();  // the first draw of a text makes its glyphs; the second shows them
@@ -140,10 +95,10 @@ class HudRender : public ::testing::TestWithParam<Screen> {
     return w ? w->ScreenRect() : Engine::Rect{};
   }
 
-  std::unique_ptr<Engine::Display> display;
-  std::string root;
-  bool prepared = false;
-  std::unique_ptr<Engine::World> world;
+  std::unique_ptr<LevelDriver::DrawnGame> drawn;
+  Engine::Display* display = nullptr;
+  LevelDriver::Game* game = nullptr;
+  Engine::World* world = nullptr;
   Engine::Transform* player = nullptr;
   Factory* factory = nullptr;
   GameUI::GameUI* ui = nullptr;

@@ -1,12 +1,14 @@
 #pragma once
-// Drives the real game headless for the level tests that replay a fixed round of play: boots
-// it with a seed into a fresh data folder, opens the bicycle line, and walks the worker with
-// pointer drags on the on-screen joystick, as a player's thumb would.
+// Drives the real game for the level tests: boots it with a seed into a fresh data folder
+// (headless, or drawing into a display the test made), opens the bicycle line, and walks the
+// worker with pointer drags on the on-screen joystick, as a player's thumb would. The one boot
+// and the one walk of the level tests.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -21,6 +23,9 @@
 #include "platform/core/world.h"
 #include "platform/device/random.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/render/display.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
 #include "ui/game_ui.h"
 
@@ -29,20 +34,40 @@ namespace LevelDriver {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr glm::vec2 kScreen{540, 960};
 
+/// An offscreen GL display of `w` × `h` to boot a game into (BootOptions::display); none, with
+/// `error`, where no GL context can be had.
+inline std::unique_ptr<Engine::Display> OffscreenDisplay(int w, int h, std::string* error) {
+  Engine::DisplayOptions options;
+  options.offscreen = true;
+  options.width = w;
+  options.height = h;
+  return Engine::Display::Create(options, error);
+}
+
+/// How a game boots; the defaults are the headless game most level tests play.
+struct BootOptions {
+  std::uint64_t seed = 1;
+  /// Draws the frames (offscreen or in a window) when given; it outlives the game, and its size
+  /// is the screen's.
+  Engine::Display* display = nullptr;
+};
+
 /// The booted game. `ok` is false (with `error`) when it could not start.
 struct Game {
   /// On a fresh data folder of its own, removed with it.
-  explicit Game(std::uint64_t seed) {
+  explicit Game(std::uint64_t seed) : Game(BootOptions{seed}) {}
+  explicit Game(const BootOptions& boot) {
     char tmpl[] = "/tmp/factory-level-XXXXXX";
     if (!mkdtemp(tmpl)) {
       error = "no temporary folder";
       return;
     }
     root = tmpl;
-    Boot(seed, (std::filesystem::path(root) / "data").string());
+    Boot(boot, (std::filesystem::path(root) / "data").string());
   }
   /// On `dataDir`, which outlives it: a second game on the same folder is a restart.
-  Game(std::uint64_t seed, const std::string& dataDir) { Boot(seed, dataDir); }
+  Game(std::uint64_t seed, const std::string& dataDir) { Boot(BootOptions{seed}, dataDir); }
+  Game(const BootOptions& boot, const std::string& dataDir) { Boot(boot, dataDir); }
   ~Game() {
     world.reset();
     if (prepared) Content::ShutdownGame();
@@ -51,8 +76,9 @@ struct Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  void Boot(std::uint64_t seed, const std::string& dataDir) {
-    Engine::Random::Global().Seed(seed);
+  void Boot(std::uint64_t seed, const std::string& dataDir) { Boot(BootOptions{seed}, dataDir); }
+  void Boot(const BootOptions& boot, const std::string& dataDir) {
+    Engine::Random::Global().Seed(boot.seed);
     GameFramework::GameSystems::ResetForTests();
     Content::GameOptions options;
     options.dataDir = dataDir;
@@ -60,8 +86,12 @@ struct Game {
     if (!Content::PrepareGame(options, &error)) return;
     prepared = true;
     world = std::make_unique<Engine::World>();
+    if (boot.display) {
+      world->Module<Engine::Renderer>().AttachDisplay(boot.display);
+      screen = glm::vec2(boot.display->Width(), boot.display->Height());
+    }
     world->Module<Engine::Input>();
-    world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
+    world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     Content::RegisterScenes(*world);
     Content::StartGame(*world);
     Step(1.0);
@@ -92,9 +122,16 @@ struct Game {
   /// Finger down in the lower screen, dragged toward `target` each frame, lifted within
   /// `radius` (screen right is world +x, screen up is world +z).
   bool WalkTo(glm::vec3 target, float radius = 0.35f, double maxSeconds = 15) {
+    return Steer(target, 120.0f * screen.y / kScreen.y, radius, maxSeconds);
+  }
+  /// Where the thumb goes down: the joystick's place in the lower screen.
+  glm::vec2 Thumb() const { return {screen.x * 0.5f, screen.y * 0.75f}; }
+  /// The thumb at Thumb() (put down unless `thumbDown` says it already is), dragged `reach`
+  /// pixels toward `target` each frame until within `radius` or `maxSeconds` pass, then lifted.
+  bool Steer(glm::vec3 target, float reach, float radius, double maxSeconds, bool thumbDown = false) {
     auto& input = world->Module<Engine::Input>();
-    const glm::vec2 centre{kScreen.x * 0.5f, kScreen.y * 0.75f};
-    input.InjectPointerDown(centre);
+    const glm::vec2 centre = Thumb();
+    if (!thumbDown) input.InjectPointerDown(centre);
     const double end = world->TimeSinceStart() + maxSeconds;
     bool arrived = false;
     while (world->TimeSinceStart() < end) {
@@ -105,12 +142,28 @@ struct Game {
         break;
       }
       const glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
-      input.InjectPointerMove(centre + glm::vec2(dir.x, -dir.y) * 120.0f);  // screen y grows downward
+      input.InjectPointerMove(centre + glm::vec2(dir.x, -dir.y) * reach);  // screen y grows downward
       world->Step(kFrame);
     }
     input.InjectPointerUp(centre);
     world->Step(kFrame);
     return arrived;
+  }
+  /// The way to `place` round the machines and the belt: the navigation mesh's corners between
+  /// here and there, then `place` itself.
+  std::vector<glm::vec3> Waypoints(glm::vec3 place) {
+    std::vector<glm::vec3> corners, way;
+    auto& nav = world->Module<Engine::NavMeshWorld>();
+    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
+      for (std::size_t i = 1; i + 1 < corners.size(); ++i) way.push_back(corners[i]);
+    way.push_back(place);
+    return way;
+  }
+  /// Walks to `place` corner by corner along Waypoints(), as a player steers round the machines.
+  bool WalkAround(glm::vec3 place, float radius = 0.4f, double maxSeconds = 15) {
+    for (const glm::vec3& p : Waypoints(place))
+      if (!WalkTo(p, radius, maxSeconds)) return false;
+    return true;
   }
 
   /// Stands until the worker carries `count` items or `maxSeconds` pass.
@@ -139,6 +192,31 @@ struct Game {
   Engine::GameObject* player = nullptr;
   IdleArcadeFramework::ActorStockItemsLoader* loader = nullptr;
   Factory* factory = nullptr;
+  glm::vec2 screen = kScreen;  ///< the UI's screen in pixels
+};
+
+/// A game drawing into an offscreen display of its own, `w` × `h`. Without a GL context here
+/// `skip` says so and there is no game; otherwise see `game->ok`.
+struct DrawnGame {
+  DrawnGame(int w, int h, std::uint64_t seed) {
+    std::string error;
+    display = OffscreenDisplay(w, h, &error);
+    if (!display) {
+      skip = "no GL context here: " + error;
+      return;
+    }
+    BootOptions boot;
+    boot.seed = seed;
+    boot.display = display.get();
+    game = std::make_unique<Game>(boot);
+  }
+  ~DrawnGame() { game.reset(); }  // the world goes before the display it draws into
+  DrawnGame(const DrawnGame&) = delete;
+  DrawnGame& operator=(const DrawnGame&) = delete;
+
+  std::unique_ptr<Engine::Display> display;
+  std::unique_ptr<Game> game;
+  std::string skip;
 };
 
 /// Closes the new-production popup, if shown, as its close button does.

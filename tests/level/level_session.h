@@ -6,13 +6,11 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "arcade/player_mover.h"
 #include "level_driver.h"
-#include "platform/nav/nav_mesh.h"
 #include "platform/ui/joystick.h"
 
 namespace LevelTest {
@@ -68,30 +66,23 @@ class LevelSession : public ::testing::Test {
   }
   /// Steers toward `target` at `deflection` until within `radius` of it, then lifts the thumb.
   bool WalkTo(glm::vec3 target, float deflection, float radius = 0.2f, double maxSeconds = 15) {
-    const double end = world->TimeSinceStart() + maxSeconds;
-    bool arrived = false;
-    while (world->TimeSinceStart() < end) {
-      glm::vec3 d = target - At();
-      d.y = 0;
-      if (glm::length(d) <= radius) {
-        arrived = true;
-        break;
-      }
-      Hold(glm::vec2(d.x, d.z), deflection);
+    glm::vec3 d = target - At();
+    d.y = 0;
+    if (glm::length(d) <= radius) {  // there already: the thumb does not touch the stick
+      Release();
       world->Step(kFrame);
+      return true;
     }
-    Release();
-    world->Step(kFrame);
-    return arrived;
-  }  /// Round the machines and the belt along the navigation mesh's path, corner by corner, as a
+    const bool down = held;
+    held = false;  // the walk lifts it
+    return game->Steer(target, deflection * joystick->Radius * joystick->CanvasScale(), radius, maxSeconds, down);
+  }
+  /// Round the machines and the belt along the navigation mesh's path, corner by corner, as a
   /// player steers round them.
   bool WalkAround(glm::vec3 place) {
-    std::vector<glm::vec3> corners;
-    auto& nav = world->Module<Engine::NavMeshWorld>();
-    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
-      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
-        if (!WalkTo(corners[i], 1.0f, 0.4f)) return false;
-    return WalkTo(place, 1.0f, 0.4f);
+    for (const glm::vec3& p : game->Waypoints(place))
+      if (!WalkTo(p, 1.0f, 0.4f)) return false;
+    return true;
   }
   /// Loads at the feed's pad and unloads into its bunker, walking with the stick.
   void Feed(const LevelDriver::Feed& f) {

@@ -18,8 +18,10 @@
 #include "arcade/grid_placement.h"
 #include "clients/client_money.h"
 #include "clients/clients_queue.h"
+#include "clients/cliets_shop_payment.h"
 #include "clients/finished_goods_warehouse.h"
 #include "clients/products_shop.h"
+#include "clients/shop_sell_point.h"
 #include "content/game_app.h"
 #include "factory/assembly_line.h"
 #include "factory/assembly_line_buld_machine.h"
@@ -46,15 +48,6 @@ struct Launch : LevelDriver::Game {
       ok = false;
       error = "no data base or no bicycle line";
     }
-  }
-  /// Round the machines along the navigation mesh, corner by corner, as a thumb steers.
-  bool WalkAround(glm::vec3 place) {
-    std::vector<glm::vec3> corners;
-    auto& nav = world->Module<Engine::NavMeshWorld>();
-    if (nav.IsBuilt() && nav.CalculatePath(At(), place, corners))
-      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
-        if (!WalkTo(corners[i], 0.4f, 15)) return false;
-    return WalkTo(place, 0.4f, 15);
   }
   bool Load(const LevelDriver::Feed& f) {
     if (!WalkAround(f.pad->GetTransform().Position())) return false;

@@ -15,7 +15,7 @@
 
 #include "arcade/items_stock.h"
 #include "arcade/tools.h"
-#include "clients/products_shop.h"
+#include "clients/shop_sell_point.h"
 #include "content/game_app.h"
 #include "content/game_assets.h"
 #include "content/line_content.h"
@@ -349,67 +349,22 @@ TEST(ScreenReading, AStageDoneShowsItsBannerOnce) {
 class ScreenPictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    Engine::DisplayOptions options;
-    options.offscreen = true;
-    options.width = kW;
-    options.height = kH;
-    display = Engine::Display::Create(options, &error);
-    if (!display) GTEST_SKIP() << "no GL context here: " << error;
-    char tmpl[] = "/tmp/factory-screen-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    Engine::Random::Global().Seed(3);
-    GameFramework::GameSystems::ResetForTests();
-    Content::GameOptions game;
-    game.dataDir = root + "/data";
-    game.assetsDir = FACTORY_SOURCE_DIR "/assets";
-    ASSERT_TRUE(Content::PrepareGame(game, &error)) << error;
-    prepared = true;
-    world = std::make_unique<Engine::World>();
-    world->Module<Engine::Renderer>().AttachDisplay(display.get());
-    world->Module<Engine::Input>();
-    world->Module<Engine::UiSystem>().SetScreenSize(kW, kH);
-    Content::RegisterScenes(*world);
-    Content::StartGame(*world);
-    Step(1.0);
-    ASSERT_EQ(world->ActiveSceneName(), "FactoryLevel");
-    player = &world->Find("Player")->GetTransform();
-    factory = world->FindObjectOfType<Factory>();
+    drawn = std::make_unique<LevelDriver::DrawnGame>(kW, kH, 3);
+    if (!drawn->skip.empty()) GTEST_SKIP() << drawn->skip;
+    display = drawn->display.get();
+    game = drawn->game.get();
+    ASSERT_TRUE(game->ok) << game->error;
+    world = game->world.get();
+    player = &game->player->GetTransform();
+    factory = game->factory;
     ui = world->FindObjectOfType<GameUI::GameUI>(true);
-    ASSERT_TRUE(factory && ui);
-    factory->BuyLine(0);
-    LevelDriver::CloseProductionPopup(*world);
+    ASSERT_NE(ui, nullptr);
+    game->BuyLine(0);
     Step(0.5);
   }
-  void TearDown() override {
-    world.reset();
-    display.reset();
-    if (prepared) Content::ShutdownGame();
-    if (!root.empty()) fs::remove_all(root);
-  }
-  void Step(double seconds) {
-    const double end = world->TimeSinceStart() + seconds;
-    while (world->TimeSinceStart() + 1e-9 < end) world->Step(LevelDriver::kFrame);
-  }
-  bool WalkTo(glm::vec3 target, float radius = 0.3f) {
-    auto& input = world->Module<Engine::Input>();
-    const glm::vec2 thumb{kW * 0.5f, kH * 0.75f};
-    input.InjectPointerDown(thumb);
-    bool arrived = false;
-    for (int f = 0; f < 1500 && !arrived; ++f) {
-      glm::vec3 d = target - player->Position();
-      d.y = 0;
-      arrived = glm::length(d) <= radius;
-      if (arrived) break;
-      const glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
-      input.InjectPointerMove(thumb + glm::vec2(dir.x, -dir.y) * 120.0f);
-      world->Step(LevelDriver::kFrame);
-    }
-    input.InjectPointerUp(thumb);
-    world->Step(LevelDriver::kFrame);
-    return arrived;
-  }
+  void TearDown() override { drawn.reset(); }
+  void Step(double seconds) { game->Step(seconds); }
+  bool WalkTo(glm::vec3 target, float radius = 0.3f) { return game->WalkTo(target, radius, 1500 * LevelDriver::kFrame); }
   void Picture(const std::string& what) {
     world->Render();
     world->Render();
@@ -424,10 +379,10 @@ class ScreenPictures : public ::testing::Test {
       display->SaveScreenshot(std::string(dir) + "/" + what + "-540x960.png");
   }
 
-  std::unique_ptr<Engine::Display> display;
-  std::string root;
-  bool prepared = false;
-  std::unique_ptr<Engine::World> world;
+  std::unique_ptr<LevelDriver::DrawnGame> drawn;
+  Engine::Display* display = nullptr;
+  LevelDriver::Game* game = nullptr;
+  Engine::World* world = nullptr;
   Engine::Transform* player = nullptr;
   Factory* factory = nullptr;
   GameUI::GameUI* ui = nullptr;

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <glm/glm.hpp>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include "content/game_app.h"
 #include "content/game_scenes.h"
 #include "framework/game_systems.h"
+#include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/device/random.h"
 #include "platform/input/input.h"
@@ -168,15 +171,53 @@ struct Game {
     // The X server hands the event to the window's connection on its own time.
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
-  void Click(const Engine::Widget* widget) {
-    if (!widget) return;
+  /// The middle of `widget` on the screen, after a layout.
+  glm::vec2 CentreOf(const Engine::Widget* widget) {
     world->Module<Engine::UiSystem>().Layout();
     const Engine::Rect r = widget->ScreenRect();
-    const glm::vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  }
+  /// A mouse click at `at`, three frames down and three up.
+  void ClickAt(glm::vec2 at) {
     Mouse("mousedown 1", at);
     Frames(3);
     Mouse("mouseup 1", at);
     Frames(3);
+  }
+  void Click(const Engine::Widget* widget) {
+    if (!widget) return;
+    ClickAt(CentreOf(widget));
+  }
+  /// The worker's place, or none before the level.
+  Engine::Transform* Worker() const {
+    Engine::GameObject* player = world ? world->Find("Player") : nullptr;
+    return player ? &player->GetTransform() : nullptr;
+  }
+  /// Drags the mouse from the joystick's spot toward `target` until the worker stands within
+  /// `radius`, four frames a move, at most `maxFrames`.
+  bool DragTo(glm::vec3 target, float radius = 0.3f, int maxFrames = 1500) {
+    Engine::Transform* worker = Worker();
+    if (!worker) return false;
+    const glm::vec2 thumb{display->Width() * 0.5f, display->Height() * 0.75f};
+    Mouse("mousedown 1", thumb);
+    Frames(2);
+    bool arrived = false;
+    for (int f = 0; f < maxFrames; f += 4) {
+      glm::vec3 d = target - worker->Position();
+      d.y = 0;
+      if (glm::length(d) <= radius) {
+        arrived = true;
+        break;
+      }
+      const glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
+      // Slower near the goal, so it stops on the spot rather than past it.
+      const float reach = glm::length(d) < 1.5f ? 35.0f : 110.0f;
+      Mouse("", thumb + glm::vec2(dir.x, -dir.y) * reach);
+      Frames(4);
+    }
+    Mouse("mouseup 1", thumb);
+    Frames(4);
+    return arrived;
   }
 
   std::unique_ptr<VirtualScreen> screen;

@@ -12,19 +12,13 @@
 #include "persistence/save_restore.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "support/memory_store.h"
 
 namespace {
 
 using namespace GameFramework;
 
-struct MemoryStore final : ISaveRestore {
-  std::map<std::string, std::string> values;
-  int flushes = 0;
-  void Save(const std::string& k, const std::string& v) override { values[k] = v; }
-  std::string Load(const std::string& k) override { return values.count(k) ? values[k] : std::string(); }
-  bool HasKey(const std::string& k) override { return values.count(k) != 0; }
-  void SaveForce() override { ++flushes; }
-};
+using TestSupport::MemoryStore;
 
 class GameStagesTest : public ::testing::Test {
  protected:

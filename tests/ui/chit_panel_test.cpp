@@ -19,18 +19,13 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "support/memory_store.h"
 
 namespace {
 
 using namespace GameFramework;
 
-struct MemoryStore final : ISaveRestore {
-  std::map<std::string, std::string> values;
-  void Save(const std::string& k, const std::string& v) override { values[k] = v; }
-  std::string Load(const std::string& k) override { return values.count(k) ? values[k] : std::string(); }
-  bool HasKey(const std::string& k) override { return values.count(k) != 0; }
-  void SaveForce() override {}
-};
+using TestSupport::MemoryStore;
 
 /// The panel on a 540 × 960 canvas over a database with the given presets.
 struct Panel {

@@ -27,18 +27,13 @@
 #include "stages/game_stages.h"
 #include "ui/game_ui_presenter.h"
 #include "ui/player_upgrade_sensor.h"
+#include "support/memory_store.h"
 
 namespace {
 
 using namespace GameFramework;
 
-struct MemoryStore final : ISaveRestore {
-  std::map<std::string, std::string> values;
-  void Save(const std::string& k, const std::string& v) override { values[k] = v; }
-  std::string Load(const std::string& k) override { return values.count(k) ? values[k] : std::string(); }
-  bool HasKey(const std::string& k) override { return values.count(k) != 0; }
-  void SaveForce() override {}
-};
+using TestSupport::MemoryStore;
 
 /// A level's HUD as the level's systems make it: the database and bus at boot, the HUD built
 /// on a canvas, the presenter over it, the input system in the scene registry.
