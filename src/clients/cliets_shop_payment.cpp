@@ -21,7 +21,11 @@ CollectableItem* ClietsShopPayment::PutMoney(Engine::GameObject* fromPoint) {
   t.SetPositionAndRotation(fromPoint->GetTransform().Position(), glm::quat(1, 0, 0, 0));
   place->SetItem(item);
   item->Placement = place;
-  Engine::Tweens::Jump(t, place->Position(), _moneyFlyUpFactor, 1, _moneyFlyUpDuration).SetTarget(item->GetGameObject());
+  Engine::Tweens::Jump(t, place->Position(), _moneyFlyUpFactor, 1, _moneyFlyUpDuration)
+      .SetTarget(item->GetGameObject())
+      .OnComplete([pile = Engine::ObjectRef<ClietsShopPayment>(this)] {
+        if (ClietsShopPayment* p = pile.Get()) p->OnMoneyLanded.Invoke();
+      });
   item->StartCollect();
   return item;
 }

@@ -5,10 +5,12 @@
 #include "arcade/grid_placement.h"
 #include "framework/pools.h"
 #include "platform/core/component.h"
+#include "platform/core/signal.h"
 
 /// The shop's money pile.
 class ClietsShopPayment : public Engine::Component {
  public:
+  Engine::Signal<> OnMoneyLanded;  ///< a paid note has landed on the pile (its jump is over)
   GameFramework::SimplePool<IdleArcadeFramework::CollectableItem> _pool;  ///< the money items
   float _moneyFlyUpFactor = 1.5f;   ///< jump height of a paid item
   float _moneyFlyUpDuration = 1.0f; ///< seconds of that jump

@@ -1,5 +1,9 @@
 #include "game/level_systems.h"
 
+#include <vector>
+
+#include "clients/cliets_shop_payment.h"
+
 #include "arcade/actor_stock_items_loader.h"
 #include "feedback/game_sound.h"
 #include "framework/camera_controller.h"
@@ -45,9 +49,20 @@ void LevelSystems::Start() {
         _gameLevel->Player()->GetGameObject()->GetComponentInChildren<IdleArcadeFramework::ActorStockItemsLoader>(true));
   _uiPresenter->Initialize();
   // The sound effects hear the worker, the machines and the coins of this level.
-  if (auto* sound = GameSystems::Services()->Resolve<GameSound>())
+  if (auto* sound = GameSystems::Services()->Resolve<GameSound>()) {
     sound->AttachLevel(Engine::World::Current(), _gameLevel && _gameLevel->Player() ? _gameLevel->Player()->GetGameObject() : nullptr,
                        GameSystems::Services()->Resolve<PlayerData>());
+    // The notes landing on the shops' piles, heard from each pile (the sound layer sits below
+    // the shops, so the level wires them).
+    std::vector<ClietsShopPayment*> piles;
+    Engine::World::Current().FindObjectsOfType(piles, true);
+    for (ClietsShopPayment* pile : piles) {
+      Engine::ObjectRef<ClietsShopPayment> at(pile);
+      pile->OnMoneyLanded.Add([sound, at] {
+        if (ClietsShopPayment* p = at.Get()) sound->Play(GameSoundType::NotesLanding, &p->GetTransform());
+      }, sound);
+    }
+  }
   // Said on screen once a run when progress cannot be saved (last, so drawn over the HUD).
   if (_gameUI) SaveNotice::Build(&_gameUI->GetTransform());
   if (_cameraController && _gameLevel && _gameLevel->Player()) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "clients/cliets_shop_payment.h"
 #include "factory/conveyer_belt_mover.h"
 #include "feedback/game_sound.h"
 #include "framework/game_systems.h"
@@ -77,6 +78,21 @@ TEST_F(SoundLevel, ABeltStartingIsHeardBesideItAndNotAcrossTheHall) {
     const std::set<int> heard = Heard(8, [&] { game->BuyLine(0); });
     EXPECT_EQ(heard.count(Id(GameSoundType::ConveyorStart)), beside ? 1u : 0u) << beside;
   }
+}
+
+TEST_F(SoundLevel, ANoteLandingOnAShopsPileIsHeard) {
+  game = std::make_unique<LevelDriver::Game>(6);
+  ASSERT_TRUE(game->ok) << game->error;
+  game->BuyLine(0);
+  game->Step(3);
+  auto* pile = game->factory->Line(0)->GetGameObject()->GetComponentInChildren<ClietsShopPayment>(true);
+  ASSERT_NE(pile, nullptr);
+  // Heard from the worker's start, some 15 m from the bicycle shop.
+  audio->Mixer().SetMuted(true);  // what played on the way is not what we listen for
+  audio->Mixer().SetMuted(false);
+  // A client's payment puts a note on the pile; it is heard when it lands.
+  const std::set<int> heard = Heard(2.0, [&] { ASSERT_NE(pile->PutMoney(pile->GetGameObject()), nullptr); });
+  EXPECT_TRUE(heard.count(Id(GameSoundType::NotesLanding)));
 }
 
 TEST_F(SoundLevel, TheSoundSettingOffSilencesTheGame) {
