@@ -47,7 +47,7 @@ TEST(GameDataBase, FirstStartStoresTheDefaultRecordsInTheirFormats) {
   db.Initialize(&store);
   EXPECT_EQ(store.values[GameDataBase::PlayerDataKey],
             R"({"PurchasedHelpers":[],"HelperHires":[],"PlayerStartPosition":{"x":0.0,"y":0.0,"z":0.0},"FullParkTutorialDone":false,)"
-            R"("CurLevel":0,"_coins":0,"_curState":0,"_stateProducts":0})");
+            R"("MainTutorialDone":false,"CurLevel":0,"_coins":0,"_curState":0,"_stateProducts":0})");
   EXPECT_EQ(store.values[GameDataBase::StagesDataKey],
             R"({"CurStage":0,"StagesData":[{"StageType":1,"ProductCount":0,"IsStageDone":false},)"
             R"({"StageType":2,"ProductCount":0,"IsStageDone":false},{"StageType":3,"ProductCount":0,"IsStageDone":false}]})");
