@@ -19,12 +19,17 @@ namespace {
 constexpr const char* kBuildMessage = "BuildMessage";
 }
 
-void Tutorial::Start() {
+void Tutorial::ResolveServices() {
+  if (_events && _playerData) return;
   if (auto* services = GameFramework::GameSystems::Services()) {
     _events = services->Resolve<GameFramework::Events>();
     _playerData = services->Resolve<GameFramework::PlayerData>();
   }
-  if (_events && !FullParkDone()) {
+}
+
+void Tutorial::Start() {
+  ResolveServices();
+  if (_events && !FullParkDone() && !_parkSubscribed) {
     _events->Subscribe<GameEvents::ParkZoneProductsCount>(this, &Tutorial::ParkZoneProductsCount);
     _parkSubscribed = true;
   }
@@ -112,6 +117,8 @@ void Tutorial::ShowTopGuide() {
 // --- the sequences ---------------------------------------------------------------------------
 
 void Tutorial::StartTutorial() {
+  // The line's popup may close in the frame the line opens, before this component has started.
+  ResolveServices();
   if (MainDone() || _mainRunning) return;  // played once; a kept record says it was
   if (auto* scene = GameFramework::GameSystems::SceneServices()) _uiPresenter = scene->Resolve<GameUI::GameUIPresenter>();
   if (_assemblyLine && !_paySubscribed) {
@@ -183,6 +190,7 @@ void Tutorial::ParkZoneProductsCount(const GameFramework::EventPtr& e) {
 }
 
 void Tutorial::FullParkZone(Engine::Transform* target) {
+  ResolveServices();
   if (_fullParkRunning) return;
   _fullParkRunning = true;
   PostStart(_tutorialNumber);
@@ -203,6 +211,7 @@ Engine::Task Tutorial::FullParkProc(Engine::Transform* target) {
 }
 
 void Tutorial::StartRepairMoveTutor() {
+  ResolveServices();
   PostStart(_tutorialNumber);
   StartRoutine(RepairProc());
 }

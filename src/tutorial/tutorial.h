@@ -91,6 +91,7 @@ class Tutorial : public Engine::Component, public ILineTutorial {
   void PostEnd(int number);
   void Running(const char* name, bool on);
   void ShowTopGuide();
+  void ResolveServices();
 
   GameFramework::Events* _events = nullptr;
   GameUI::GameUIPresenter* _uiPresenter = nullptr;

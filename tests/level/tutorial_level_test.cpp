@@ -48,7 +48,7 @@ struct BusRecords {
 };
 
 TEST(TutorialLevel, AFreshSaveFollowsTheArrowThroughTheFirstLineToTheEndOfTheBuildMessage) {
-  LevelDriver::Game game(3);
+  LevelDriver::Game game(3, LevelDriver::Game::FirstTime{});
   ASSERT_TRUE(game.ok) << game.error;
   auto* bus = GameFramework::GameSystems::Services()->Resolve<GameFramework::Events>();
   ASSERT_NE(bus, nullptr);
@@ -125,7 +125,7 @@ TEST(TutorialLevel, AFreshSaveFollowsTheArrowThroughTheFirstLineToTheEndOfTheBui
 }
 
 TEST(TutorialLevel, TheFirstBreakdownOfABoughtLineShowsItsMachinesThenTheToolsStock) {
-  LevelDriver::Game game(3);
+  LevelDriver::Game game(3, LevelDriver::Game::FirstTime{});
   ASSERT_TRUE(game.ok) << game.error;
   Engine::World& world = *game.world;
   game.BuyLine(0);
