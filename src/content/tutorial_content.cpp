@@ -31,7 +31,7 @@ using Engine::Transform;
 
 const glm::vec4 kArrowYellow{1.0f, 0.82f, 0.12f, 1.0f};
 const glm::vec4 kArrowRim{0.95f, 0.45f, 0.08f, 1.0f};
-constexpr float kArrowHeight = 2.6f;  // metres over the target of the arrow's tip
+constexpr float kArrowHeight = 1.2f;  // metres over the target of the arrow's tip: close enough to read as over its pad
 
 Transform* FindDeep(Transform& root, std::string_view name) {
   for (Transform* c : root.Children()) {
@@ -57,7 +57,7 @@ GameObject* BuildArrow(Transform* parent) {
   Engine::AddMeshChild(v, Engine::Meshes::Cone(24), {0, 0.5f, 0}, {1.15f, 0.9f, 1.15f}, kArrowYellow, down, "Head");
   Engine::AddMeshChild(v, Engine::Meshes::Cylinder(16), {0, 1.3f, 0}, {0.45f, 0.9f, 0.45f}, kArrowRim, {}, "Shaft");
   // A ring on the floor round the place, so the target reads also under the arrow.
-  Engine::AddMeshChild(&arrow->GetTransform(), Engine::Meshes::Torus(0.12f), {0, 0.04f, 0}, {1.3f, 0.3f, 1.3f}, kArrowYellow, {},
+  Engine::AddMeshChild(&arrow->GetTransform(), Engine::Meshes::Torus(0.1f), {0, 0.16f, 0}, {2.0f, 0.3f, 2.0f}, kArrowYellow, {},
                        "Ring");
   auto* motion = arrow->AddComponent<Tutorials::TargetArrowMotion>();
   motion->_visual = v;

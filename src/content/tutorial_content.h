@@ -7,7 +7,7 @@
 //   pay           PayTutorial to the shop's sell zone; full parking: the sell zone of the
 //                 full row; repair: the tools pad, then the paint station's drop zone;
 //   arrow         "TutorialArrow" under the level: a yellow arrow pointing down, bobbing and
-//                 pulsing over the worker's head at its target; "TutorialPointer" a flat chevron at the
+//                 pulsing just over its target, a ring round the place; "TutorialPointer" a flat chevron at the
 //                 worker's feet, turned toward the target; both hidden until a guide runs;
 //   tools shots   the line's machines, then the tools stock, on its first breakdown.
 namespace Content {
