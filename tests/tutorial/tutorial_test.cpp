@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arcade/arcade_test_support.h"
+#include "clients/products_shop.h"
 #include "framework/events.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
@@ -121,10 +122,16 @@ TEST(Tutorial, APayAfterTheMainSequenceStartsAtItsNumberAndTheBuildMessageStarts
 TEST(Tutorial, AFullParkingZoneStartsNothingOnceItsFlagIsSet) {
   Rig rig;
   rig.tutorial->_fullPark = rig.Step<FullParkZoneTutorial>();
-  rig.player.FullParkTutorialDone = true;
-  Frames(rig.world, 1);
+  ShopSellPoint* sell = nullptr;
+  {
+    Build b(rig.world);
+    sell = Engine::GameObject::Create("SellPoint")->AddComponent<ShopSellPoint>();
+  }
+  Frames(rig.world, 1);  // the director listens from its start
+  rig.player.FullParkTutorialDone = true;  // as the first full row of this run leaves it
   GameEvents::ParkZoneProductsCount full;
   full.FreePlaceCount = 0;
+  full.SellPoint = sell;
   rig.bus.SetEvent(full);
   Seconds(rig.world, 0.5);
   EXPECT_TRUE(rig.records.empty());
