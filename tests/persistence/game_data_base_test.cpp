@@ -272,3 +272,33 @@ TEST(SaveLoad, ReadsAndWritesTheStoreItIsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameDataBase, ADamagedTutorialMarkIsReadAsNotPlayedWithAMessageAndTheRestKept) {
+  struct Case {
+    const char* player;
+    bool mainDone;
+  };
+  const Case cases[] = {
+      {R"({"_coins":40,"MainTutorialDone":"yes","FullParkTutorialDone":true})", false},
+      {R"({"_coins":40,"MainTutorialDone":1,"FullParkTutorialDone":true})", false},
+      {R"({"_coins":40,"MainTutorialDone":true,"FullParkTutorialDone":true})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    CountingStore store;
+    store.values[GameDataBase::PlayerDataKey] = c.player;
+    GameDataBase db;
+    testing::internal::CaptureStderr();
+    db.Initialize(&store);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(db.PlayerData().MainTutorialDone, c.mainDone);
+    EXPECT_TRUE(db.PlayerData().FullParkTutorialDone);
+    EXPECT_EQ(db.PlayerData().Coins(), 40);
+    if (c.mainDone) EXPECT_EQ(err, "");
+    else EXPECT_NE(err.find("MainTutorialDone"), std::string::npos) << err;
+  }
+}
+
+}  // namespace
