@@ -154,3 +154,37 @@ TEST(TutorialLevel, TheFirstBreakdownOfABoughtLineShowsItsMachinesThenTheToolsSt
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TutorialLevel, ALineRestoredFromAnEarlierRunShowsNoToolsShotsOnItsBreakdown) {
+  char tmpl[] = "/tmp/factory-tools-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  const std::string data = root + "/data";
+  {
+    LevelDriver::Game first(3, data);
+    ASSERT_TRUE(first.ok) << first.error;
+    first.BuyLine(0);
+    first.Step(2.0);
+  }
+  {
+    LevelDriver::Game again(3, data);
+    ASSERT_TRUE(again.ok) << again.error;
+    again.Step(3.0);
+    AssemblyLine* line = again.factory->Line(0);
+    ASSERT_TRUE(line->IsOpened());
+    std::vector<AssemblyLineBuldMachine*> machines;
+    line->GetGameObject()->GetComponentsInChildren(machines);
+    ASSERT_FALSE(machines.empty());
+    for (AssemblyLineBuldMachine* m : machines) m->MachineBreak();
+    for (int i = 0; i < 6 * 60; ++i) {
+      again.Step(1.0 / 60);
+      ASSERT_EQ(again.world->Find("bicycle MachineHelpCamera"), nullptr) << "at frame " << i;
+      ASSERT_EQ(again.world->Find("bicycle ToolsHelpCamera"), nullptr) << "at frame " << i;
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
