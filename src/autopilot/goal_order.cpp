@@ -5,6 +5,7 @@ namespace Autopilot {
 std::string_view GoalRuleName(GoalRule rule) {
   switch (rule) {
     case GoalRule::None: return "None";
+    case GoalRule::FollowArrow: return "FollowArrow";
     case GoalRule::RepairDelivery: return "RepairDelivery";
     case GoalRule::Progress: return "Progress";
     case GoalRule::SellBlocked: return "SellBlocked";
@@ -23,6 +24,7 @@ bool RuleApplies(GoalRule rule, const Situation& s, const PilotSettings& p, cons
                  GoalChoice* out) {
   switch (rule) {
     case GoalRule::None: return false;
+    case GoalRule::FollowArrow: return Rules::Progress(s, sources.arrow, out);
     case GoalRule::RepairDelivery: return Rules::RepairDelivery(s, out);
     case GoalRule::Progress: return Rules::Progress(s, sources.progress, out);
     case GoalRule::SellBlocked: return Rules::Sell(s, p, true, out);

@@ -2,6 +2,8 @@
 // The autopilot's rule of play: at each decision (a few times a second) the first goal in this
 // order that applies is the one the worker goes for. Each entry is a rule of goal_rules.h.
 //
+//    0. FollowArrow     the tutorial's arrow shows over a place: go there, stand until it moves
+//                       on (arrow_goal.h);
 //    1. RepairDelivery  a tool is carried and a machine is broken: bring it there;
 //    2. Progress        the next line's buy button once the coins pay it off, or an upgrade pad
 //                       when an upgrade pays back (progress_goals.h);
@@ -29,6 +31,7 @@ namespace Autopilot {
 
 enum class GoalRule {
   None,
+  FollowArrow,
   RepairDelivery,
   Progress,
   SellBlocked,
@@ -42,7 +45,7 @@ enum class GoalRule {
 };
 
 inline constexpr std::array kGoalOrder{
-    GoalRule::RepairDelivery, GoalRule::Progress, GoalRule::SellBlocked, GoalRule::Delivery,
+    GoalRule::FollowArrow,    GoalRule::RepairDelivery, GoalRule::Progress, GoalRule::SellBlocked, GoalRule::Delivery,
     GoalRule::ToolFetch,      GoalRule::CollectUrgent, GoalRule::Sell,   GoalRule::Fetch,
     GoalRule::Collect,        GoalRule::Drop,
 };
@@ -55,6 +58,7 @@ std::string_view GoalRuleName(GoalRule rule);
 struct GoalSources {
   PlaceGoal* progress = nullptr;
   CargoClock* cargo = nullptr;
+  PlaceGoal* arrow = nullptr;  ///< the tutorial's arrow, as the player sees it
 };
 
 /// Whether `rule` applies now, with its choice in `out`.

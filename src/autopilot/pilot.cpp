@@ -24,6 +24,7 @@ Pilot::Pilot(Engine::World& world, std::uint64_t seed, const PilotSettings& sett
       _settings(settings),
       _random(seed ^ 0x5eed'a11e'0f1f'ac70ull),
       _progress(world, _settings.progress),
+      _arrow(world),
       _thumb(world),
       _walk(_settings, _random) {
   _situation.Reserve(kExpectedPlaces);
@@ -74,6 +75,12 @@ void Pilot::Tick() {
     else if (_progress.TapDue(&at)) _thumb.Tap(at);
     return;
   }
+  glm::vec2 messageAt{0.0f};
+  if (_arrow.MessageShowing()) {  // the build message: read it, then close it as a player does
+    if (_thumb.Down()) _thumb.Release();
+    else if (_arrow.MessageTapDue(&messageAt)) _thumb.Tap(messageAt);
+    return;
+  }
   if (StickHeld()) {  // a camera shot: watch it with the thumb lifted, as a player does
     if (_thumb.Down()) _thumb.Release();
     return;
@@ -99,10 +106,11 @@ void Pilot::Decide() {
   const PlaceGoal* beforeGoal = _placeGoal;
   ReadSituation(_view, _emptyStations, now, _settings.starvingCap, &_situation);
   GoalChoice choice;
-  if (ChooseGoal(_situation, _settings, {&_progress, &_cargo}, &choice) != GoalRule::None) Adopt(choice);
+  if (ChooseGoal(_situation, _settings, {&_progress, &_cargo, &_arrow}, &choice) != GoalRule::None) Adopt(choice);
   else _goal = Goal::None;
   // A goal of its own whose place was not chosen gives its visit up.
   if (_goal != Goal::Progress || _placeGoal != &_progress) _progress.EndVisit();
+  if (_goal != Goal::Progress || _placeGoal != &_arrow) _arrow.EndVisit();
   const bool samePlace = _goal == Goal::Progress ? _goalPlace == beforePlace && _placeGoal == beforeGoal
                                                  : _goalIndex == beforeIndex;
   if (_goal != before || !samePlace) _onPlace = false;

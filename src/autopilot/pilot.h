@@ -20,6 +20,7 @@
 
 #include <glm/glm.hpp>
 
+#include "autopilot/arrow_goal.h"
 #include "autopilot/goal_order.h"
 #include "autopilot/path_follower.h"
 #include "autopilot/pilot_settings.h"
@@ -67,6 +68,7 @@ class Pilot {
   SceneView _view;
   PilotStats _stats;
   ProgressGoals _progress;
+  ArrowGoal _arrow;
   Thumb _thumb;
   PathFollower _walk;
   Situation _situation;

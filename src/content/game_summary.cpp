@@ -18,6 +18,7 @@
 #include "framework/game_systems.h"
 #include "helpers/npc_assemble_line_helper_ai.h"
 #include "helpers/npc_helper.h"
+#include "tutorial/tutorial.h"
 #include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 #include "persistence/restorable.h"
@@ -165,6 +166,16 @@ nlohmann::ordered_json SummaryFields() {
     helpers[std::string(def.summaryName)] = h;
   }
   j["helpers"] = helpers;
+
+  // The first line's tutorial: the step running now (the one the arrow shows), and what the
+  // player record keeps of it.
+  nlohmann::ordered_json tutorial;
+  Tutorials::Tutorial* director = nullptr;
+  if (Engine::World* world = Engine::World::CurrentOrNull()) director = world->FindObjectOfType<Tutorials::Tutorial>(true);
+  tutorial["running"] = director ? director->RunningName() : "none";
+  tutorial["main_done"] = db ? db->PlayerData().MainTutorialDone : false;
+  tutorial["full_park_done"] = db ? db->PlayerData().FullParkTutorialDone : false;
+  j["tutorial"] = tutorial;
 
   nlohmann::ordered_json products = nlohmann::ordered_json::object();
   for (const Gameplay::AssemblyLineDefinition& line : Gameplay::AssemblyLineDefinitions()) {

@@ -15,6 +15,7 @@
 #include "content/line_content.h"
 #include "content/models/models.h"
 #include "content/progression_content.h"
+#include "content/tutorial_content.h"
 #include "content/worker_prefab.h"
 #include "factory/assembly_line.h"
 #include "factory/assembly_line_product_spawner.h"
@@ -144,7 +145,7 @@ void BuildLevelSystems(LevelParts& parts) {
 
 constexpr LevelBuilder kBuilders[] = {
     BuildBootStarter,   BuildLevelRoot,   BuildFloor,      BuildWalls,      BuildFactory,    BuildLines, BuildToolsInHall,
-    BuildPoolsWarmUp,   BuildPlayer,      BuildWorkerOnPlayer, BuildLineBuyButtons, BuildUpgradePads, BuildLineHelpers, BuildLevelSystems, BuildLevelLight, BuildLevelCamera,
+    BuildPoolsWarmUp,   BuildPlayer,      BuildWorkerOnPlayer, BuildLineBuyButtons, BuildUpgradePads, BuildLineHelpers, BuildFirstLineTutorial, BuildLevelSystems, BuildLevelLight, BuildLevelCamera,
     BuildLevelHud,
 };
 

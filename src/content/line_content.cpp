@@ -344,6 +344,8 @@ class HelpShotPlacement : public Engine::Component {
   }
 };
 
+}  // namespace
+
 /// A help camera's object, off until its shot: it looks down the hall (+z, as the follow
 /// camera does) at the middle of `points` from where all of them fit inside the view, on a
 /// portrait or a landscape screen.
@@ -369,6 +371,8 @@ void AddSpot(std::vector<glm::vec3>& points, glm::vec3 at, float halfSize, float
   points.push_back(at + glm::vec3(halfSize, 0.0f, halfSize));
   points.push_back(at + glm::vec3(0.0f, height, 0.0f));
 }
+
+namespace {
 
 /// Walking into the line's entrance remembers it as the place to start next time.
 void BuildSaveZone(Transform* line, int index, const LineLayout& layout) {

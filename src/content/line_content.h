@@ -13,7 +13,18 @@
 //
 // The last station stands `lastStationZ` in front of the line's centre, the others one
 // product spacing behind each other, the product spawn behind the first.
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
 #include "lines/assembly_line_definition.h"
+
+namespace Engine {
+class GameObject;
+class Transform;
+}  // namespace Engine
 
 namespace Content {
 
@@ -33,6 +44,12 @@ struct LineLayout {
 
 /// The layout every line uses.
 const LineLayout& DefaultLineLayout();
+
+/// A help camera's object, off until its shot: it looks down the hall at the middle of
+/// `points` from where all of them fit inside the view, on a portrait or a landscape screen.
+Engine::GameObject* HelpCamera(Engine::Transform* parent, const std::string& name, std::span<const glm::vec3> points);
+/// Adds the points a shot shows of a ground spot: its floor round it and up to `height`.
+void AddSpot(std::vector<glm::vec3>& points, glm::vec3 at, float halfSize, float height);
 
 /// Fills each line of `parts` (made by the factory builder) with its working parts.
 void BuildLines(LevelParts& parts);

@@ -27,6 +27,7 @@ class PlayerData : public IGameCoins {
   std::vector<HelperHireModel> HelperHires;   ///< the running hires' time left, one per name
   glm::vec3 PlayerStartPosition{0.0f};        ///< where the worker is placed at level start
   bool FullParkTutorialDone = false;          ///< written directly; reaches the store at the next save
+  bool MainTutorialDone = false;              ///< the first line's guided steps were played through
   int CurLevel = 0;                           ///< index in the levels flow; nothing in the game changes it
 
   int Coins() const override { return _coins; }
@@ -57,6 +58,7 @@ class PlayerData : public IGameCoins {
     v("HelperHires", HelperHires);
     v("PlayerStartPosition", PlayerStartPosition);
     v("FullParkTutorialDone", FullParkTutorialDone);
+    v("MainTutorialDone", MainTutorialDone);
     v("CurLevel", CurLevel);
     v("_coins", _coins);
     v("_curState", _curState);

@@ -109,7 +109,9 @@ TEST(AutopilotRun, FromAFreshSaveBuysEveryLineInTurnAndStopsAtTheGoal) {
   const std::string dir = NewDataFolder();
   ASSERT_FALSE(dir.empty());
   const GameRun run = RunGameIn(dir, "--autopilot --until all-lines --seconds 7200 --seed 7");
-  // The publisher stand-in's report file: the boot once, one level-started per line bought.
+  // The publisher stand-in's report file: the boot once, one level-started per line bought, and
+  // between the first two the first line's tutorial the pilot followed: the two main steps, the
+  // pay step and the build message (two starts, one completion), the full parking row.
   std::vector<std::string> reports;
   {
     std::ifstream in(std::filesystem::path(dir) / "analytics.jsonl");
@@ -120,6 +122,10 @@ TEST(AutopilotRun, FromAFreshSaveBuysEveryLineInTurnAndStopsAtTheGoal) {
   }
   std::filesystem::remove_all(dir);
   EXPECT_EQ(reports, (std::vector<std::string>{"main_menu_loaded", "level_started Bicycle Assembly Line",
+                                               "tutorial_step_started", "tutorial_step_completed",
+                                               "tutorial_step_started", "tutorial_step_completed",
+                                               "tutorial_step_started", "tutorial_step_started", "tutorial_step_completed",
+                                               "tutorial_step_started", "tutorial_step_completed",
                                                "level_started Motocycle Assembly Line",
                                                "level_started OldCar Assembly Line"}));
   ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.output;
@@ -135,6 +141,9 @@ TEST(AutopilotRun, FromAFreshSaveBuysEveryLineInTurnAndStopsAtTheGoal) {
   EXPECT_LT(run.summary["game_seconds"].get<double>(), 7200.0);
   EXPECT_GE(run.summary["autopilot"]["popups_closed"].get<int>(), 2) << run.output;
   EXPECT_EQ(run.summary["autopilot"]["lines_bought"].get<int>(), 3) << run.output;
+  EXPECT_TRUE(run.summary["tutorial"]["main_done"].get<bool>()) << run.output;
+  EXPECT_TRUE(run.summary["tutorial"]["full_park_done"].get<bool>()) << run.output;
+  EXPECT_EQ(run.summary["tutorial"]["running"].get<std::string>(), "none") << run.output;
   // Upgrades were bought along the way, never from the coins kept for the next line: each line
   // is paid off within half a minute of its stage being done (the walk and the instalments).
   EXPECT_GE(run.summary["autopilot"]["upgrades"].get<int>(), 1) << run.output;

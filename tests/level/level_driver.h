@@ -20,6 +20,7 @@
 #include "factory/assembly_line.h"
 #include "factory/factory.h"
 #include "framework/game_systems.h"
+#include "persistence/player_data.h"
 #include "platform/core/world.h"
 #include "platform/device/random.h"
 #include "platform/input/input.h"
@@ -68,6 +69,18 @@ struct Game {
   /// On `dataDir`, which outlives it: a second game on the same folder is a restart.
   Game(std::uint64_t seed, const std::string& dataDir) { Boot(BootOptions{seed}, dataDir); }
   Game(const BootOptions& boot, const std::string& dataDir) { Boot(boot, dataDir); }
+  /// A first-time player on a fresh data folder: buying the first line plays its tutorial. The
+  /// other games play someone who has been through it (its paint step shuts the wheels pad).
+  struct FirstTime {};
+  Game(std::uint64_t seed, FirstTime) : firstTime(true) {
+    char tmpl[] = "/tmp/factory-level-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      error = "no temporary folder";
+      return;
+    }
+    root = tmpl;
+    Boot(seed, (std::filesystem::path(root) / "data").string());
+  }
   ~Game() {
     world.reset();
     if (prepared) Content::ShutdownGame();
@@ -106,6 +119,9 @@ struct Game {
       error = "no worker or no factory in the level";
       return;
     }
+    if (!firstTime)
+      if (auto* record = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>())
+        record->MainTutorialDone = true;
     ok = true;
   }
 
@@ -188,6 +204,7 @@ struct Game {
   std::string error;
   bool prepared = false;
   bool ok = false;
+  bool firstTime = false;
   std::unique_ptr<Engine::World> world;
   Engine::GameObject* player = nullptr;
   IdleArcadeFramework::ActorStockItemsLoader* loader = nullptr;

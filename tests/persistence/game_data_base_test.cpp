@@ -47,7 +47,7 @@ TEST(GameDataBase, FirstStartStoresTheDefaultRecordsInTheirFormats) {
   db.Initialize(&store);
   EXPECT_EQ(store.values[GameDataBase::PlayerDataKey],
             R"({"PurchasedHelpers":[],"HelperHires":[],"PlayerStartPosition":{"x":0.0,"y":0.0,"z":0.0},"FullParkTutorialDone":false,)"
-            R"("CurLevel":0,"_coins":0,"_curState":0,"_stateProducts":0})");
+            R"("MainTutorialDone":false,"CurLevel":0,"_coins":0,"_curState":0,"_stateProducts":0})");
   EXPECT_EQ(store.values[GameDataBase::StagesDataKey],
             R"({"CurStage":0,"StagesData":[{"StageType":1,"ProductCount":0,"IsStageDone":false},)"
             R"({"StageType":2,"ProductCount":0,"IsStageDone":false},{"StageType":3,"ProductCount":0,"IsStageDone":false}]})");
@@ -269,6 +269,36 @@ TEST(SaveLoad, ReadsAndWritesTheStoreItIsGiven) {
   Engine::PrefStore store(tmpl);
   EXPECT_EQ(store.Get("k"), "v");
   fs::remove_all(tmpl);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameDataBase, ADamagedTutorialMarkIsReadAsNotPlayedWithAMessageAndTheRestKept) {
+  struct Case {
+    const char* player;
+    bool mainDone;
+  };
+  const Case cases[] = {
+      {R"({"_coins":40,"MainTutorialDone":"yes","FullParkTutorialDone":true})", false},
+      {R"({"_coins":40,"MainTutorialDone":1,"FullParkTutorialDone":true})", false},
+      {R"({"_coins":40,"MainTutorialDone":true,"FullParkTutorialDone":true})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    CountingStore store;
+    store.values[GameDataBase::PlayerDataKey] = c.player;
+    GameDataBase db;
+    testing::internal::CaptureStderr();
+    db.Initialize(&store);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(db.PlayerData().MainTutorialDone, c.mainDone);
+    EXPECT_TRUE(db.PlayerData().FullParkTutorialDone);
+    EXPECT_EQ(db.PlayerData().Coins(), 40);
+    if (c.mainDone) EXPECT_EQ(err, "");
+    else EXPECT_NE(err.find("MainTutorialDone"), std::string::npos) << err;
+  }
 }
 
 }  // namespace
