@@ -81,7 +81,8 @@ std::vector<AssembleLineMachinePathModel> ServedMachines(AssemblyLine* line, con
     for (auto* zone : zones)
       if (zone->ItemType() == feed.item) {
         m.UnloadPoint = &zone->GetTransform();
-        m.UnloadReceiver = dynamic_cast<IdleArcadeFramework::PortableItemsReceiver*>(zone->Receiver());
+        // The zone finds its receiver only when it wakes (with the line); it is on its object.
+        m.UnloadReceiver = zone->GetGameObject()->GetComponent<IdleArcadeFramework::PortableItemsReceiver>();
       }
     if (m.LoadPoint && m.UnloadPoint && m.UnloadReceiver) machines.push_back(m);
   }
@@ -103,6 +104,7 @@ NPCHelper* BuildHelper(GameObject* pad, Transform* hirePoint, Transform* waitPoi
   body->SetTrigger(true);  // it steps on pads and zones; it pushes nobody
   auto* agent = go->AddComponent<Engine::NavMeshAgent>();
   agent->SetRadius(kHelperRadius);
+  agent->SetEnabled(false);  // a crowd agent only while hired, off its pad (NPCHelper)
   auto* mover = go->AddComponent<NPCHelperMovement>();
   mover->_speed = s.Speed;
 

@@ -10,11 +10,17 @@
 #include "persistence/player_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/nav/nav_mesh_agent.h"
 
 void NPCHelper::Awake() {
   if (!_helperAI) _helperAI = GetComponent<NPCAssembleLineHelperAI>();
   if (!_itemsLoader) _itemsLoader = GetComponent<NPCItemsLoader>();
   ReserveRoutines(2);  // the hire timer, and the return it awaits
+  // Idle under its pad it is no crowd agent: the pad's line grows in from a flat scale when it
+  // is bought, and an agent placing itself in the world under a flat parent would get a
+  // position that is not a number. It joins the crowd when a hire takes it off the pad.
+  _agent = GetComponent<Engine::NavMeshAgent>();
+  if (_agent && _parent && GetTransform().Parent() == &_parent->GetTransform()) _agent->SetEnabled(false);
 }
 
 void NPCHelper::Start() { ResumeStoredHire(); }
@@ -58,6 +64,8 @@ void NPCHelper::StartHelp(float seconds) {
   StartRoutine(StartHire());
   if (_helperAI && _helperAI->IsActiveAndEnabled()) _helperAI->StartRoutine(_helperAI->TaskProcess());
   OnStartHelp.Invoke(this);
+  // Off the pad now (its button took it off): a crowd agent again, where it stands.
+  if (_agent && !_agent->Enabled()) _agent->SetEnabled(true);
 }
 
 Engine::Task NPCHelper::StartHire() {
@@ -88,6 +96,7 @@ Engine::Task NPCHelper::StopHelp() {
   }
   if (_parent) {
     GetTransform().SetParent(&_parent->GetTransform(), true);
+    if (_agent) _agent->SetEnabled(false);
     _parent->SetActive(true);
   }
 }

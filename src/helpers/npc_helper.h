@@ -15,6 +15,7 @@
 
 namespace Engine {
 class GameObject;
+class NavMeshAgent;
 }
 namespace GameFramework {
 class PlayerData;
@@ -66,6 +67,7 @@ class NPCHelper : public Engine::Component {
   GameFramework::PlayerData* ResolvePlayerData();
 
   GameFramework::PlayerData* _playerData = nullptr;
+  Engine::NavMeshAgent* _agent = nullptr;
   float _secondsLeft = 0.0f;
   bool _hired = false;
   bool _resumeChecked = false;
