@@ -3,18 +3,21 @@
 // order that applies is the one the worker goes for. Each entry is a rule of goal_rules.h.
 //
 //    1. RepairDelivery  a tool is carried and a machine is broken: bring it there;
-//    2. Progress        the next line's buy button once the coins pay it off, or an upgrade pad
+//    2. Hire            a line's hire pad when its helper's hire pays for itself (hire_goal.h;
+//                       it keeps the next line's price, so it takes nothing from the buy button,
+//                       and it comes before the upgrades, which spend every coin above that);
+//    3. Progress        the next line's buy button once the coins pay it off, or an upgrade pad
 //                       when an upgrade pays back (progress_goals.h);
-//    3. SellBlocked     a shop's parking row is full (its line waits) and clients queue: sell;
-//    4. Delivery        parts are carried that a bunker or tank takes now: bring them to the
+//    4. SellBlocked     a shop's parking row is full (its line waits) and clients queue: sell;
+//    5. Delivery        parts are carried that a bunker or tank takes now: bring them to the
 //                       emptiest such one;
-//    5. ToolFetch       a machine is broken and there is room on the stack: fetch a tool;
-//    6. CollectUrgent   a money pile is nearly full (payments wait): collect it;
-//    7. Sell            products are parked and clients queue: sell;
-//    8. Fetch           a bunker or tank has room: fetch its parts from a stock, the emptiest
+//    6. ToolFetch       a machine is broken and there is room on the stack: fetch a tool;
+//    7. CollectUrgent   a money pile is nearly full (payments wait): collect it;
+//    8. Sell            products are parked and clients queue: sell;
+//    9. Fetch           a bunker or tank has room: fetch its parts from a stock, the emptiest
 //                       one first;
-//    9. Collect         a money pile is worth the walk (half full, or a few steps away);
-//   10. Drop            what is carried is of no use to any station for a while: drop it.
+//   10. Collect         a money pile is worth the walk (half full, or a few steps away);
+//   11. Drop            what is carried is of no use to any station for a while: drop it.
 //
 // Before any of them, whenever the new-production popup or the upgrade dialog shows, its
 // buttons are tapped (the pilot does, in Tick). A new goal (hiring a helper, a tutorial step)
@@ -30,6 +33,7 @@ namespace Autopilot {
 enum class GoalRule {
   None,
   RepairDelivery,
+  Hire,
   Progress,
   SellBlocked,
   Delivery,
@@ -42,7 +46,7 @@ enum class GoalRule {
 };
 
 inline constexpr std::array kGoalOrder{
-    GoalRule::RepairDelivery, GoalRule::Progress, GoalRule::SellBlocked, GoalRule::Delivery,
+    GoalRule::RepairDelivery, GoalRule::Hire, GoalRule::Progress, GoalRule::SellBlocked, GoalRule::Delivery,
     GoalRule::ToolFetch,      GoalRule::CollectUrgent, GoalRule::Sell,   GoalRule::Fetch,
     GoalRule::Collect,        GoalRule::Drop,
 };
@@ -55,6 +59,7 @@ std::string_view GoalRuleName(GoalRule rule);
 struct GoalSources {
   PlaceGoal* progress = nullptr;
   CargoClock* cargo = nullptr;
+  PlaceGoal* hire = nullptr;
 };
 
 /// Whether `rule` applies now, with its choice in `out`.

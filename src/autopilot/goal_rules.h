@@ -18,9 +18,9 @@ enum class Goal { None, LoadAt, UnloadAt, RepairAt, SellAt, CollectAt, Drop, Ste
 
 /// A place a goal of its own chose (a buy button, an upgrade pad), by what it is.
 struct ProgressPlace {
-  enum class Kind { None, BuyButton, UpgradePad };
+  enum class Kind { None, BuyButton, UpgradePad, HirePad };
   Kind kind = Kind::None;
-  int index = -1;  ///< the button's tag, or the pad's index among the level's pads
+  int index = -1;  ///< the button's tag, or the pad's index among the level's pads of its kind
   bool operator==(const ProgressPlace&) const = default;
 };
 
