@@ -49,6 +49,7 @@ constexpr float kHelperBehind = 1.3f;       // metres behind the pad's centre wh
 constexpr float kWaitBehind = 4.5f;         // metres behind the rearmost station where it waits
 constexpr float kWaitInside = 1.5f;         // metres from the stocks' row toward the walkway where it waits
 constexpr float kHelperRadius = 0.35f;      // its body, as the worker's
+constexpr float kHireLabelHeight = 0.35f;   // of the pads' label height
 const glm::vec4 kVestOrange{1.0f, 0.55f, 0.15f, 1.0f};
 
 Transform* FindDeep(Transform& root, std::string_view name) {
@@ -162,7 +163,8 @@ void BuildLineHelpers(LevelParts& parts) {
     HelperIcon(&pad->GetTransform());
     AddPadVolume(go, kHirePadDistance);
     auto* label = go->AddComponent<Engine::WorldLabel>();
-    label->Offset = {0.0f, kPadLabelHeight, 0.0f};
+    // Low over its pad: seen from the camera the upgrade pad's label stands just above it.
+    label->Offset = {0.0f, kPadLabelHeight * kHireLabelHeight, 0.0f};
     label->FontSize = progression.labelSize * 0.7f;
     label->SetText("$" + std::to_string(settings->Price));
 
