@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
       const Autopilot::ProgressStats pr = pilot->Progress();
       j["autopilot"] = {{"loads", st.loads},           {"deliveries", st.deliveries},     {"repairs", st.repairs},
                         {"drops", st.drops},           {"sell_visits", st.sellVisits},    {"collect_visits", st.collectVisits},
-                        {"lines_bought", pr.linesBought}, {"upgrades", pr.upgrades},     {"popups_closed", pr.popupsClosed}};
+                        {"lines_bought", pr.linesBought}, {"upgrades", pr.upgrades},     {"popups_closed", pr.popupsClosed}, {"helpers_hired", pr.helpersHired}};
     }
     std::cout << j.dump() << std::endl;
   }

@@ -8,6 +8,7 @@ std::string_view GoalRuleName(GoalRule rule) {
     case GoalRule::FollowArrow: return "FollowArrow";
     case GoalRule::RepairDelivery: return "RepairDelivery";
     case GoalRule::Progress: return "Progress";
+    case GoalRule::Hire: return "Hire";
     case GoalRule::SellBlocked: return "SellBlocked";
     case GoalRule::Delivery: return "Delivery";
     case GoalRule::ToolFetch: return "ToolFetch";
@@ -27,6 +28,7 @@ bool RuleApplies(GoalRule rule, const Situation& s, const PilotSettings& p, cons
     case GoalRule::FollowArrow: return Rules::Progress(s, sources.arrow, out);
     case GoalRule::RepairDelivery: return Rules::RepairDelivery(s, out);
     case GoalRule::Progress: return Rules::Progress(s, sources.progress, out);
+    case GoalRule::Hire: return Rules::Progress(s, sources.hire, out);
     case GoalRule::SellBlocked: return Rules::Sell(s, p, true, out);
     case GoalRule::Delivery: return Rules::Delivery(s, p, out);
     case GoalRule::ToolFetch: return Rules::ToolFetch(s, out);

@@ -18,9 +18,9 @@ enum class Goal { None, LoadAt, UnloadAt, RepairAt, SellAt, CollectAt, Drop, Ste
 
 /// A place a goal of its own chose (a buy button, an upgrade pad), by what it is.
 struct ProgressPlace {
-  enum class Kind { None, BuyButton, UpgradePad, Arrow };
+  enum class Kind { None, BuyButton, UpgradePad, Arrow, HirePad };
   Kind kind = Kind::None;
-  int index = -1;  ///< the button's tag, the pad's index among the level's pads, or the arrow's count of places
+  int index = -1;  ///< the button's tag, the pad's index among the level's pads of its kind, or the arrow's count of places
   bool operator==(const ProgressPlace&) const = default;
 };
 

@@ -106,11 +106,14 @@ void Pilot::Decide() {
   const PlaceGoal* beforeGoal = _placeGoal;
   ReadSituation(_view, _emptyStations, now, _settings.starvingCap, &_situation);
   GoalChoice choice;
-  if (ChooseGoal(_situation, _settings, {&_progress, &_cargo, &_arrow}, &choice) != GoalRule::None) Adopt(choice);
-  else _goal = Goal::None;
+  if (ChooseGoal(_situation, _settings, {.progress = &_progress, .cargo = &_cargo, .arrow = &_arrow, .hire = &_progress.Hiring()}, &choice) != GoalRule::None)
+    Adopt(choice);
+  else
+    _goal = Goal::None;
   // A goal of its own whose place was not chosen gives its visit up.
   if (_goal != Goal::Progress || _placeGoal != &_progress) _progress.EndVisit();
   if (_goal != Goal::Progress || _placeGoal != &_arrow) _arrow.EndVisit();
+  if (_goal != Goal::Progress || _placeGoal != &_progress.Hiring()) _progress.Hiring().EndVisit();
   const bool samePlace = _goal == Goal::Progress ? _goalPlace == beforePlace && _placeGoal == beforeGoal
                                                  : _goalIndex == beforeIndex;
   if (_goal != before || !samePlace) _onPlace = false;

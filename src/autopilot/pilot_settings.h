@@ -18,6 +18,11 @@ struct ProgressSettings {
   /// Worth (per coin of price) added to an upgrade that pays back within `paybackSeconds`, so
   /// that every one that does is bought before any that only speeds up play.
   float paysBackBonus = 1000.0f;
+  bool hireHelpers = true;
+  /// A hire is bought when its line's income over the hire time is this many times its price
+  /// (hire_economics.h).
+  float hireMargin = 1.5f;
+  float hirePatience = 2.0f;  ///< seconds on a hire pad without its dialog before leaving
 };
 
 struct PilotSettings {

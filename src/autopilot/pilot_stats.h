@@ -15,6 +15,7 @@ struct ProgressStats {
   int linesBought = 0;    ///< buy buttons paid off by the worker
   int upgrades = 0;       ///< upgrade steps bought in the dialog
   int popupsClosed = 0;   ///< new-production popups closed
+  int helpersHired = 0;   ///< hires bought in the hire dialog
 };
 
 }  // namespace Autopilot

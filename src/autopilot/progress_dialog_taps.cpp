@@ -54,11 +54,17 @@ bool ProgressGoals::TapDue(glm::vec2* at) {
     }
     return false;
   }
-  // A hire dialog opened by a stop on its pad on the way somewhere else: refused.
+  // The hire dialog of the pad the hiring goal went to, while the hire still pays: hired
+  // (once; its button takes no press while the coins are short). Any other, opened by a stop on
+  // its pad on the way somewhere else: refused.
   HireHelperDialogView* hire = _places.HireDialog();
   _hireDialogSince = Showing(hire) ? (_hireDialogSince < 0 ? now : _hireDialogSince) : -1;
   if (_hireDialogSince >= 0) {
     if (now - _hireDialogSince < _settings.dialogSettle) return false;
+    if (_hiring.WantsHireTap() && TapOn(hire->_hireButton, at)) {
+      _hiring.HireTapped();
+      return true;
+    }
     return TapOn(hire->_refuseButton, at);
   }
   if (_dialogSince < 0 || now - _dialogSince < _settings.dialogSettle) return false;

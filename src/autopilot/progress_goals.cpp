@@ -22,7 +22,10 @@ ProgressGoals::ProgressGoals(Engine::World& world, const ProgressSettings& setti
     : _world(world),
       _settings(settings),
       _income(_settings.incomeWindow, _settings.minIncomeWindow),
-      _economics(_settings, _income, _places) {}
+      _economics(_settings, _income, _places),
+      _hiring(world, _settings, _income, _places) {
+  _economics.KeepForHires(&_hiring);
+}
 
 ProgressGoals::~ProgressGoals() = default;
 
@@ -35,6 +38,7 @@ void ProgressGoals::Tick() {
     _sceneName = _world.ActiveSceneName();
     _nextFind = now + kFindPeriod;
     _places.Find(_world);
+    _hiring.Find(_world);
     _income.Reset();
     EndVisit();
     _popupSince = _dialogSince = -1;
@@ -120,6 +124,7 @@ bool ProgressGoals::VisitDone(bool* stepOff) {
 
 ProgressStats ProgressGoals::Stats() const {
   ProgressStats stats = _stats;
+  stats.helpersHired = _hiring.Hires();
   // The frame that paid the last instalment has not been looked at by a visit yet.
   const GroundButtonBuyController* b = _visitButton.Get();
   if (_visit == Visit::Buy && _onPlace && (!b || !Showing(b) || b->Price() <= 0)) ++stats.linesBought;

@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "autopilot/goal_rules.h"
+#include "autopilot/hire_goal.h"
 #include "autopilot/income_meter.h"
 #include "autopilot/pilot_settings.h"
 #include "autopilot/pilot_stats.h"
@@ -61,6 +62,10 @@ class ProgressGoals : public PlaceGoal {
   /// What was done so far; a purchase paid off in the last frame counts already.
   ProgressStats Stats() const;
 
+  /// Hiring the lines' helpers: a goal of its own in the order, sharing these places and
+  /// income; its dialog's taps are tapped here.
+  HireGoal& Hiring() { return _hiring; }
+
  private:
   enum class Visit { None, Buy, Upgrade };
 
@@ -74,6 +79,7 @@ class ProgressGoals : public PlaceGoal {
   ProgressPlaces _places;
   IncomeMeter _income;
   UpgradeEconomics _economics;
+  HireGoal _hiring;
   std::string _sceneName;  ///< the scene the places were found in
   double _nextFind = 0;
 

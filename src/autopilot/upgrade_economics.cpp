@@ -4,6 +4,7 @@
 #include <string>
 
 #include "autopilot/game_records.h"
+#include "autopilot/hire_goal.h"
 #include "autopilot/income_meter.h"
 #include "autopilot/progress_places.h"
 #include "balance/balance_fields.h"
@@ -88,7 +89,7 @@ bool UpgradeEconomics::BestOffer(const UpgradeGroundButtonController* pad, Upgra
   // While the next line's button shows, every coin goes to it; before, what lies above its
   // price is free to spend.
   const bool saving = _places.ShowingBuyButton() != nullptr;
-  const int spendable = Records::Coins() - _places.Reserve();
+  const int spendable = Records::Coins() - _places.Reserve() - (_hires ? _hires->Saving() : 0);
   if (spendable <= 0) return false;
   Judge(pad->PlayerUpgradeListModel(), true, spendable, !saving, best);
   Judge(pad->UpgradeListModel(), false, spendable, !saving, best);

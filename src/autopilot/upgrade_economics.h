@@ -17,7 +17,8 @@
 // return per coin is bought first. Before the next line's button shows, coins above its price
 // have no other use, so an upgrade that speeds anything up is bought from them even when it
 // pays back later (the stage's product count, not money, is what the player waits for then);
-// the ones that pay back still come first.
+// the ones that pay back still come first. The price of a helper's hire that pays for itself
+// (hire_economics.h) is kept as well, after the next line's.
 #include "autopilot/pilot_settings.h"
 
 namespace Gameplay::Balance {
@@ -30,6 +31,7 @@ namespace Autopilot {
 
 class IncomeMeter;
 class ProgressPlaces;
+class HireGoal;
 
 /// One upgrade step on offer: a row of one of a pad's two lists.
 struct UpgradeOffer {
@@ -43,6 +45,9 @@ class UpgradeEconomics {
  public:
   UpgradeEconomics(const ProgressSettings& settings, const IncomeMeter& income, const ProgressPlaces& places)
       : _settings(settings), _income(income), _places(places) {}
+
+  /// The hires whose price the upgrades leave untouched.
+  void KeepForHires(const HireGoal* hires) { _hires = hires; }
 
   /// Relative gain of one upgrade step of a field (see the rule above); 0 for one that gains
   /// nothing worth counting.
@@ -62,6 +67,7 @@ class UpgradeEconomics {
   const ProgressSettings& _settings;
   const IncomeMeter& _income;
   const ProgressPlaces& _places;
+  const HireGoal* _hires = nullptr;
 };
 
 }  // namespace Autopilot

@@ -49,6 +49,7 @@ constexpr float kHelperBehind = 1.3f;       // metres behind the pad's centre wh
 constexpr float kWaitBehind = 4.5f;         // metres behind the rearmost station where it waits
 constexpr float kWaitInside = 1.5f;         // metres from the stocks' row toward the walkway where it waits
 constexpr float kHelperRadius = 0.35f;      // its body, as the worker's
+constexpr float kHireLabelHeight = 0.35f;   // of the pads' label height
 const glm::vec4 kVestOrange{1.0f, 0.55f, 0.15f, 1.0f};
 
 Transform* FindDeep(Transform& root, std::string_view name) {
@@ -81,7 +82,8 @@ std::vector<AssembleLineMachinePathModel> ServedMachines(AssemblyLine* line, con
     for (auto* zone : zones)
       if (zone->ItemType() == feed.item) {
         m.UnloadPoint = &zone->GetTransform();
-        m.UnloadReceiver = dynamic_cast<IdleArcadeFramework::PortableItemsReceiver*>(zone->Receiver());
+        // The zone finds its receiver only when it wakes (with the line); it is on its object.
+        m.UnloadReceiver = zone->GetGameObject()->GetComponent<IdleArcadeFramework::PortableItemsReceiver>();
       }
     if (m.LoadPoint && m.UnloadPoint && m.UnloadReceiver) machines.push_back(m);
   }
@@ -103,9 +105,7 @@ NPCHelper* BuildHelper(GameObject* pad, Transform* hirePoint, Transform* waitPoi
   body->SetTrigger(true);  // it steps on pads and zones; it pushes nobody
   auto* agent = go->AddComponent<Engine::NavMeshAgent>();
   agent->SetRadius(kHelperRadius);
-  // Off until a hire: the idle helper stands in its line's hierarchy, which opens from nothing,
-  // and an agent placing itself there would write its position back through a zero scale.
-  agent->SetEnabled(false);
+  agent->SetEnabled(false);  // a crowd agent only while hired, off its pad (NPCHelper)
   auto* mover = go->AddComponent<NPCHelperMovement>();
   mover->_speed = s.Speed;
 
@@ -163,7 +163,8 @@ void BuildLineHelpers(LevelParts& parts) {
     HelperIcon(&pad->GetTransform());
     AddPadVolume(go, kHirePadDistance);
     auto* label = go->AddComponent<Engine::WorldLabel>();
-    label->Offset = {0.0f, kPadLabelHeight, 0.0f};
+    // Low over its pad: seen from the camera the upgrade pad's label stands just above it.
+    label->Offset = {0.0f, kPadLabelHeight * kHireLabelHeight, 0.0f};
     label->FontSize = progression.labelSize * 0.7f;
     label->SetText("$" + std::to_string(settings->Price));
 

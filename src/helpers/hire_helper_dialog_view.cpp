@@ -54,12 +54,14 @@ HireHelperDialogView* BuildHireHelperDialog(Engine::Transform* parent, const Hir
   Engine::Text* duration = AddText(card, "Duration", "", 60, kInk);
   duration->SetAnchors({0.06f, 0.36f}, {0.94f, 0.48f});
   duration->SizeDelta = glm::vec2(0.0f);
-  Engine::Button* hire = AddButton(card, "Hire", "", kGreen, {420, 150});
-  hire->GetGameObject()->GetComponent<Engine::Image>()->Place({0.72f, 0.17f}, {0, 0}, {420, 150});
+  // Side by side, each 40 units in from its edge of the card (the anchor is the pivot too), with
+  // a gap between them on the narrowest card (0.8 of a phone's width).
+  Engine::Button* hire = AddButton(card, "Hire", "", kGreen, {340, 150});
+  hire->GetGameObject()->GetComponent<Engine::Image>()->Place({1.0f, 0.17f}, {-40, 0}, {340, 150});
   Engine::Text* price = AddText(&hire->GetTransform(), "Price", "", 68, kWhite, 4);
   price->Stretch(10, 10, 10, 10);
-  Engine::Button* refuse = AddButton(card, "Refuse", "No, thanks", kRed, {380, 150});
-  refuse->GetGameObject()->GetComponent<Engine::Image>()->Place({0.28f, 0.17f}, {0, 0}, {380, 150});
+  Engine::Button* refuse = AddButton(card, "Refuse", "No, thanks", kRed, {340, 150});
+  refuse->GetGameObject()->GetComponent<Engine::Image>()->Place({0.0f, 0.17f}, {40, 0}, {340, 150});
   Engine::Button* close = AddButton(card, "Close", "", kRed, {110, 110});
   close->GetGameObject()->GetComponent<Engine::Image>()->Place({1, 1}, {-24, -24}, {110, 110});
   AddImage(&close->GetTransform(), "Cross", Engine::Sprite::Cross, kWhite)->Stretch(26, 26, 26, 26);

@@ -16,11 +16,11 @@ void NPCHelper::Awake() {
   if (!_helperAI) _helperAI = GetComponent<NPCAssembleLineHelperAI>();
   if (!_itemsLoader) _itemsLoader = GetComponent<NPCItemsLoader>();
   ReserveRoutines(2);  // the hire timer, and the return it awaits
-  // Idle, the helper stands under its pad, in its line's hierarchy, which grows from nothing
-  // when the line opens: a crowd agent placing itself under such a parent would write back a
-  // position through a degenerate matrix. It walks only while hired.
+  // Idle under its pad it is no crowd agent: the pad's line grows in from a flat scale when it
+  // is bought, and an agent placing itself in the world under a flat parent would get a
+  // position that is not a number. It joins the crowd when a hire takes it off the pad.
   _agent = GetComponent<Engine::NavMeshAgent>();
-  if (_agent && !_hired) _agent->SetEnabled(false);
+  if (_agent && _parent && GetTransform().Parent() == &_parent->GetTransform()) _agent->SetEnabled(false);
 }
 
 void NPCHelper::Start() { ResumeStoredHire(); }
@@ -63,8 +63,9 @@ void NPCHelper::StartHelp(float seconds) {
   if (GameFramework::PlayerData* player = ResolvePlayerData()) player->SetHelperHire(_myName, _secondsLeft, true);
   StartRoutine(StartHire());
   if (_helperAI && _helperAI->IsActiveAndEnabled()) _helperAI->StartRoutine(_helperAI->TaskProcess());
-  OnStartHelp.Invoke(this);  // its button takes it off the pad (into the scene's root)
-  if (_agent) _agent->SetEnabled(true);
+  OnStartHelp.Invoke(this);
+  // Off the pad now (its button took it off): a crowd agent again, where it stands.
+  if (_agent && !_agent->Enabled()) _agent->SetEnabled(true);
 }
 
 Engine::Task NPCHelper::StartHire() {
@@ -93,9 +94,9 @@ Engine::Task NPCHelper::StopHelp() {
     _helperAI->StopAllRoutines();
     co_await _helperAI->MoveOnHirePoint();
   }
-  if (_agent) _agent->SetEnabled(false);
   if (_parent) {
     GetTransform().SetParent(&_parent->GetTransform(), true);
+    if (_agent) _agent->SetEnabled(false);
     _parent->SetActive(true);
   }
 }

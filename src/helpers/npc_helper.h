@@ -67,7 +67,7 @@ class NPCHelper : public Engine::Component {
   GameFramework::PlayerData* ResolvePlayerData();
 
   GameFramework::PlayerData* _playerData = nullptr;
-  Engine::NavMeshAgent* _agent = nullptr;  ///< on only while hired: idle, it stands under its rising line
+  Engine::NavMeshAgent* _agent = nullptr;
   float _secondsLeft = 0.0f;
   bool _hired = false;
   bool _resumeChecked = false;

@@ -37,6 +37,19 @@ struct Scene {
     void EndVisit() override {}
   } progress;
 
+  struct FakeHire : PlaceGoal {
+    bool offers = false;
+    glm::vec3 place{-9, 0, -3};
+    bool Choose(glm::vec3, glm::vec3* target, ProgressPlace* p) override {
+      if (!offers) return false;
+      *target = place;
+      *p = {ProgressPlace::Kind::HirePad, 0};
+      return true;
+    }
+    bool VisitDone(bool*) override { return true; }
+    void EndVisit() override {}
+  } hire;
+
   Scene() {
     s.capacity = 4;
     s.dropButton = true;
@@ -51,7 +64,7 @@ struct Scene {
   }
   GoalRule Choose(GoalChoice* out = nullptr) {
     GoalChoice c;
-    const GoalRule rule = ChooseGoal(s, settings, {&progress, &cargo}, &c);
+    const GoalRule rule = ChooseGoal(s, settings, {.progress = &progress, .cargo = &cargo, .hire = &hire}, &c);
     if (out) *out = c;
     return rule;
   }
@@ -100,6 +113,27 @@ TEST(GoalOrder, AProgressPlaceComesBeforeAFullRowAndTheStations) {
   EXPECT_EQ(c.place, (ProgressPlace{ProgressPlace::Kind::UpgradePad, 1}));
   EXPECT_EQ(c.placeGoal, &scene.progress);
 
+  scene.progress.offers = false;
+  EXPECT_EQ(Name(scene.Choose()), "SellBlocked");
+}
+
+TEST(GoalOrder, AHireThatPaysComesBeforeTheUpgradesAFullRowAndTheStations) {
+  Scene scene;
+  scene.Carry(kPaint, 1);
+  scene.s.stations[0].free = 3;
+  scene.s.shops[0].sellable = 4;
+  scene.s.shops[0].waiting = 2;
+  scene.progress.offers = true;  // an upgrade would be bought too
+  scene.hire.offers = true;
+  GoalChoice c;
+  EXPECT_EQ(Name(scene.Choose(&c)), "Hire");
+  EXPECT_EQ(c.goal, Goal::Progress);
+  EXPECT_EQ(c.target, scene.hire.place);
+  EXPECT_EQ(c.place, (ProgressPlace{ProgressPlace::Kind::HirePad, 0}));
+  EXPECT_EQ(c.placeGoal, &scene.hire);
+
+  scene.hire.offers = false;  // no hire pays
+  EXPECT_EQ(Name(scene.Choose()), "Progress");
   scene.progress.offers = false;
   EXPECT_EQ(Name(scene.Choose()), "SellBlocked");
 }
