@@ -5,7 +5,7 @@
 // back and the button shows again.
 //
 // The time left of a running hire is kept in the player record beside PurchasedHelpers, noted
-// every frame and stored every few seconds, so that a hire the player paid for goes on after a
+// every frame (so every save stores it) and saved by itself at most every half minute, so that a hire the player paid for goes on after a
 // restart instead of being lost.
 #include <string>
 
@@ -32,7 +32,10 @@ class NPCHelper : public Engine::Component {
   float _hireDuration = 1.0f;                    ///< game seconds a hire lasts [Limit: > 0]
   Engine::GameObject* _parent = nullptr;         ///< the hire button's object, under which it stands idle
   NPCItemsLoader* _itemsLoader = nullptr;        ///< its stack; found on the same object when unset
-  float _storeInterval = 5.0f;                   ///< game seconds between two stores of the time left [Limit: > 0]
+  /// Game seconds between two saves of its own for the time left [Limit: > 0]. The time is noted
+  /// in the record every frame, so every other save (a product built, a coin) stores it too;
+  /// this only bounds what a kill could give back while nothing else saves.
+  float _storeInterval = 30.0f;
 
   const std::string& MyName() const { return _myName; }
   int Price() const { return _price; }
