@@ -184,8 +184,8 @@ template <class T> void Append(std::string& out, const T& v) {
     AppendFloat(out, v);
   } else if constexpr (std::is_floating_point_v<T>) {
     AppendDouble(out, static_cast<double>(v));
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    AppendString(out, v);
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+    AppendString(out, v);  // a view: the written form of a name the game keeps in a table
   } else if constexpr (std::is_same_v<T, glm::vec3>) {
     out.append("{\"x\":");
     AppendFloat(out, v.x);

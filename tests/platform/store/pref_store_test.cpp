@@ -427,6 +427,7 @@ TEST_F(PrefStoreTest, AFullDiskSaysSoOnceRetriesWithAGrowingPauseAndThenWritesTh
       store.Set("frame-" + std::to_string(frames % 3), "x");
       store.Flush();
       store.CommitBatch();
+      store.WaitForWrites();  // a write takes less than a frame
       clock.now += 1.0 / 60;
     }
     const std::string err = testing::internal::GetCapturedStderr();
@@ -444,6 +445,7 @@ TEST_F(PrefStoreTest, AFullDiskSaysSoOnceRetriesWithAGrowingPauseAndThenWritesTh
     clock.now += Engine::PrefStore::kRetryMaxSeconds;
     store.BeginBatch();
     store.CommitBatch();
+    store.WaitForWrites();
     EXPECT_FALSE(store.NotSaving());
     EXPECT_FALSE(store.HasPending());
     Engine::PrefStore::SetWriteFaultForTests(nullptr);
@@ -490,6 +492,7 @@ TEST_F(PrefStoreTest, WhatABatchSavesIsOneTransaction) {
   store.Flush();
   EXPECT_EQ(disk.statements, 0);
   store.CommitBatch();
+  store.WaitForWrites();
   EXPECT_EQ(disk.statements, 4);  // begin, a, b, commit
   Engine::PrefStore::SetWriteFaultForTests(nullptr);
 }
@@ -589,6 +592,7 @@ TEST_F(PrefStoreTest, OnARealFullDiskTheStoreSaysSoOnceAndWritesEverythingWhenSp
     clock.now += Engine::PrefStore::kRetryMaxSeconds;
     store.BeginBatch();
     store.CommitBatch();
+    store.WaitForWrites();
     EXPECT_FALSE(store.NotSaving());
     EXPECT_FALSE(store.HasPending());
   }
