@@ -523,7 +523,9 @@ struct PrefStore::Impl {
 
   Open TryWritable(const std::string& path, std::string* why) {
     Close();
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // Full mutex: the writer thread and the frame thread's reads share this connection.
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       Close();
@@ -788,6 +790,14 @@ std::optional<std::string> PrefStore::Get(std::string_view key) {
   // Held until the stored value is read: a write finishing meanwhile changes nothing read here.
   sqlite3_stmt* s = _impl->get;
   if (cleared || !s) return std::nullopt;
+  // The writer shares the connection: its calls and this read's step, column and reset do not
+  // interleave (a failed write's rollback would otherwise abort the read half-way).
+  sqlite3_mutex* connection = sqlite3_db_mutex(_impl->db);
+  sqlite3_mutex_enter(connection);
+  struct Leave {
+    sqlite3_mutex* m;
+    ~Leave() { sqlite3_mutex_leave(m); }
+  } leave{connection};
   Impl::Bind(s, 1, key);
   std::optional<std::string> out;
   int rc = sqlite3_step(s);
@@ -903,6 +913,14 @@ void PrefStore::Flush() {
   const bool ok = _impl->WritePending(_impl->pending);
   TakeResult(ok);
   if (ok) _impl->pending.ClearMarks();
+}
+
+void PrefStore::WriteNow() {
+  const bool batch = _batch;
+  _batch = false;
+  WaitForWrites();
+  Flush();
+  _batch = batch;
 }
 
 void PrefStore::CommitBatch() {

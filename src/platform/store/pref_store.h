@@ -75,6 +75,11 @@ class PrefStore {
   /// and benchmarks that tell a frame that saved from one that did not).
   std::uint64_t FlushCount() const { return _flushes; }
 
+  /// Writes everything set, with whatever the writer still holds, at once on this thread, even
+  /// inside a batch (which stays open): for the app going to the background, where the system
+  /// may end the process at any moment. Call it between frames, never half-way through one.
+  void WriteNow();
+
   /// From now until CommitBatch a Flush only asks for a write.
   void BeginBatch() { _batch = true; }
   /// Ends the batch: hands what was set, if a flush was asked for in it (or when an earlier
