@@ -7,10 +7,12 @@
 // in CommitBatch on the frame thread), so that a before/after comparison runs the same loop:
 // build it in a copy of the old tree and run both binaries one after the other.
 //
-// Counters: median_us, p99_us, p999_us, max_us over the saves; allocs_per_save counted on
+// Counters: median_us, p99_us, p999_us, max_us over the saves (wall time); cpu_p99_us and
+// cpu_max_us the frame thread's own CPU time in them; allocs_per_save counted on
 // every thread but the library's own work (SQLite's commit and checkpoint, told by the store's
 // test hook where the store has one); sqlite_allocs_per_save that work.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,14 @@
 #include "platform/store/pref_store.h"
 
 namespace {
+
+/// CPU time of the calling thread: a save whose wall time is long but whose CPU time is short
+/// waited (for a lock, or for a core on a loaded machine) rather than worked.
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 void ExemptTheLibrary(bool entering, void*) { AllocationCounter::exemptThread = entering; }
 
@@ -77,17 +87,20 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
       store.CommitBatch();
       LetTheWriterFinish(store);
     }
-    std::vector<double> micros;
+    std::vector<double> micros, cpuMicros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    cpuMicros.reserve(static_cast<std::size_t>(state.max_iterations));
     AllocationCounter::count = 0;
     AllocationCounter::exempt = 0;
     for (auto _ : state) {
       AllocationCounter::counting = true;
+      const double c0 = ThreadCpuMicros();
       auto t0 = std::chrono::steady_clock::now();
       store.BeginBatch();
       db.PlayerData().SetCoins(++coins);  // a coin change saves everything
       store.CommitBatch();
       const auto t1 = std::chrono::steady_clock::now();
+      cpuMicros.push_back(ThreadCpuMicros() - c0);
       micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       if (gap.count() > 0) {
         std::this_thread::sleep_for(gap);
@@ -98,6 +111,7 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
     LetTheWriterFinish(store);
     RemoveHook(store);
     std::sort(micros.begin(), micros.end());
+    std::sort(cpuMicros.begin(), cpuMicros.end());
     if (!micros.empty()) {
       auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<std::size_t>(micros.size() * q))]; };
       const double saves = static_cast<double>(micros.size());
@@ -105,6 +119,8 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
       state.counters["p99_us"] = at(0.99);
       state.counters["p999_us"] = at(0.999);
       state.counters["max_us"] = micros.back();
+      state.counters["cpu_p99_us"] = cpuMicros[std::min(cpuMicros.size() - 1, static_cast<std::size_t>(cpuMicros.size() * 0.99))];
+      state.counters["cpu_max_us"] = cpuMicros.back();
       state.counters["allocs_per_save"] = static_cast<double>(AllocationCounter::count.load()) / saves;
       state.counters["sqlite_allocs_per_save"] = static_cast<double>(AllocationCounter::exempt.load()) / saves;
     }
