@@ -1,25 +1,63 @@
-// One GameDataBase.Save(): three records serialised and written, then a durable commit.
-// It runs on every coin change, so it must stay far below a millisecond, also in the rare
-// save that would otherwise pay for a WAL checkpoint: hence the tail (p99.9, maximum) counters.
+// A frame that saves, as the main thread sees it: BeginBatch, a coin change (which saves the
+// three records), CommitBatch. The commit itself is the writer thread's, so what is timed here
+// is what the frame pays; the tail (p99, p99.9, maximum) is what matters, since a frame that
+// waits behind a commit's file sync or a checkpoint is a visible hitch.
+//
+// The same source builds against an older store (before the writer thread: the commit was made
+// in CommitBatch on the frame thread), so that a before/after comparison runs the same loop:
+// build it in a copy of the old tree and run both binaries one after the other.
+//
+// Counters: median_us, p99_us, p999_us, max_us over the saves (wall time); cpu_p99_us and
+// cpu_max_us the frame thread's own CPU time in them; allocs_per_save counted on
+// every thread but the library's own work (SQLite's commit and checkpoint, told by the store's
+// test hook where the store has one); sqlite_allocs_per_save that work.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
-#include <filesystem>
 #include <vector>
 
+#include "../tests/support/allocation_counter.h"
 #include "frame_times.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_load.h"
 #include "platform/store/pref_store.h"
 
+namespace {
+
+/// CPU time of the calling thread: a save whose wall time is long but whose CPU time is short
+/// waited (for a lock, or for a core on a loaded machine) rather than worked.
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+void ExemptTheLibrary(bool entering, void*) { AllocationCounter::exemptThread = entering; }
+
+template <class S> void InstallHook(S&) {
+  if constexpr (requires { S::SetWriterHookForTests(&ExemptTheLibrary); }) S::SetWriterHookForTests(&ExemptTheLibrary);
+}
+template <class S> void RemoveHook(S&) {
+  if constexpr (requires { S::SetWriterHookForTests(nullptr); }) S::SetWriterHookForTests(nullptr);
+}
+/// Waits for the writer (not timed) so that the next save starts from a quiet store, as a
+/// frame 16 ms later would; nothing to wait for in a store without one.
+template <class S> void LetTheWriterFinish(S& store) {
+  if constexpr (requires { store.WaitForWrites(); }) store.WaitForWrites();
+}
+
+}  // namespace
+
 // Argument: microseconds of idle time between two saves (not timed). 0 is a stress test:
-// saves back to back leave the background checkpoint no gap to catch up in. The game saves
-// every few seconds at most; 1000 µs is still hundreds of times as often.
+// saves back to back (the writer merges what it is handed while busy). 1000 µs is still
+// sixteen times as often as a game that saves every frame.
 // FACTORY_BENCH_DIR sets where the store lives (default /tmp): the file system matters.
 static void BM_GameDataBaseSave(benchmark::State& state) {
   const char* base = std::getenv("FACTORY_BENCH_DIR");
@@ -32,6 +70,7 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
   }
   {
     Engine::PrefStore store(tmpl);
+    InstallHook(store);
     GameFramework::SaveLoad saveLoad(&store);
     GameFramework::GameDataBase db;
     db.Initialize(&saveLoad);
@@ -43,13 +82,49 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
         R"({"KeyName":"OldCar Assembly Line","Data":""}]})");
     db.PlayerData().PurchaseHelper("Bicycle Helper");
     int coins = 0;
-    std::vector<double> micros;
-    micros.reserve(static_cast<std::size_t>(state.max_iterations));
-    for (auto _ : state) {
-      TimeFrame(micros, [&] { db.PlayerData().SetCoins(++coins); });  // a coin change saves everything and flushes
-      if (gap.count() > 0) std::this_thread::sleep_for(gap);
+    for (int i = 0; i < 20; ++i) {  // the first saves make the room
+      store.BeginBatch();
+      db.PlayerData().SetCoins(++coins);
+      store.CommitBatch();
+      LetTheWriterFinish(store);
     }
-    ReportFrameTimes(state, micros, /*p999=*/true);
+    std::vector<double> micros, cpuMicros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    cpuMicros.reserve(static_cast<std::size_t>(state.max_iterations));
+    AllocationCounter::count = 0;
+    AllocationCounter::exempt = 0;
+    for (auto _ : state) {
+      AllocationCounter::counting = true;
+      const double c0 = ThreadCpuMicros();
+      auto t0 = std::chrono::steady_clock::now();
+      store.BeginBatch();
+      db.PlayerData().SetCoins(++coins);  // a coin change saves everything
+      store.CommitBatch();
+      const auto t1 = std::chrono::steady_clock::now();
+      cpuMicros.push_back(ThreadCpuMicros() - c0);
+      micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      if (gap.count() > 0) {
+        std::this_thread::sleep_for(gap);
+        LetTheWriterFinish(store);
+      }
+      AllocationCounter::counting = false;
+    }
+    LetTheWriterFinish(store);
+    RemoveHook(store);
+    std::sort(micros.begin(), micros.end());
+    std::sort(cpuMicros.begin(), cpuMicros.end());
+    if (!micros.empty()) {
+      auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<std::size_t>(micros.size() * q))]; };
+      const double saves = static_cast<double>(micros.size());
+      state.counters["median_us"] = at(0.5);
+      state.counters["p99_us"] = at(0.99);
+      state.counters["p999_us"] = at(0.999);
+      state.counters["max_us"] = micros.back();
+      state.counters["cpu_p99_us"] = cpuMicros[std::min(cpuMicros.size() - 1, static_cast<std::size_t>(cpuMicros.size() * 0.99))];
+      state.counters["cpu_max_us"] = cpuMicros.back();
+      state.counters["allocs_per_save"] = static_cast<double>(AllocationCounter::count.load()) / saves;
+      state.counters["sqlite_allocs_per_save"] = static_cast<double>(AllocationCounter::exempt.load()) / saves;
+    }
   }
   std::filesystem::remove_all(tmpl);
 }

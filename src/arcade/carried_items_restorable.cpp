@@ -33,15 +33,18 @@ void CarriedItemsRestorable::Awake() {
 }
 
 GameFramework::RestorableDataModel& CarriedItemsRestorable::ToRestorableModel() {
-  CarriedItemsSerializeModel model;
+  std::vector<std::string_view>& carried = _saveModel.Carried;
+  carried.clear();
   if (!_pending.empty()) {
     // Not loaded yet: what was read is still what the worker carries.
-    for (GameItemsType kind : _pending) model.Carried.emplace_back(GameItemsTypeName(kind));
+    for (GameItemsType kind : _pending) carried.push_back(GameItemsTypeName(kind));
   } else if (_loader) {
+    // Room for the stack's own (which keeps room for the largest capacity an upgrade gives).
+    carried.reserve(_loader->LoadedItems().capacity());
     for (const PortableItem* item : _loader->LoadedItems())
-      if (item) model.Carried.emplace_back(GameItemsTypeName(item->ItemType()));
+      if (item) carried.push_back(GameItemsTypeName(item->ItemType()));
   }
-  _dataModel.Data = Engine::Json::Serialize(model);
+  Engine::Json::SerializeInto(_dataModel.Data, _saveModel);
   return _dataModel;
 }
 

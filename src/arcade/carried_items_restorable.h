@@ -20,6 +20,13 @@ struct CarriedItemsSerializeModel {
   template <class V> void VisitFields(V& v) { v("Carried", Carried); }
 };
 
+/// The same record as written at a save: the names are the game's own, viewed, so that a save
+/// copies none (the list keeps its room from save to save).
+struct CarriedItemsSaveModel {
+  std::vector<std::string_view> Carried;
+  template <class V> void VisitFields(V& v) { v("Carried", Carried); }
+};
+
 class CarriedItemsRestorable : public GameFramework::Restorable {
  public:
   static constexpr const char* DefaultKey = "Player";
@@ -45,6 +52,7 @@ class CarriedItemsRestorable : public GameFramework::Restorable {
   void Load();
 
   std::vector<GameItemsType> _pending;
+  CarriedItemsSaveModel _saveModel;  ///< kept from save to save with its room
 };
 
 }  // namespace IdleArcadeFramework

@@ -198,7 +198,11 @@ void BalanceService::Upgrade(const BalanceFieldNameModel& field) {
   entry->UpgradePrice += entry->UpgradePriceStep;
   UpdateBindFields();
   OnBalanceChanged.Invoke(*entry);
-  if (_saveLoadSystem && _serializer) _saveLoadSystem->Save(BalanceSaveKey, _serializer->Serialize(_balanceSaveFields));
+  if (_saveLoadSystem && _serializer) {
+    // The same text the serializer writes, into a kept buffer: an upgrade allocates nothing to save.
+    Engine::Json::SerializeInto(_balanceSaveText, _balanceSaveFields);
+    _saveLoadSystem->Save(BalanceSaveKey, _balanceSaveText);
+  }
 }
 
 }  // namespace Gameplay::Balance

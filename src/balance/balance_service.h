@@ -52,6 +52,7 @@ class BalanceService final : public IBindBalanceFields {
 
   const BalanceFieldsSettings* _fieldsSettings;
   BalanceSaveFields _balanceSaveFields;
+  std::string _balanceSaveText;  ///< the record as last saved: an upgrade's save writes over it
   std::vector<Engine::ObjectRef<BalanceBoundComponent>> _balancedBehaviours;
   GameFramework::ISaveRestore* _saveLoadSystem;
   GameFramework::ISerializer* _serializer;

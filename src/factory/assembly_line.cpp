@@ -145,22 +145,41 @@ void AssemblyLine::FindStateParts() {
 AssemblyLineSerializeModel AssemblyLine::SaveState() {
   if (_restored) return *_restored;  // not laid out yet: what was read stays what is kept
   AssemblyLineSerializeModel m;
-  if (!_opened) return m;
-  FindStateParts();
-  if (_pile) {
-    m.PileNotes = _pile->PileNotes();
-    m.OwedNotes = _pile->OwedNotes();
-  }
-  if (_finishedGoodsWarehouse) _finishedGoodsWarehouse->SaveParked(m.Parked);
-  m.Bunkers.reserve(_zones.size());
-  for (PortableItemUnloadedZone* zone : _zones)
-    if (auto* bunker = dynamic_cast<IMachineBunker*>(zone->Receiver()))
-      m.Bunkers.push_back({std::string(IdleArcadeFramework::GameItemsTypeName(zone->ItemType())), bunker->LoadedCount()});
+  SaveStateInto(m);
   return m;
 }
 
+void AssemblyLine::SaveStateInto(AssemblyLineSerializeModel& m) {
+  m.PileNotes = 0;
+  m.OwedNotes = 0;
+  m.Parked.clear();
+  std::size_t bunkers = 0;
+  if (_opened) {
+    FindStateParts();
+    if (_pile) {
+      m.PileNotes = _pile->PileNotes();
+      m.OwedNotes = _pile->OwedNotes();
+    }
+    if (_finishedGoodsWarehouse) _finishedGoodsWarehouse->SaveParked(m.Parked);
+    for (PortableItemUnloadedZone* zone : _zones)
+      if (auto* bunker = dynamic_cast<IMachineBunker*>(zone->Receiver())) {
+        // The line's bunkers are the same at every save: each entry keeps its name's room.
+        if (bunkers == m.Bunkers.size()) m.Bunkers.emplace_back();
+        m.Bunkers[bunkers].Item.assign(IdleArcadeFramework::GameItemsTypeName(zone->ItemType()));
+        m.Bunkers[bunkers].Count = bunker->LoadedCount();
+        ++bunkers;
+      }
+  }
+  m.Bunkers.resize(bunkers);
+}
+
 GameFramework::RestorableDataModel& AssemblyLine::ToRestorableModel() {
-  _dataModel.Data = Engine::Json::Serialize(SaveState());
+  if (_restored) {  // not laid out yet: what was read stays what is kept
+    Engine::Json::SerializeInto(_dataModel.Data, *_restored);
+  } else {
+    SaveStateInto(_saveModel);
+    Engine::Json::SerializeInto(_dataModel.Data, _saveModel);
+  }
   return _dataModel;
 }
 

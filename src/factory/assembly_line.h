@@ -128,6 +128,9 @@ class AssemblyLine : public GameFramework::Restorable {
   bool _opened = false;
   bool _builtSubscribed = false;
   int _soldOnTheSpot = 0;
+  /// Fills `m` with what the record keeps now (as SaveState), over what it held: a save reuses its room.
+  void SaveStateInto(AssemblyLineSerializeModel& m);
+  AssemblyLineSerializeModel _saveModel;  ///< the record as last saved
   std::optional<AssemblyLineSerializeModel> _restored;  ///< read at level start, laid out once the line runs
   /// Its drop zones and its shop's pile, found once: every save reads them.
   std::vector<IdleArcadeFramework::PortableItemUnloadedZone*> _zones;

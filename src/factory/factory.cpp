@@ -49,7 +49,18 @@ std::string Factory::SerializeState() const {
 }
 
 GameFramework::RestorableDataModel& Factory::ToRestorableModel() {
-  _dataModel.Data = SerializeState();
+  // The same record as SerializeState, written over the last save's (names and text keep their room).
+  std::vector<FactoryAssembleLineSerializeModel>& lines = _saveModel.AssembleLines;
+  std::size_t n = 0;
+  for (int i = 0; i < LineCount(); ++i)
+    if (AssemblyLine* line = Line(i)) {
+      if (n == lines.size()) lines.emplace_back();
+      lines[n].KeyName.assign(line->KeyName());
+      lines[n].IsOpen = line->IsActive();
+      ++n;
+    }
+  lines.resize(n);
+  Engine::Json::SerializeInto(_dataModel.Data, _saveModel);
   return _dataModel;
 }
 

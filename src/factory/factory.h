@@ -84,6 +84,7 @@ class Factory : public GameFramework::Restorable {
   std::string SerializeState() const;
 
  private:
+  FactorySerializeModel _saveModel;  ///< the record as last saved, kept with its room
   std::vector<AssemblyLineActivationModel> _lines;  ///< fixed at construction
   GameFramework::GameDataBase* _gameDataBase = nullptr;
   const Gameplay::Balance::GameBalance* _gameBalance = nullptr;

@@ -92,6 +92,18 @@ std::string GameLevel::Snapshot() const {
   return Engine::Json::Serialize(snapshot);
 }
 
+const std::string& GameLevel::SnapshotForSave() const {
+  _saveRestorables.clear();
+  CollectRestorables(_saveRestorables);
+  _saveViews.Models.clear();
+  for (IRestorable* r : _saveRestorables) {
+    const RestorableDataModel& m = r->ToRestorableModel();
+    _saveViews.Models.push_back({m.KeyName, m.Data});
+  }
+  Engine::Json::SerializeInto(_saveText, _saveViews);
+  return _saveText;
+}
+
 void GameLevel::Save() {
   if (!_gameDataBase) return;
   if (_gameDataBase->FactoryData().Replaced()) return;  // a preset waits for the level to start from it
@@ -160,7 +172,7 @@ void GameLevel::Restore() {
   _gameDataBase->OnSaving.RemoveKey(this);
   _gameDataBase->OnSaving.Add(
       [level = Engine::ObjectRef<GameLevel>(this)] {
-        if (auto* l = level.Get()) l->_gameDataBase->FactoryData().Refresh(l->Snapshot());
+        if (auto* l = level.Get()) l->_gameDataBase->FactoryData().Refresh(l->SnapshotForSave());
       },
       this);
   AgreeWithPrices();

@@ -50,6 +50,12 @@ class GameLevel : public LevelBase {
   /// Every restorable under the level, hidden ones too, in hierarchy order: gathered once, so
   /// that the snapshot each save takes only checks which are active.
   mutable std::vector<IRestorable*> _allRestorables;
+  // A save's snapshot is gathered and written into these, which keep their room from save to save.
+  mutable std::vector<IRestorable*> _saveRestorables;
+  mutable RestorableDataViews _saveViews;
+  mutable std::string _saveText;
+  /// The snapshot text (as Snapshot), written into _saveText.
+  const std::string& SnapshotForSave() const;
   mutable bool _restorablesGathered = false;
   /// Opens the closed lines whose price is paid and makes the stage record follow the open lines.
   void AgreeWithPrices();

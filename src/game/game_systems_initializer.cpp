@@ -9,6 +9,7 @@
 #include "framework/game_systems.h"
 #include "framework/level_scene_loader.h"
 #include "game/game_settings.h"
+#include "platform/store/pref_store.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_batch.h"
 #include "persistence/save_load.h"
@@ -151,6 +152,8 @@ void GameSystemsInitializer::ApplySettings() {
 void GameSystemsInitializer::SaveDatabase() {
   if (_gameDataBase) _gameDataBase->Save();  // writes the records and flushes the store
   if (_saveRestore) _saveRestore->SaveForce();  // and what others wrote through meanwhile
+  // The system may end a backgrounded app at any moment: written now, not with the next frame.
+  if (auto* store = Engine::PrefStore::Shared()) store->WriteNow();
 }
 
 }  // namespace GameFramework

@@ -13,8 +13,8 @@ class FactoryData {
   void SetSerializedData(std::string text);
   /// Stores the text without raising OnDataChanged: for a snapshot refreshed as a save begins.
   /// Nothing while a replaced snapshot waits for the next level start.
-  void Refresh(std::string text) {
-    if (!_replaced) _serializedData = std::move(text);
+  void Refresh(const std::string& text) {
+    if (!_replaced) _serializedData.assign(text);  // keeps the record's room: a save allocates nothing
   }
   /// Replaces the snapshot from outside the running level (a preset), saving at once. The running
   /// level's saves keep it as it is until the next level start takes it (LevelStarted).

@@ -152,9 +152,12 @@ void GameDataBase::Save() {
     OnSaving.Invoke();
     _saving = false;
   }
-  _saveRestore->Save(PlayerDataKey, _serializer.Serialize(_playerData));
+  // Written into kept buffers: a save in play allocates nothing of its own.
+  Engine::Json::SerializeInto(_playerText, _playerData);
+  Engine::Json::SerializeInto(_stagesText, _stagesData);
+  _saveRestore->Save(PlayerDataKey, _playerText);
   _saveRestore->Save(FactoryDataKey, _factoryData.SerializedData());
-  _saveRestore->Save(StagesDataKey, _serializer.Serialize(_stagesData));
+  _saveRestore->Save(StagesDataKey, _stagesText);
   _saveRestore->SaveForce();
 }
 

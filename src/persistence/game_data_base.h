@@ -53,6 +53,8 @@ class GameDataBase {
   PresetsData _presetsData;
   ISaveRestore* _saveRestore = nullptr;
   JsonSerializer _serializer;
+  std::string _playerText;  ///< the player record as last saved (its room kept)
+  std::string _stagesText;  ///< the stage record as last saved
   int _startCoins = 0;
   bool _initialized = false;
   bool _saving = false;

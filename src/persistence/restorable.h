@@ -25,6 +25,21 @@ struct RestorableDataModels {
   template <class V> void VisitFields(V& v) { v("Models", Models); }
 };
 
+/// The snapshot record as a save writes it: views of the components' own texts, so that
+/// gathering them copies nothing (the same JSON as RestorableDataModels).
+struct RestorableDataView {
+  std::string_view KeyName;
+  std::string_view Data;
+  template <class V> void VisitFields(V& v) {
+    v("KeyName", KeyName);
+    v("Data", Data);
+  }
+};
+struct RestorableDataViews {
+  std::vector<RestorableDataView> Models;
+  template <class V> void VisitFields(V& v) { v("Models", Models); }
+};
+
 class IRestorable {
  public:
   virtual ~IRestorable() = default;

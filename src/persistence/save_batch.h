@@ -2,7 +2,10 @@
 // One commit per frame: whatever the game saves during a frame (a purchase saves the coins, the
 // price left, the level snapshot and the stage record) reaches the preference store in one
 // transaction at the end of the frame's simulation, so a kill finds all of it or none of it.
-// Saves outside a frame (boot, a scene load) are committed at once, as before.
+// The batch is handed to the store's writer thread, so the frame never waits for the commit.
+// Once the first frame has run, a batch is always open: a tap handled between two frames (a
+// dialog's button) or a scene loaded at the end of one saves with the next frame's batch.
+// Saves before the first frame (boot) and the store's close write at once.
 #include "platform/core/world.h"
 
 namespace GameFramework {

@@ -88,6 +88,9 @@ void BuyTheBicycleLine(const std::string& dataDir, Killer& killer, long* frameFi
     }
     const long before = killer.count;
     game.world->Step(LevelDriver::kFrame);
+    // The frame handed its saves to the store's writer thread: its statements are counted once
+    // the writer is done with them.
+    Engine::PrefStore::Shared()->WaitForWrites();
     if (line->GetGameObject()->ActiveSelf()) {
       if (frameFirst) *frameFirst = before + 1;
       if (frameLast) *frameLast = killer.count;
@@ -194,6 +197,7 @@ TEST(SaveNoticeOnScreen, AFullDiskIsToldOnScreenOnceAndTheNextGoodSaveWritesEver
     // Space comes back: within the longest pause the whole state is written.
     Engine::PrefStore::SetWriteFaultForTests(nullptr);
     game.Step(Engine::PrefStore::kRetryMaxSeconds + 1);
+    Engine::PrefStore::Shared()->WaitForWrites();
     EXPECT_FALSE(Engine::PrefStore::Shared()->NotSaving());
     EXPECT_FALSE(Engine::PrefStore::Shared()->HasPending());
     coins = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>()->Coins();

@@ -37,8 +37,14 @@ inline std::atomic<long> count{0};
 /// Allocations are counted only while this is set. It is one switch for the whole process:
 /// a library's worker thread that allocates while a frame runs is counted with the frame.
 inline std::atomic<bool> counting{false};
+/// Set on a thread whose allocations are not the program's own while it is set (the store's
+/// writer thread inside SQLite's commit); they are counted in `exempt` instead.
+inline thread_local bool exemptThread = false;
+inline std::atomic<long> exempt{0};
 inline void Note() noexcept {
-  if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+  if (!counting.load(std::memory_order_relaxed)) return;
+  if (exemptThread) exempt.fetch_add(1, std::memory_order_relaxed);
+  else count.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace AllocationCounter
 

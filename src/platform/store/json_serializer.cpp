@@ -138,6 +138,69 @@ Value FloatValue(float f) {
   return Value(d);
 }
 
+namespace Detail {
+
+void AppendString(std::string& out, std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) {  // UTF-8: the library checks and writes it
+      out.append(Value(std::string(text)).dump());
+      return;
+    }
+  out.push_back('"');
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\b': out.append("\\b"); break;
+      case '\f': out.append("\\f"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      default:
+        if (c < 0x20) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+          out.append(esc, sizeof esc);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+void AppendDouble(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out.append("null");
+    return;
+  }
+  char buf[64];
+  char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, d);
+  out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+void AppendInteger(std::string& out, std::int64_t i) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, i);
+  out.append(buf, static_cast<std::size_t>(res.ptr - buf));
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t u) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, u);
+  out.append(buf, static_cast<std::size_t>(res.ptr - buf));
+}
+
+void AppendFloat(std::string& out, float f) {
+  if (!std::isfinite(f)) {
+    out.append("null");
+    return;
+  }
+  AppendDouble(out, FloatValue(f).get<double>());
+}
+
+}  // namespace Detail
+
 namespace {
 long g_reports = 0;
 }  // namespace

@@ -141,6 +141,106 @@ template <class T> Value ToJson(const T& v) {
 /// Compact JSON text of a record.
 template <Record T> std::string Serialize(const T& record) { return ToJson(record).dump(); }
 
+// --- writing into a kept buffer ----------------------------------------------------------
+// The same text as ToJson(v).dump(), appended straight to `out` without building a JSON
+// value: a record saved every few seconds is written into a buffer that keeps its capacity,
+// so a save allocates nothing once the buffer has grown to the record's size.
+
+namespace Detail {
+/// A JSON string: quotes and escapes as the JSON library writes them. Text with bytes beyond
+/// ASCII goes through the library (which also refuses invalid UTF-8, as dump() does).
+void AppendString(std::string& out, std::string_view text);
+/// A double as the JSON library writes it (shortest round trip, ".0" on whole numbers;
+/// "null" when not finite).
+void AppendDouble(std::string& out, double d);
+void AppendInteger(std::string& out, std::int64_t i);
+void AppendUnsigned(std::string& out, std::uint64_t u);
+void AppendFloat(std::string& out, float f);
+
+template <class T> void Append(std::string& out, const T& v);
+
+struct AppendWriter {
+  std::string* out;
+  bool first = true;
+  template <class F> void operator()(const char* name, F& field) {
+    if (!first) out->push_back(',');
+    first = false;
+    AppendString(*out, name);
+    out->push_back(':');
+    Append(*out, field);
+  }
+};
+
+template <class T> void Append(std::string& out, const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    out.append(v ? "true" : "false");
+  } else if constexpr (std::is_enum_v<T>) {
+    AppendInteger(out, static_cast<std::int64_t>(v));
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    AppendInteger(out, static_cast<std::int64_t>(v));
+  } else if constexpr (std::is_integral_v<T>) {
+    AppendUnsigned(out, static_cast<std::uint64_t>(v));
+  } else if constexpr (std::is_same_v<T, float>) {
+    AppendFloat(out, v);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    AppendDouble(out, static_cast<double>(v));
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+    AppendString(out, v);  // a view: the written form of a name the game keeps in a table
+  } else if constexpr (std::is_same_v<T, glm::vec3>) {
+    out.append("{\"x\":");
+    AppendFloat(out, v.x);
+    out.append(",\"y\":");
+    AppendFloat(out, v.y);
+    out.append(",\"z\":");
+    AppendFloat(out, v.z);
+    out.push_back('}');
+  } else if constexpr (std::is_same_v<T, glm::vec4>) {
+    out.append("{\"r\":");
+    AppendFloat(out, v.x);
+    out.append(",\"g\":");
+    AppendFloat(out, v.y);
+    out.append(",\"b\":");
+    AppendFloat(out, v.z);
+    out.append(",\"a\":");
+    AppendFloat(out, v.w);
+    out.push_back('}');
+  } else if constexpr (IsVector<T>::value) {
+    out.push_back('[');
+    bool first = true;
+    for (const auto& e : v) {
+      if (!first) out.push_back(',');
+      first = false;
+      Append(out, e);
+    }
+    out.push_back(']');
+  } else if constexpr (IsStringMap<T>::value) {
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [k, e] : v) {
+      if (!first) out.push_back(',');
+      first = false;
+      AppendString(out, k);
+      out.push_back(':');
+      Append(out, e);
+    }
+    out.push_back('}');
+  } else {
+    static_assert(Record<T>, "a field type the JSON form does not know");
+    out.push_back('{');
+    AppendWriter w{&out};
+    const_cast<T&>(v).VisitFields(w);  // visiting does not change the record
+    out.push_back('}');
+  }
+}
+}  // namespace Detail
+
+/// Compact JSON text of a record written over `out` (the same text as Serialize), reusing
+/// its capacity.
+template <Record T> void SerializeInto(std::string& out, const T& record) {
+  out.clear();
+  Detail::Append(out, record);
+}
+
 // --- reading ------------------------------------------------------------------------
 
 template <class T> bool FromJson(const Value& j, T& out, ReadReport& report, const std::string& path);

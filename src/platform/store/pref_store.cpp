@@ -124,6 +124,10 @@ class FolderLocks {
   std::map<std::string, Entry> _held;
 };
 
+/// Tests: called around the library's work on the writer and checkpoint threads.
+PrefStore::WriterHook g_writerHook = nullptr;
+void* g_writerHookContext = nullptr;
+
 // --- the checkpoint thread --------------------------------------------------------------
 
 // A checkpoint copies the WAL into the file and syncs it: 8-11 ms every few hundred saves,
@@ -184,7 +188,9 @@ class Checkpointer {
       if (_stop) break;
       _wanted = false;
       lk.unlock();
+      if (g_writerHook) g_writerHook(true, g_writerHookContext);
       if (db) Checkpoint(db);
+      if (g_writerHook) g_writerHook(false, g_writerHookContext);
       ++_rounds;
       lk.lock();
     }
@@ -325,6 +331,76 @@ bool LinkedStore(const std::string& path, std::string* which) {
 
 // --- the connection -----------------------------------------------------------------------
 
+/// Values set and keys deleted, by key, not yet written. Entries stay when written (only their
+/// marks go), so the next Set of a key copies into the room its value already has: a save in
+/// play allocates nothing here.
+struct Changes {
+  struct Slot {
+    std::string value;
+    bool set = false;      ///< a value waits to be written
+    bool deleted = false;  ///< the key waits to be deleted
+    bool Pending() const { return set || deleted; }
+  };
+  std::map<std::string, Slot, std::less<>> slots;
+  std::size_t count = 0;  ///< slots with a mark
+  bool clearAll = false;  ///< DeleteAll since the last write: stored values no longer count
+  /// Entries kept without a mark beyond which unmarked ones are dropped at a write (a game
+  /// that stores many one-off keys must not grow the map for ever).
+  static constexpr std::size_t kKeptSlots = 256;
+
+  bool Any() const { return count > 0 || clearAll; }
+  Slot& For(std::string_view key) {
+    auto it = slots.find(key);
+    if (it == slots.end()) it = slots.emplace(std::string(key), Slot{}).first;
+    if (!it->second.Pending()) ++count;
+    return it->second;
+  }
+  /// The marked slot of `key`, or nullptr.
+  const Slot* Find(std::string_view key) const {
+    auto it = slots.find(key);
+    return it != slots.end() && it->second.Pending() ? &it->second : nullptr;
+  }
+  void Clear() {
+    for (auto& [key, slot] : slots) slot.set = slot.deleted = false;
+    count = 0;
+  }
+  /// After a write: every mark gone, the room kept.
+  void ClearMarks() {
+    if (slots.size() > kKeptSlots) {
+      for (auto it = slots.begin(); it != slots.end();)
+        it = it->second.Pending() ? std::next(it) : slots.erase(it);
+    }
+    Clear();
+    clearAll = false;
+  }
+  /// Takes the marks of `newer` (changes made after these) over these.
+  void MergeNewer(const Changes& newer) {
+    if (newer.clearAll) {
+      Clear();
+      clearAll = true;
+    }
+    for (const auto& [key, slot] : newer.slots) {
+      if (!slot.Pending()) continue;
+      Slot& mine = For(key);
+      mine.value.assign(slot.value);
+      mine.set = slot.set;
+      mine.deleted = slot.deleted;
+    }
+  }
+  /// Takes the marks of `older` (changes made before these) where these say nothing newer.
+  void MergeOlder(const Changes& older) {
+    if (clearAll) return;  // a later DeleteAll: nothing older counts
+    clearAll = older.clearAll;
+    for (const auto& [key, slot] : older.slots) {
+      if (!slot.Pending() || Find(key)) continue;
+      Slot& mine = For(key);
+      mine.value.assign(slot.value);
+      mine.set = slot.set;
+      mine.deleted = slot.deleted;
+    }
+  }
+};
+
 struct PrefStore::Impl {
   enum class Mode { Writable, ReadOnly, Memory };
 
@@ -340,16 +416,98 @@ struct PrefStore::Impl {
   Mode mode = Mode::Memory;
   bool inUse = false;
   std::string lockKey;
-  /// Set since the last flush: a value, or nullopt for a deleted key.
-  std::map<std::string, std::optional<std::string>, std::less<>> pending;
-  bool clearAll = false;  ///< DeleteAll since the last flush: stored values no longer count
+  Changes pending;  ///< set since the last flush (the frame thread's)
+
+  // --- the writer thread ---------------------------------------------------------------
+  // A frame's batch is handed to the writer, which commits it with its own time: the frame
+  // never waits for a commit or the file sync of a checkpoint. What the writer holds is the
+  // same as pending was (a kill loses it; the frame has ended by then); batches are written
+  // in the order they were handed, a later one merged over an earlier one that has not
+  // started, and a batch that failed goes back under whatever was handed after it.
+  std::thread writer;
+  std::mutex m;
+  std::condition_variable wake;  ///< the writer: work, or stop
+  std::condition_variable idle;  ///< the frame thread: the writer has finished
+  Changes handed;                ///< handed over and not yet taken by the writer (guarded by m)
+  Changes writing;               ///< being written (changed only under m, read by the writer)
+  bool work = false;             ///< handed holds a batch to write
+  bool busy = false;             ///< the writer is writing
+  bool held = false;             ///< the last write failed and its result is not yet collected
+  bool resultReady = false;      ///< a write finished and its result is not yet collected
+  bool resultOk = false;
+  bool stopWriter = false;
+
+  void StartWriter() {
+    stopWriter = false;
+    writer = std::thread([this] { RunWriter(); });
+  }
+  void StopWriter() {
+    if (!writer.joinable()) return;
+    {
+      std::lock_guard lk(m);
+      stopWriter = true;
+    }
+    wake.notify_one();
+    writer.join();
+  }
+  void RunWriter() {
+    std::unique_lock lk(m);
+    for (;;) {
+      wake.wait(lk, [&] { return (work && !held) || stopWriter; });
+      if (!(work && !held)) break;  // stopping; what is left is the frame thread's (its last flush)
+      writing.MergeNewer(handed);
+      handed.ClearMarks();
+      work = false;
+      busy = true;
+      lk.unlock();
+      if (g_writerHook) g_writerHook(true, g_writerHookContext);
+      const bool ok = WritePending(writing);
+      if (g_writerHook) g_writerHook(false, g_writerHookContext);
+      lk.lock();
+      if (!ok) {
+        handed.MergeOlder(writing);  // kept for the next try, under anything handed since
+        held = true;
+      }
+      writing.ClearMarks();
+      busy = false;
+      resultReady = true;
+      resultOk = ok;
+      idle.notify_all();
+    }
+  }
+  /// Makes room for `key` in the writer's sets when this is its first save (or a longer value),
+  /// so that handing it over and writing it copy into room made here: the frame that first
+  /// saves a key grows the sets once, and no later save of it allocates anywhere.
+  void Prepare(std::string_view key, std::size_t size) {
+    auto it = pending.slots.find(key);
+    if (it != pending.slots.end() && it->second.value.capacity() >= size) return;
+    if (!writer.joinable()) return;
+    std::lock_guard lk(m);
+    for (Changes* c : {&handed, &writing}) {
+      // `writing` is read by the writer without the lock while it writes: left alone then
+      // (the writer makes the room itself, once).
+      if (c == &writing && busy) continue;
+      auto at = c->slots.find(key);
+      if (at == c->slots.end()) at = c->slots.emplace(std::string(key), Changes::Slot{}).first;
+      at->second.value.reserve(size);
+    }
+    if (it == pending.slots.end()) it = pending.slots.emplace(std::string(key), Changes::Slot{}).first;
+    it->second.value.reserve(size);
+  }
+
+  /// Waits (under lk) until the writer is not writing and will not start by itself.
+  void WaitIdle(std::unique_lock<std::mutex>& lk) {
+    idle.wait(lk, [&] { return !busy && (!work || held || !writer.joinable()); });
+  }
 
   ~Impl() {
+    StopWriter();
     Close();
     FolderLocks::Get().Release(lockKey);
   }
 
   void Close() {
+    StopWriter();
     for (sqlite3_stmt** s : {&get, &upsert, &remove, &removeAll, &begin, &commit, &rollback}) {
       sqlite3_finalize(*s);
       *s = nullptr;
@@ -365,7 +523,9 @@ struct PrefStore::Impl {
 
   Open TryWritable(const std::string& path, std::string* why) {
     Close();
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // Full mutex: the writer thread and the frame thread's reads share this connection.
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       Close();
@@ -420,6 +580,7 @@ struct PrefStore::Impl {
     checkpointer = std::make_unique<Checkpointer>(path);
     sqlite3_wal_hook(db, OnWalCommit, checkpointer.get());
     mode = Mode::Writable;
+    StartWriter();
     return Open::Ok;
   }
 
@@ -477,21 +638,25 @@ struct PrefStore::Impl {
   }
 
   static void Bind(sqlite3_stmt* s, int index, std::string_view text) {
-    // A zero-length view may carry a null pointer, which SQLite would store as NULL.
-    sqlite3_bind_text(s, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    // A zero-length view may carry a null pointer, which SQLite would store as NULL. Static:
+    // every statement is stepped and reset while the text it was given still lives, so
+    // SQLite need not copy it.
+    sqlite3_bind_text(s, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
   }
 
-  /// Writes the pending values in one transaction; false (nothing written) on failure.
-  bool WritePending() {
+  /// Writes `changes` in one transaction; false (nothing written) on failure. On the writer
+  /// thread, or on the frame thread while the writer is idle.
+  bool WritePending(const Changes& changes) {
     const char* failed = nullptr;
     if (!Run(begin)) {
       failed = "begin";
     } else {
-      bool ok = !clearAll || Run(removeAll);
-      for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
-        sqlite3_stmt* s = it->second ? upsert : remove;
+      bool ok = !changes.clearAll || Run(removeAll);
+      for (auto it = changes.slots.begin(); ok && it != changes.slots.end(); ++it) {
+        if (!it->second.Pending()) continue;
+        sqlite3_stmt* s = it->second.set ? upsert : remove;
         Bind(s, 1, it->first);
-        if (it->second) Bind(s, 2, *it->second);
+        if (it->second.set) Bind(s, 2, it->second.value);
         ok = Run(s);
       }
       if (ok && Run(commit)) return true;
@@ -589,8 +754,10 @@ PrefStore::PrefStore(const std::string& dataDir) : _impl(std::make_unique<Impl>(
 PrefStore::~PrefStore() {
   if (!_impl) return;
   _batch = false;
+  WaitForWrites();
   _retryAt = 0;  // the last chance: no pause
-  Flush();
+  Flush();       // takes back what the writer holds and writes all of it here
+  _impl->StopWriter();
 }
 
 void PrefStore::SayProblem(std::string line) {
@@ -603,9 +770,34 @@ bool PrefStore::CanSave() const { return _impl->mode == Impl::Mode::Writable; }
 bool PrefStore::InUse() const { return _impl->inUse; }
 
 std::optional<std::string> PrefStore::Get(std::string_view key) {
-  if (auto it = _impl->pending.find(key); it != _impl->pending.end()) return it->second;
+  // Newest first: set in this frame, handed to the writer, being written, stored.
+  bool cleared = _impl->pending.clearAll;
+  const Changes::Slot* slot = _impl->pending.Find(key);
+  std::unique_lock lk(_impl->m, std::defer_lock);
+  if (!slot && !cleared && _impl->writer.joinable()) {
+    lk.lock();
+    slot = _impl->handed.Find(key);
+    cleared = _impl->handed.clearAll;
+    if (!slot && !cleared) {
+      slot = _impl->writing.Find(key);
+      cleared = _impl->writing.clearAll;
+    }
+  }
+  if (slot) {
+    if (slot->deleted) return std::nullopt;
+    return slot->value;
+  }
+  // Held until the stored value is read: a write finishing meanwhile changes nothing read here.
   sqlite3_stmt* s = _impl->get;
-  if (_impl->clearAll || !s) return std::nullopt;
+  if (cleared || !s) return std::nullopt;
+  // The writer shares the connection: its calls and this read's step, column and reset do not
+  // interleave (a failed write's rollback would otherwise abort the read half-way).
+  sqlite3_mutex* connection = sqlite3_db_mutex(_impl->db);
+  sqlite3_mutex_enter(connection);
+  struct Leave {
+    sqlite3_mutex* m;
+    ~Leave() { sqlite3_mutex_leave(m); }
+  } leave{connection};
   Impl::Bind(s, 1, key);
   std::optional<std::string> out;
   int rc = sqlite3_step(s);
@@ -624,41 +816,34 @@ std::optional<std::string> PrefStore::Get(std::string_view key) {
 bool PrefStore::HasKey(std::string_view key) { return Get(key).has_value(); }
 
 void PrefStore::Set(std::string_view key, std::string_view value) {
-  auto it = _impl->pending.find(key);
-  if (it == _impl->pending.end()) {
-    _impl->pending.emplace(std::string(key), std::string(value));
-  } else if (it->second) {
-    it->second->assign(value);
-  } else {
-    it->second.emplace(value);
-  }
+  _impl->Prepare(key, value.size());
+  Changes::Slot& slot = _impl->pending.For(key);
+  slot.value.assign(value);
+  slot.set = true;
+  slot.deleted = false;
 }
 
 void PrefStore::DeleteKey(std::string_view key) {
-  auto it = _impl->pending.find(key);
-  if (it == _impl->pending.end()) _impl->pending.emplace(std::string(key), std::nullopt);
-  else it->second.reset();
+  Changes::Slot& slot = _impl->pending.For(key);
+  slot.set = false;
+  slot.deleted = true;
 }
 
 void PrefStore::DeleteAll() {
-  _impl->pending.clear();
-  _impl->clearAll = true;
+  _impl->pending.Clear();
+  _impl->pending.clearAll = true;
 }
 
-bool PrefStore::HasPending() const { return !_impl->pending.empty() || _impl->clearAll; }
+bool PrefStore::HasPending() const {
+  if (_impl->pending.Any()) return true;
+  if (!_impl->writer.joinable()) return false;
+  std::lock_guard lk(_impl->m);
+  return _impl->handed.Any() || _impl->busy;
+}
 
-void PrefStore::Flush() {
-  if (_batch) {
-    _flushWanted = true;
-    return;
-  }
-  _flushWanted = false;
-  if (HasPending()) ++_flushes;
-  if (!CanSave() || !HasPending()) return;
+void PrefStore::TakeResult(bool ok) {
   const double now = Now();
-  if (_failing && now < _retryAt) return;  // still pausing after a failure: kept for the next try
-  // On failure everything stays pending, so the next try writes all of it.
-  if (!_impl->WritePending()) {
+  if (!ok) {
     ++_failedWrites;
     _retryPause = _failing ? std::min(_retryPause * 2, kRetryMaxSeconds) : kRetryFirstSeconds;
     _retryAt = now + _retryPause;
@@ -673,19 +858,103 @@ void PrefStore::Flush() {
   _failing = false;
   _failedWrites = 0;
   _retryPause = 0;
-  _impl->pending.clear();
-  _impl->clearAll = false;
+}
+
+void PrefStore::CollectWrite() {
+  if (!_impl->writer.joinable()) return;
+  bool ready = false, ok = false;
+  {
+    std::lock_guard lk(_impl->m);
+    if (!_impl->resultReady) return;
+    ready = true;
+    ok = _impl->resultOk;
+    _impl->resultReady = false;
+    if (_impl->held) {
+      // The failed batch waits in `handed` until its pause is over and it is handed again.
+      _impl->held = false;
+      _impl->work = false;
+    }
+  }
+  if (ready) TakeResult(ok);
+}
+
+void PrefStore::WaitForWrites() {
+  if (!_impl->writer.joinable()) return;
+  {
+    std::unique_lock lk(_impl->m);
+    _impl->WaitIdle(lk);
+  }
+  CollectWrite();
+}
+
+void PrefStore::Flush() {
+  if (_batch) {
+    _flushWanted = true;
+    return;
+  }
+  _flushWanted = false;
+  // Outside a frame the write is done here and now: what the writer holds comes back first
+  // (older than what is pending), so that everything goes in this one transaction.
+  if (_impl->writer.joinable()) {
+    {
+      std::unique_lock lk(_impl->m);
+      _impl->WaitIdle(lk);
+      _impl->pending.MergeOlder(_impl->handed);
+      _impl->handed.ClearMarks();
+      _impl->work = false;
+      _impl->held = false;
+    }
+    CollectWrite();
+  }
+  if (HasPending()) ++_flushes;
+  if (!CanSave() || !HasPending()) return;
+  if (_failing && Now() < _retryAt) return;  // still pausing after a failure: kept for the next try
+  // On failure everything stays pending, so the next try writes all of it.
+  const bool ok = _impl->WritePending(_impl->pending);
+  TakeResult(ok);
+  if (ok) _impl->pending.ClearMarks();
+}
+
+void PrefStore::WriteNow() {
+  const bool batch = _batch;
+  _batch = false;
+  WaitForWrites();
+  Flush();
+  _batch = batch;
 }
 
 void PrefStore::CommitBatch() {
   _batch = false;
-  // A failed write is tried again when its pause is over, even in a frame that saved nothing.
-  if (_flushWanted || (_failing && HasPending() && Now() >= _retryAt)) Flush();
+  if (!_impl->writer.joinable()) {  // nothing can be written, or no writer: as a flush
+    if (_flushWanted || (_failing && HasPending() && Now() >= _retryAt)) Flush();
+    return;
+  }
+  CollectWrite();
+  const bool retryDue = _failing && Now() >= _retryAt;
+  if (!_flushWanted && !(retryDue && HasPending())) return;
+  _flushWanted = false;
+  if (_impl->pending.Any()) ++_flushes;
+  if (_failing && !retryDue) return;  // still pausing after a failure: kept for the next try
+  // The handover: the frame's changes go over the writer's (never under them), and the
+  // writer is woken. The lock is only ever held to copy a batch, never across a write.
+  {
+    std::lock_guard lk(_impl->m);
+    _impl->handed.MergeNewer(_impl->pending);
+    if (!_impl->handed.Any()) return;
+    _impl->work = true;
+  }
+  _impl->pending.ClearMarks();
+  _impl->wake.notify_one();
 }
 
 void PrefStore::SetWriteFaultForTests(WriteFault fault, void* context) {
   g_fault = fault;
   g_faultContext = context;
+}
+
+void PrefStore::SetWriterHookForTests(WriterHook hook, void* context) {
+  g_writerHook = hook;
+  g_writerHookContext = context;
 }
 
 void PrefStore::SetClockForTests(Clock clock, void* context) {

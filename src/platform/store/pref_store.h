@@ -22,8 +22,15 @@
 // `prefs.sqlite` that is a link is refused (the run keeps its values in memory).
 //
 // Batches. Between BeginBatch and CommitBatch (the game brackets each frame with them) a Flush
-// only asks for one; CommitBatch writes everything asked for in that one transaction, so what
-// a frame saves reaches the file all together or not at all.
+// only asks for one; CommitBatch hands everything asked for to the writer thread, which writes
+// it in one transaction, so what a frame saves reaches the file all together or not at all.
+// The frame never waits for that commit: the handover is a copy into buffers that keep their
+// room, done before the frame ends, and batches reach the file in the order they were handed
+// (one handed while the writer is busy is merged over the one waiting, into one transaction).
+// A kill loses what the writer had not committed yet, which is at most what changed since the
+// last commit could start: the last frame's changes, or a few frames' while a commit waits on
+// the disk. A Flush outside a batch (boot, a scene load, the store's close) writes at once, on
+// the calling thread, together with anything the writer still held; a clean exit flushes all.
 //
 // A write that fails (a full disk) keeps everything pending, checkpoints the log (which may
 // hand space back), and is tried again with a growing pause (kRetryFirstSeconds doubling up
@@ -68,11 +75,20 @@ class PrefStore {
   /// and benchmarks that tell a frame that saved from one that did not).
   std::uint64_t FlushCount() const { return _flushes; }
 
+  /// Writes everything set, with whatever the writer still holds, at once on this thread, even
+  /// inside a batch (which stays open): for the app going to the background, where the system
+  /// may end the process at any moment. Call it between frames, never half-way through one.
+  void WriteNow();
+
   /// From now until CommitBatch a Flush only asks for a write.
   void BeginBatch() { _batch = true; }
-  /// Ends the batch: writes, in one transaction, what was set if a flush was asked for in it,
-  /// or when an earlier failed write is due to be tried again.
+  /// Ends the batch: hands what was set, if a flush was asked for in it (or when an earlier
+  /// failed write is due to be tried again), to the writer thread, which writes it in one
+  /// transaction. It never waits for a write: the frame goes on while the writer commits.
   void CommitBatch();
+  /// Waits until the writer has written what it was handed and takes its result (NotSaving,
+  /// FailedWrites): for tests and for callers that must know the file holds it.
+  void WaitForWrites();
 
   /// Progress set in this run does not reach the file: the store cannot save at all, or its
   /// last write failed (until one succeeds).
@@ -86,7 +102,7 @@ class PrefStore {
   }
   /// Writes that failed in a row (0 once one succeeds).
   int FailedWrites() const { return _failedWrites; }
-  /// Values set and not yet written to the file.
+  /// Values set and not yet written to the file (kept here, or held by the writer).
   bool HasPending() const;
 
   /// Tests: called before each statement of a write (the begin, each key, the commit) with its
@@ -94,6 +110,11 @@ class PrefStore {
   /// would. Null removes it.
   using WriteFault = bool (*)(long statement, void* context);
   static void SetWriteFaultForTests(WriteFault fault, void* context = nullptr);
+  /// Tests: called on the writer thread as it starts (true) and ends (false) each write, and
+  /// on the checkpoint thread around each checkpoint, so that an allocation count can tell
+  /// the library's commit and checkpoint from the game's own work.
+  using WriterHook = void (*)(bool entering, void* context);
+  static void SetWriterHookForTests(WriterHook hook, void* context = nullptr);
   /// Tests: the clock the retry pause is measured on (seconds); null restores the real one.
   using Clock = double (*)(void* context);
   static void SetClockForTests(Clock clock, void* context = nullptr);
@@ -120,6 +141,8 @@ class PrefStore {
  private:
   struct Impl;
   void SayProblem(std::string line);
+  void TakeResult(bool ok);  ///< a write's outcome: the failure spell, its pause and its lines
+  void CollectWrite();       ///< takes the writer's last result, if one came
 
   std::unique_ptr<Impl> _impl;
   std::string _folder;

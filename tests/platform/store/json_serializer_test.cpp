@@ -221,3 +221,60 @@ TEST(JsonSerializer, StrictReadingRefusesMissingMembersAndNumbersOutOfRangeNamin
 }
 
 }  // namespace
+
+namespace {
+
+struct Numbers {
+  double Big = 0;
+  double Whole = 0;
+  unsigned Count = 0;
+  std::int64_t Wide = 0;
+  glm::vec4 Color{0.0f};
+  template <class V> void VisitFields(V& v) {
+    v("Big", Big);
+    v("Whole", Whole);
+    v("Count", Count);
+    v("Wide", Wide);
+    v("Color", Color);
+  }
+};
+
+// The kept-buffer writer must give exactly the text the JSON library gives: records stored by
+// either read the same and a save compares equal to the one before it.
+TEST(JsonSerializer, WritingIntoAKeptBufferGivesTheLibrarysText) {
+  std::vector<Sample> samples(5);
+  samples[1]._names = {"a", "", "with \"quotes\" and \\ slash", std::string("ctl\x01\x1f\b\f\n\r\t", 11)};
+  samples[1]._position = {0.1f, -2.5e-7f, 3.0e30f};
+  samples[1]._flag = true;
+  samples[1]._count = -2147483647 - 1;
+  samples[1]._kind = Kind::two;
+  samples[2]._inner = {"Bicycle Assembly Line", 0.3f};
+  samples[2]._list = {{"x", 1.0f}, {"y", std::numeric_limits<float>::infinity()}, {"z", std::nanf("")}};
+  samples[3]._byName = {{"b", 2}, {"a", 1}, {"", 0}};
+  samples[4]._names = {"caf\xc3\xa9 \xe2\x82\xac", "\x7f"};
+  std::string out = "left over";
+  for (const Sample& s : samples) {
+    Engine::Json::SerializeInto(out, s);
+    EXPECT_EQ(out, Engine::Json::Serialize(s));
+  }
+  for (const Numbers& n : {Numbers{}, Numbers{1e300, 42.0, 4000000000u, -9000000000000000000, {0.5f, 1.0f, 0.0f, 1.0f}},
+                           Numbers{std::numeric_limits<double>::quiet_NaN(), -0.0, 0, 1, {1e-40f, -1.0f, 2.0f, 3.0f}}}) {
+    Engine::Json::SerializeInto(out, n);
+    EXPECT_EQ(out, Engine::Json::Serialize(n));
+  }
+}
+
+TEST(JsonSerializer, WritingIntoAKeptBufferAllocatesNothingOnceItHasGrown) {
+  Sample s;
+  s._names = {"first name that is long enough to need the heap", "second"};
+  s._list = {{"inner name long enough for the heap too", 1.5f}};
+  std::string out;
+  Engine::Json::SerializeInto(out, s);
+  const std::size_t capacity = out.capacity();
+  const char* data = out.data();
+  for (int i = 0; i < 3; ++i) Engine::Json::SerializeInto(out, s);
+  EXPECT_EQ(out.capacity(), capacity);
+  EXPECT_EQ(out.data(), data);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -427,6 +428,7 @@ TEST_F(PrefStoreTest, AFullDiskSaysSoOnceRetriesWithAGrowingPauseAndThenWritesTh
       store.Set("frame-" + std::to_string(frames % 3), "x");
       store.Flush();
       store.CommitBatch();
+      store.WaitForWrites();  // a write takes less than a frame
       clock.now += 1.0 / 60;
     }
     const std::string err = testing::internal::GetCapturedStderr();
@@ -444,6 +446,7 @@ TEST_F(PrefStoreTest, AFullDiskSaysSoOnceRetriesWithAGrowingPauseAndThenWritesTh
     clock.now += Engine::PrefStore::kRetryMaxSeconds;
     store.BeginBatch();
     store.CommitBatch();
+    store.WaitForWrites();
     EXPECT_FALSE(store.NotSaving());
     EXPECT_FALSE(store.HasPending());
     Engine::PrefStore::SetWriteFaultForTests(nullptr);
@@ -490,6 +493,7 @@ TEST_F(PrefStoreTest, WhatABatchSavesIsOneTransaction) {
   store.Flush();
   EXPECT_EQ(disk.statements, 0);
   store.CommitBatch();
+  store.WaitForWrites();
   EXPECT_EQ(disk.statements, 4);  // begin, a, b, commit
   Engine::PrefStore::SetWriteFaultForTests(nullptr);
 }
@@ -589,12 +593,103 @@ TEST_F(PrefStoreTest, OnARealFullDiskTheStoreSaysSoOnceAndWritesEverythingWhenSp
     clock.now += Engine::PrefStore::kRetryMaxSeconds;
     store.BeginBatch();
     store.CommitBatch();
+    store.WaitForWrites();
     EXPECT_FALSE(store.NotSaving());
     EXPECT_FALSE(store.HasPending());
   }
   Engine::PrefStore::SetClockForTests(nullptr);
   Engine::PrefStore store(disk);
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(store.Get("k" + std::to_string(i)) == value) << "k" << i << " lost";
+}
+
+/// Holds the writer inside its write (at its first statement) until opened, and says when it
+/// is held there.
+struct Gate {
+  std::atomic<bool> open{true};
+  std::atomic<int> held{0};
+  static bool Fault(long, void* self) {
+    auto* g = static_cast<Gate*>(self);
+    if (!g->open) {
+      ++g->held;
+      while (!g->open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  void WaitHeld() {
+    for (int i = 0; i < 5000 && held == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+TEST_F(PrefStoreTest, AFrameHandsItsBatchOverWithoutWaitingForTheWriteAndBatchesKeepTheirOrder) {
+  Gate gate;
+  Engine::PrefStore::SetWriteFaultForTests(&Gate::Fault, &gate);
+  {
+    Engine::PrefStore store(dir);
+    store.Set("a", "1");
+    store.Set("c", "kept");
+    store.Flush();
+    gate.open = false;  // the disk stalls
+    store.BeginBatch();
+    store.Set("a", "2");
+    store.Set("b", "1");
+    store.Flush();
+    store.CommitBatch();  // returns while the writer is stuck in that write
+    gate.WaitHeld();
+    ASSERT_EQ(gate.held, 1) << "the writer never started the frame's write";
+    EXPECT_TRUE(store.HasPending());
+    EXPECT_EQ(store.Get("a"), "2");  // read back from what the writer holds
+    // Two more frames while it is stuck: handed over and merged, the newest winning.
+    for (const char* value : {"3", "4"}) {
+      store.BeginBatch();
+      store.Set("a", value);
+      store.DeleteKey("b");
+      store.Flush();
+      store.CommitBatch();
+    }
+    EXPECT_EQ(gate.held, 1);
+    EXPECT_EQ(store.Get("a"), "4");
+    EXPECT_EQ(store.Get("b"), std::nullopt);
+    EXPECT_EQ(store.Get("c"), "kept");
+    gate.open = true;
+    store.WaitForWrites();
+    store.BeginBatch();
+    store.CommitBatch();  // the batch that waited goes now
+    store.WaitForWrites();
+    EXPECT_FALSE(store.HasPending());
+    EXPECT_FALSE(store.NotSaving());
+  }
+  Engine::PrefStore::SetWriteFaultForTests(nullptr);
+  Engine::PrefStore store(dir);
+  EXPECT_EQ(store.Get("a"), "4");
+  EXPECT_EQ(store.Get("b"), std::nullopt);
+  EXPECT_EQ(store.Get("c"), "kept");
+}
+
+TEST_F(PrefStoreTest, AKillWhileTheWriterIsBusyKeepsEveryFrameThatWasCommittedWholeAndInOrder) {
+  // A child saves frames flat out (each frame: a counter and its double, in one batch) and is
+  // killed at a random moment: the file holds the two values of one frame, never a mix.
+  for (int round = 0; round < 5; ++round) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Engine::PrefStore store(dir);
+      for (int frame = 1;; ++frame) {
+        store.BeginBatch();
+        store.Set("n", std::to_string(frame));
+        store.Set("twice", std::to_string(frame * 2));
+        store.Flush();
+        store.CommitBatch();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30 + 20 * round));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Engine::PrefStore store(dir);
+    const std::string n = store.Get("n").value_or("0");
+    const std::string twice = store.Get("twice").value_or("0");
+    EXPECT_EQ(std::stol(twice), 2 * std::stol(n)) << "round " << round;
+  }
 }
 
 }  // namespace
