@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build/release
 BUILD_TYPE ?= Release
 
-.PHONY: all deps build run demo test test-asan bench clean
+.PHONY: all deps build run demo test test-asan bench fuzz clean
 
 all: build
 
@@ -22,6 +22,13 @@ demo: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@# A short run of each fuzz target when clang is installed (skipped otherwise).
+	@JOBS=$(JOBS) bash scripts/fuzz.sh 3; s=$$?; [ $$s -eq 0 ] || [ $$s -eq 77 ]
+
+# Each fuzz target for FUZZ_SECONDS (clang's libFuzzer; build/fuzz).
+FUZZ_SECONDS ?= 120
+fuzz:
+	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # The whole suite under the address and undefined-behaviour sanitizers (the asan preset).
 # Leaks inside the system's GL and D-Bus libraries are suppressed; any report from our own
