@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build/release
 BUILD_TYPE ?= Release
 
-.PHONY: all deps build run demo test test-asan bench fuzz clean
+.PHONY: all deps build run demo test test-asan bench fuzz soak clean
 
 all: build
 
@@ -42,6 +42,12 @@ test-asan: deps
 	  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Two game hours of autopilot under the sanitizers; resident size at 10 and 120 game minutes.
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS) --target factory-game
+	bash scripts/soak.sh $(ASAN_DIR)/factory-game
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
