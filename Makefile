@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build/release
 BUILD_TYPE ?= Release
 
-.PHONY: all deps build run demo test test-asan bench fuzz soak clean
+.PHONY: all deps build run demo test test-asan bench fuzz soak balance-report clean
 
 all: build
 
@@ -48,6 +48,11 @@ soak: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS) --target factory-game
 	bash scripts/soak.sh $(ASAN_DIR)/factory-game
+
+# The autopilot from a fresh save to all lines for seeds 1, 7 and 11, side by side:
+# build/balance-report.md and build/balance-report.png (docs/balance-report.md keeps the tuned one).
+balance-report: build
+	python3 scripts/balance_report.py $(BUILD_DIR)/factory-game $(BUILD_DIR)/balance-chart build/balance-report 1 7 11
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

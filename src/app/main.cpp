@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -240,6 +241,27 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The balance report's timeline: the summary's fields once a game second.
+  std::ofstream timeline;
+  double nextTimelineAt = 0;
+  if (!o.timeline.empty()) {
+    timeline.open(o.timeline, std::ios::trunc);
+    if (!timeline) {
+      std::cerr << "factory-game: " << o.timeline << ": cannot write the timeline\n";
+      Content::ShutdownGame();
+      return 1;
+    }
+  }
+  auto writeTimeline = [&] {
+    if (!timeline.is_open() || secondsPlayed() + 1e-9 < nextTimelineAt) return;
+    nextTimelineAt += 1.0;
+    nlohmann::ordered_json j;
+    j["t"] = std::round(secondsPlayed() * 1000) / 1000;
+    const nlohmann::ordered_json fields = Content::SummaryFields();
+    for (auto& [k, v] : fields.items()) j[k] = v;
+    if (pilot) j["upgrades"] = pilot->Progress().upgrades;
+    timeline << j.dump() << '\n';
+  };
   const bool realTime = display && !display->Offscreen();
   const App::RunLimit limit(o.frames, o.seconds, realTime || o.frameTimeRange ? 0.0 : kFixedStep);
   using Clock = std::chrono::steady_clock;
@@ -265,6 +287,7 @@ int main(int argc, char** argv) {
     }
     if (pilot) pilot->Tick();
     step(dt);
+    writeTimeline();
     if (haptics) haptics->Poll();
     // A goal met at start ends after this first frame; one met during it ends here too.
     bool goalFrame = goalReached;

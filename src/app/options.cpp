@@ -71,6 +71,7 @@ std::string Usage() {
          "                     that is not a whole replay is refused with status 2\n"
          "  --frame-times MIN:MAX  headless or offscreen: each frame's time drawn between MIN and MAX\n"
          "                     seconds (0 < MIN <= MAX <= 0.25) instead of 1/60 s, as a window's vary\n"
+         "  --timeline FILE    write the game's state (the summary's fields) once a game second to FILE\n"
          "  --help             show this text\n";
 }
 
@@ -151,6 +152,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!need(i, a, v)) return r;
       if (v.empty()) { r.error = a + " needs a file name"; return r; }
       (a == "--record" ? o.record : o.replay) = v;
+    } else if (a == "--timeline") {
+      if (!need(i, a, v)) return r;
+      if (v.empty()) { r.error = "--timeline needs a file name"; return r; }
+      o.timeline = v;
     } else if (a == "--frame-times") {
       if (!need(i, a, v)) return r;
       const auto colon = v.find(':');
@@ -174,7 +179,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     // A replay starts from what its file holds and plays only its inputs.
     const bool other = o.offscreen || o.frames || o.seconds || o.seed || !o.screenshot.empty() || o.reset ||
                        !o.preset.empty() || o.autopilot || o.until || o.cheats || o.publisherDelay != 0 ||
-                       !o.record.empty() || o.frameTimeRange;
+                       !o.record.empty() || o.frameTimeRange || !o.timeline.empty();
     if (other) r.error = "--replay takes only --summary, --data-dir and --assets-dir (the rest comes from the file)";
     o.headless = true;
     return r;

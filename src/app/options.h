@@ -39,6 +39,7 @@ struct Options {
   /// Headless and offscreen: each frame's time drawn (with its own seed) between these two
   /// instead of the fixed step, as a real window's frames vary; none = the fixed step.
   std::optional<std::pair<double, double>> frameTimeRange;
+  std::string timeline;              ///< one JSON line of the game's state per game second, for the balance report
   bool help = false;
 };
 
