@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/level_hash.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/run_limit.h"
 #include "autopilot/pilot.h"
 #include "content/developer_panel.h"
@@ -32,6 +35,7 @@
 #include "platform/input/input.h"
 #include "platform/render/display.h"
 #include "platform/render/renderer.h"
+#include "platform/store/pref_store.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -63,10 +67,47 @@ int main(int argc, char** argv) {
     std::cerr << "factory-game: " << parsed.error << "\n" << App::Usage();
     return 2;
   }
-  const App::Options& o = parsed.options;
+  App::Options& o = parsed.options;
   if (o.help) {
     std::cout << App::Usage();
     return 0;
+  }
+  // A replay: its start instead of the flags, its frames instead of play.
+  App::Replay replay;
+  const bool replaying = !o.replay.empty();
+  std::string passingDataDir;  // removed at exit
+  if (replaying) {
+    std::string why;
+    if (!App::ReadReplay(o.replay, replay, why)) {
+      std::cerr << "factory-game: " << o.replay << " is refused as a replay: " << why << "\n";
+      return 2;
+    }
+    o.seed = replay.start.seed;
+    o.width = replay.start.width;
+    o.height = replay.start.height;
+    o.cheats = replay.start.cheats;
+    o.publisherDelay = replay.start.publisherDelay;
+    if (o.dataDir.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "factory-replay-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) {
+        std::cerr << "factory-game: cannot make a folder to replay in\n";
+        return 1;
+      }
+      o.dataDir = passingDataDir = pattern;
+    }
+    // The store as the recorded run found it, and nothing else.
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    {
+      Engine::PrefStore store(o.dataDir);
+      if (!store.CanSave()) {
+        std::cerr << "factory-game: " << o.dataDir << ": cannot write the recorded records there\n";
+        return 1;
+      }
+      store.DeleteAll();
+      for (const auto& [k, v] : replay.start.records) store.Set(k, v);
+      store.Flush();
+    }
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -108,6 +149,23 @@ int main(int argc, char** argv) {
     audio->OpenDevice();  // no device: one log line, a silent game
     Engine::Audio::SetCurrent(audio.get());
   }
+  // A recording starts from the stored records as the level will find them (a preset in them).
+  App::ReplayWriter recorder;
+  const bool recording = !o.record.empty();
+  if (recording) {
+    App::ReplayStart start;
+    start.seed = o.seed.value_or(1);
+    start.width = o.width;
+    start.height = o.height;
+    start.cheats = o.cheats;
+    start.publisherDelay = o.publisherDelay;
+    if (Engine::PrefStore* store = Engine::PrefStore::Shared()) store->Flush();
+    if (!App::ReadStoreRecords(game.dataDir, start.records, error) || !recorder.Open(o.record, start, error)) {
+      std::cerr << "factory-game: " << error << "\n";
+      Content::ShutdownGame();
+      return 1;
+    }
+  }
   Engine::World world;
   std::unique_ptr<Engine::Display> display;
   if (!o.headless) {
@@ -136,18 +194,40 @@ int main(int argc, char** argv) {
   auto& input = world.Module<Engine::Input>();
   auto& ui = world.Module<Engine::UiSystem>();
   ui.SetScreenSize(display ? display->Width() : o.width, display ? display->Height() : o.height);
+  if (recording) input.SetRecorder(&recorder);
+  // Every step goes through here: a recording writes each frame with its time and inputs.
+  auto step = [&](double dt) {
+    world.Step(dt);
+    if (recording) recorder.EndFrame(dt);
+  };
+  // Headless frame times that vary like a window's (their own generator: the game's draws stay as they are).
+  Engine::Random frameTimes(o.seed.value_or(1) ^ 0x9e3779b97f4a7c15ull);
 
   Content::RegisterScenes(world);
   Content::StartGame(world);
   // Boot and level start take a few frames; the limits and the summary count play only.
   // A delayed publisher stand-in holds the boot for its delay on top.
   const int startFrames = kMaxStartFrames + static_cast<int>(std::ceil(o.publisherDelay / kFixedStep));
-  for (int i = 0; i < startFrames && !Content::LevelStarted() && !g_stop; ++i) world.Step(kFixedStep);
+  std::size_t replayed = 0;  // frames of the replay played so far
+  auto replayFrame = [&] {
+    const App::ReplayFrame& f = replay.frames[replayed++];
+    for (const Engine::InputEvent& e : f.inputs) input.Replay(e);
+    world.Step(f.dt);
+  };
+  if (replaying) {
+    for (int i = 0; i < startFrames && replayed < replay.frames.size() && !Content::LevelStarted() && !g_stop; ++i)
+      replayFrame();
+  } else {
+    for (int i = 0; i < startFrames && !Content::LevelStarted() && !g_stop; ++i) step(kFixedStep);
+  }
   const long startFrame = world.FrameCount();
   const double startTime = world.TimeSinceStart();
   auto framesPlayed = [&] { return world.FrameCount() - startFrame; };
   auto secondsPlayed = [&] { return world.TimeSinceStart() - startTime; };
   std::unique_ptr<Autopilot::Pilot> pilot;
+  if (replaying) {
+    while (replayed < replay.frames.size() && !g_stop) replayFrame();
+  }
   if (o.autopilot) pilot = std::make_unique<Autopilot::Pilot>(world, o.seed.value_or(1));
   // A goal run tells each milestone as it happens and stops once the goal holds.
   std::unique_ptr<Content::MilestoneLog> milestones;
@@ -161,13 +241,36 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The balance report's timeline: the summary's fields once a game second.
+  std::ofstream timeline;
+  double nextTimelineAt = 0;
+  if (!o.timeline.empty()) {
+    timeline.open(o.timeline, std::ios::trunc);
+    if (!timeline) {
+      std::cerr << "factory-game: " << o.timeline << ": cannot write the timeline\n";
+      Content::ShutdownGame();
+      return 1;
+    }
+  }
+  auto writeTimeline = [&] {
+    if (!timeline.is_open() || secondsPlayed() + 1e-9 < nextTimelineAt) return;
+    nextTimelineAt += 1.0;
+    nlohmann::ordered_json j;
+    j["t"] = std::round(secondsPlayed() * 1000) / 1000;
+    const nlohmann::ordered_json fields = Content::SummaryFields();
+    for (auto& [k, v] : fields.items()) j[k] = v;
+    if (pilot) j["upgrades"] = pilot->Progress().upgrades;
+    timeline << j.dump() << '\n';
+  };
   const bool realTime = display && !display->Offscreen();
-  const App::RunLimit limit(o.frames, o.seconds, realTime ? 0.0 : kFixedStep);
+  const App::RunLimit limit(o.frames, o.seconds, realTime || o.frameTimeRange ? 0.0 : kFixedStep);
   using Clock = std::chrono::steady_clock;
   auto frameStart = Clock::now();
-  while (!g_stop && !input.QuitRequested()) {
+  while (!replaying && !g_stop && !input.QuitRequested()) {
     if (limit.Reached(framesPlayed(), secondsPlayed())) break;
     double dt = kFixedStep;
+    if (o.frameTimeRange)
+      dt = frameTimes.Range(static_cast<float>(o.frameTimeRange->first), static_cast<float>(o.frameTimeRange->second));
     if (realTime) {
       auto now = Clock::now();
       dt = std::chrono::duration<double>(now - frameStart).count();
@@ -177,13 +280,14 @@ int main(int argc, char** argv) {
     if (world.Paused()) {
       // The player left the window (focus lost, minimised, in the background): no game time
       // passes and nothing is drawn; the step only listens for the return.
-      world.Step(dt);
+      step(dt);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       frameStart = Clock::now();
       continue;
     }
     if (pilot) pilot->Tick();
-    world.Step(dt);
+    step(dt);
+    writeTimeline();
     if (haptics) haptics->Poll();
     // A goal met at start ends after this first frame; one met during it ends here too.
     bool goalFrame = goalReached;
@@ -226,9 +330,21 @@ int main(int argc, char** argv) {
                         {"drops", st.drops},           {"sell_visits", st.sellVisits},    {"collect_visits", st.collectVisits},
                         {"lines_bought", pr.linesBought}, {"upgrades", pr.upgrades},     {"popups_closed", pr.popupsClosed}, {"helpers_hired", pr.helpersHired}};
     }
+    if (recording || replaying) j["level_hash"] = App::LevelHashText(App::LevelHash(world));
     std::cout << j.dump() << std::endl;
+  }
+  if (recording) {
+    input.SetRecorder(nullptr);
+    if (!recorder.Finish(error)) {
+      std::cerr << "factory-game: " << error << "\n";
+      status = 1;
+    }
   }
   Content::SaveProgress(world);
   Content::ShutdownGame();
+  if (!passingDataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(passingDataDir, ec);
+  }
   return status;
 }

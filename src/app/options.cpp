@@ -64,6 +64,14 @@ std::string Usage() {
          "  --cheats           open the developer panel at level start (F1 opens and closes it in any run)\n"
          "  --publisher-delay S  the publisher stand-in reports ready only after S seconds of game time\n"
          "                     (the boot waits in the boot scene until then); default 0\n"
+         "  --record FILE      write a replay of the run to FILE: the seed, the stored records the level\n"
+         "                     starts from and every input with the frame and frame time it came in\n"
+         "  --replay FILE      play FILE back headless to the same end (takes only --summary, --data-dir\n"
+         "                     and --assets-dir; without --data-dir a passing folder is used). A file\n"
+         "                     that is not a whole replay is refused with status 2\n"
+         "  --frame-times MIN:MAX  headless or offscreen: each frame's time drawn between MIN and MAX\n"
+         "                     seconds (0 < MIN <= MAX <= 0.25) instead of 1/60 s, as a window's vary\n"
+         "  --timeline FILE    write the game's state (the summary's fields) once a game second to FILE\n"
          "  --help             show this text\n";
 }
 
@@ -140,6 +148,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "--until expects all-lines, stage:motorcycle or stage:oldCar, got '" + v + "'";
         return r;
       }
+    } else if (a == "--record" || a == "--replay") {
+      if (!need(i, a, v)) return r;
+      if (v.empty()) { r.error = a + " needs a file name"; return r; }
+      (a == "--record" ? o.record : o.replay) = v;
+    } else if (a == "--timeline") {
+      if (!need(i, a, v)) return r;
+      if (v.empty()) { r.error = "--timeline needs a file name"; return r; }
+      o.timeline = v;
+    } else if (a == "--frame-times") {
+      if (!need(i, a, v)) return r;
+      const auto colon = v.find(':');
+      double lo = 0, hi = 0;
+      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), lo) || !ParseNumber(v.substr(colon + 1), hi) ||
+          !(lo > 0) || !(hi >= lo) || !(hi <= 0.25)) {
+        r.error = "--frame-times expects MIN:MAX seconds with 0 < MIN <= MAX <= 0.25, got '" + v + "'";
+        return r;
+      }
+      o.frameTimeRange = std::make_pair(lo, hi);
     } else if (a == "--screenshot") {
       if (!need(i, a, v)) return r;
       if (v.empty()) { r.error = "--screenshot needs a file name"; return r; }
@@ -149,7 +175,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
-  if (o.headless && o.offscreen) r.error = "--headless and --offscreen exclude each other";
+  if (!o.replay.empty()) {
+    // A replay starts from what its file holds and plays only its inputs.
+    const bool other = o.offscreen || o.frames || o.seconds || o.seed || !o.screenshot.empty() || o.reset ||
+                       !o.preset.empty() || o.autopilot || o.until || o.cheats || o.publisherDelay != 0 ||
+                       !o.record.empty() || o.frameTimeRange || !o.timeline.empty();
+    if (other) r.error = "--replay takes only --summary, --data-dir and --assets-dir (the rest comes from the file)";
+    o.headless = true;
+    return r;
+  }
+  if (o.frameTimeRange && !o.headless && !o.offscreen) r.error = "--frame-times needs --headless or --offscreen";
+  else if (o.headless && o.offscreen) r.error = "--headless and --offscreen exclude each other";
   else if (o.headless && !o.screenshot.empty()) r.error = "--screenshot needs rendering: use --offscreen or a window";
   return r;
 }

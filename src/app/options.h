@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace App {
@@ -33,6 +34,12 @@ struct Options {
   std::optional<UntilGoal> until;    ///< stop with success once this is reached; none = no goal
   bool cheats = false;               ///< the developer panel opens at level start (F1 toggles it in any run)
   double publisherDelay = 0;         ///< game seconds before the publisher stand-in reports ready
+  std::string record;                ///< write a replay of this run here
+  std::string replay;                ///< play this replay back headless instead of playing
+  /// Headless and offscreen: each frame's time drawn (with its own seed) between these two
+  /// instead of the fixed step, as a real window's frames vary; none = the fixed step.
+  std::optional<std::pair<double, double>> frameTimeRange;
+  std::string timeline;              ///< one JSON line of the game's state per game second, for the balance report
   bool help = false;
 };
 

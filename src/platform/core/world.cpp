@@ -145,7 +145,8 @@ void World::DestroyTree(GameObject* o) {
 
 void World::FlushDestroyed() {
   for (std::size_t i = 0; i < _pendingComponentDestroy.size(); ++i) {
-    auto [c, id] = _pendingComponentDestroy[i];
+    Component* const c = _pendingComponentDestroy[i].first;  // a plain name: lambdas below capture it
+    const ObjectId id = _pendingComponentDestroy[i].second;
     if (!Object::Exists(id)) continue;  // freed already, with its object
     GameObject* o = c->_gameObject;
     if (!o || o->_destroyed) continue;  // goes with its object

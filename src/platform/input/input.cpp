@@ -63,6 +63,41 @@ void Input::ConfigureSdlHints() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse arrives as a mouse only
 }
 
+// Counts an input being handled; the outermost one is told to the recorder.
+class Input::Recording {
+ public:
+  Recording(Input& input, const InputEvent& event) : _input(input) {
+    if (_input._handling++ == 0 && _input._recorder) _input._recorder->OnInput(event);
+  }
+  ~Recording() { --_input._handling; }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+
+ private:
+  Input& _input;
+};
+
+namespace {
+InputEvent PointerEvent(InputEvent::Kind kind, glm::vec2 px) {
+  InputEvent e;
+  e.kind = kind;
+  e.px = px;
+  return e;
+}
+InputEvent KeyEvent(InputEvent::Kind kind, Key key) {
+  InputEvent e;
+  e.kind = kind;
+  e.key = key;
+  return e;
+}
+InputEvent FlagEvent(InputEvent::Kind kind, bool on) {
+  InputEvent e;
+  e.kind = kind;
+  e.on = on;
+  return e;
+}
+}  // namespace
+
 Input::Input() { ConfigureSdlHints(); }
 Input::~Input() = default;
 
@@ -85,7 +120,7 @@ void Input::PumpSdl() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: _quit = true; break;
+      case SDL_QUIT: RequestQuit(); break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !_fingerActive)
           InjectPointerDown(WindowToPixels({float(e.button.x), float(e.button.y)}));
@@ -125,7 +160,7 @@ void Input::PumpSdl() {
         Key k = MapKey(e.key.keysym.sym);
         if (k == Key::Unknown) break;
         bool down = e.type == SDL_KEYDOWN;
-        if (e.key.repeat) { if (down) Ui().KeyEvent(k, true); break; }  // repeats edit text only
+        if (e.key.repeat) { if (down) InjectKeyRepeat(k); break; }  // repeats edit text only
         InjectKey(k, down);
         break;
       }
@@ -152,7 +187,32 @@ void Input::PumpSdl() {
   }
 }
 
+void Input::RequestQuit() {
+  const Recording r(*this, FlagEvent(InputEvent::Kind::Quit, true));
+  _quit = true;
+}
+
+void Input::Replay(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  switch (e.kind) {
+    case K::PointerDown: InjectPointerDown(e.px); break;
+    case K::PointerMove: InjectPointerMove(e.px); break;
+    case K::PointerUp: InjectPointerUp(e.px); break;
+    case K::KeyDown: InjectKey(e.key, true); break;
+    case K::KeyUp: InjectKey(e.key, false); break;
+    case K::KeyRepeat: InjectKeyRepeat(e.key); break;
+    case K::Text: InjectText(e.text); break;
+    case K::Resize: InjectResize(e.size.x, e.size.y); break;
+    case K::Focus: InjectFocus(e.on); break;
+    case K::Minimised: InjectMinimised(e.on); break;
+    case K::WillEnterBackground: InjectWillEnterBackground(); break;
+    case K::DidEnterForeground: InjectDidEnterForeground(); break;
+    case K::Quit: RequestQuit(); break;
+  }
+}
+
 void Input::InjectFocus(bool focused) {
+  const Recording r(*this, FlagEvent(InputEvent::Kind::Focus, focused));
   // Keys released elsewhere never arrive: stop the worker now.
   if (!focused) ReleaseAll();
   _focused = focused;
@@ -160,12 +220,14 @@ void Input::InjectFocus(bool focused) {
 }
 
 void Input::InjectMinimised(bool minimised) {
+  const Recording r(*this, FlagEvent(InputEvent::Kind::Minimised, minimised));
   if (minimised) ReleaseAll();
   _minimised = minimised;
   ApplyPause();
 }
 
 void Input::InjectWillEnterBackground() {
+  const Recording r(*this, FlagEvent(InputEvent::Kind::WillEnterBackground, true));
   ReleaseAll();
   OnWillEnterBackground.Invoke();
   _background = true;
@@ -173,6 +235,7 @@ void Input::InjectWillEnterBackground() {
 }
 
 void Input::InjectDidEnterForeground() {
+  const Recording r(*this, FlagEvent(InputEvent::Kind::DidEnterForeground, true));
   _background = false;
   ApplyPause();
 }
@@ -182,17 +245,20 @@ void Input::ApplyPause() {
 }
 
 void Input::InjectPointerDown(glm::vec2 px) {
+  const Recording r(*this, PointerEvent(InputEvent::Kind::PointerDown, px));
   _pointer = px;
   _pointerHeld = true;
   Ui().PointerDown(px);
 }
 
 void Input::InjectPointerMove(glm::vec2 px) {
+  const Recording r(*this, PointerEvent(InputEvent::Kind::PointerMove, px));
   _pointer = px;
   Ui().PointerMove(px);
 }
 
 void Input::InjectPointerUp(glm::vec2 px) {
+  const Recording r(*this, PointerEvent(InputEvent::Kind::PointerUp, px));
   _pointer = px;
   _pointerHeld = false;
   Ui().PointerUp(px);
@@ -201,14 +267,37 @@ void Input::InjectPointerUp(glm::vec2 px) {
 void Input::InjectKey(Key key, bool down) {
   int i = static_cast<int>(key);
   if (i <= 0 || i >= static_cast<int>(Key::Count)) return;
+  const Recording r(*this, KeyEvent(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, key));
   _keys[i] = down;
   Ui().KeyEvent(key, down);
 }
 
-void Input::InjectText(std::string_view utf8) { Ui().TextInput(utf8); }
+void Input::InjectKeyRepeat(Key key) {
+  int i = static_cast<int>(key);
+  if (i <= 0 || i >= static_cast<int>(Key::Count)) return;
+  const Recording r(*this, KeyEvent(InputEvent::Kind::KeyRepeat, key));
+  Ui().KeyEvent(key, true);
+}
+
+void Input::InjectText(std::string_view utf8) {
+  if (_recorder && _handling == 0) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Text;
+    e.text = std::string(utf8);
+    const Recording r(*this, e);
+    Ui().TextInput(utf8);
+    return;
+  }
+  const Recording r(*this, InputEvent{});
+  Ui().TextInput(utf8);
+}
 
 void Input::InjectResize(int w, int h) {
   if (w <= 0 || h <= 0) return;
+  InputEvent e;
+  e.kind = InputEvent::Kind::Resize;
+  e.size = {w, h};
+  const Recording r(*this, e);
   if (Display* d = CurrentDisplay()) {
     d->OnResize(w, h);
     Ui().SetScreenSize(d->Width(), d->Height());

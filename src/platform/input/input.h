@@ -10,6 +10,7 @@
 
 #include "platform/core/signal.h"
 #include "platform/core/world.h"
+#include "platform/input/input_event.h"
 #include "platform/input/keys.h"
 
 namespace Engine {
@@ -26,10 +27,12 @@ class Input : public WorldModule {
   void InjectPointerMove(glm::vec2 px);
   void InjectPointerUp(glm::vec2 px);
   void InjectKey(Key key, bool down);
+  /// A held key's repeat: edits text in a focused field only.
+  void InjectKeyRepeat(Key key);
   void InjectText(std::string_view utf8);
   /// A new window size in drawable pixels (the UI and the display follow it).
   void InjectResize(int w, int h);
-  void RequestQuit() { _quit = true; }
+  void RequestQuit();
   /// The window gained or lost the keyboard focus; was minimised or restored.
   void InjectFocus(bool focused);
   void InjectMinimised(bool minimised);
@@ -57,9 +60,19 @@ class Input : public WorldModule {
   /// SDL_Init; the constructor calls it too, which still works for the dynamic hints.
   static void ConfigureSdlHints();
 
+  /// Every input taken from now on is also told to `recorder` (null stops). Inputs the
+  /// facility sets off itself while handling one (the release on focus loss) are not told.
+  void SetRecorder(InputRecorder* recorder) { _recorder = recorder; }
+  /// Takes a recorded input again, through the same path it first took.
+  void Replay(const InputEvent& event);
+
  private:
   void PumpSdl();
   void ApplyPause();
+  /// Tells the recorder about an input when it is not one set off by another.
+  class Recording;
+  InputRecorder* _recorder = nullptr;
+  int _handling = 0;  ///< inputs being handled right now (nested ones are not recorded)
   bool _focused = true;
   bool _minimised = false;
   bool _background = false;

@@ -1,0 +1,19 @@
+#pragma once
+// A hash of the whole state of a running game: the frame count, every object's name, activity,
+// world position and rotation in hierarchy order, the item pools' counts and the random
+// generator's state (the same fold the level's stored hash test makes). Two runs that end
+// with the same hash ended in the same state.
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+class World;
+}
+
+namespace App {
+
+std::uint64_t LevelHash(Engine::World& world);
+/// "0x" and sixteen hex digits.
+std::string LevelHashText(std::uint64_t hash);
+
+}  // namespace App
