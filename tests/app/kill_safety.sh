@@ -2,7 +2,7 @@
 # The game killed outright (SIGKILL, no chance to save) at random moments of an autopilot run,
 # twenty times, restarted on the same data folder each time: the store always opens, the game
 # starts from what was stored, progress never goes back behind what was stored before the kill
-# (open lines, paid instalments, stage counts, bought upgrades, hired helpers), and the last run
+# (open lines, paid instalments, stage counts, bought upgrades, the time left of running hires), and the last run
 # reaches its goal.
 # Usage: kill_safety.sh path/to/factory-game [KILLS] [SEED]
 set -u
@@ -30,7 +30,12 @@ def progress(rows):
     p = {}
     player = json.loads(rows.get("PlayerDataKey", "{}"))
     p["coins"] = player.get("_coins", 0)
-    p["helpers bought"] = len(player.get("PurchasedHelpers", []))
+    # A running hire's time left only runs down (a hire may also end between two kills, so the
+    # number of hired helpers is no measure); stored negated, so that "went back" reads alike.
+    for hire in player.get("HelperHires", []):
+        if isinstance(hire, dict) and isinstance(hire.get("SecondsLeft"), (int, float)):
+            p[f"hire {hire.get('Name')} time left (negated)"] = -hire["SecondsLeft"]
+    p["helpers hired now"] = len(player.get("PurchasedHelpers", []))
     snapshot = json.loads(rows.get("FActoryDataKey", '{"Models":[]}'))
     factory = next((m for m in snapshot["Models"] if m["KeyName"] == "Factory"), None)
     lines = json.loads(factory["Data"])["AssembleLines"] if factory else []
@@ -69,7 +74,7 @@ for k in range(kills):
     now = progress(rows)
     if before:
         for name, value in before.items():
-            if name != "coins" and now.get(name, 0) < value:
+            if name not in ("coins", "helpers hired now") and now.get(name, 0) < value:
                 print(f"FAIL: after kill {k + 1}, {name} went back from {value} to {now.get(name, 0)}"); ok = False
         # Coins go down only by spending: a purchase shows in some other measure.
         if now["coins"] < before["coins"] and all(now.get(n, 0) <= v for n, v in before.items() if n != "coins"):
@@ -80,7 +85,7 @@ for k in range(kills):
     opened = sum(1 for v in s["lines_open"].values() if v)
     if opened != now["open lines"]:
         print(f"FAIL: after kill {k + 1}, {opened} lines open at start, {now['open lines']} stored"); ok = False
-    print(f"kill {k + 1}: coins {now['coins']}, open lines {now['open lines']}, stage {now['current stage']}, upgrades {now['upgrades bought']}, helpers {now['helpers bought']}")
+    print(f"kill {k + 1}: coins {now['coins']}, open lines {now['open lines']}, stage {now['current stage']}, upgrades {now['upgrades bought']}, helpers hired {now['helpers hired now']}")
     before = now
 
 r = subprocess.run(base + ["--autopilot", "--seed", str(seed), "--until", "all-lines", "--seconds", "7200", "--summary"],
