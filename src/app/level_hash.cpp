@@ -13,7 +13,7 @@
 namespace App {
 namespace {
 struct Hasher {
-  std::uint64_t h = 14695981039346656037ull;
+  std::uint64_t h = kLevelHashStart;
   void Bytes(const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
@@ -38,8 +38,8 @@ void HashTree(Hasher& h, const Engine::GameObject* o) {
 }
 }  // namespace
 
-std::uint64_t LevelHash(Engine::World& world) {
-  Hasher h;
+std::uint64_t LevelHash(Engine::World& world, std::uint64_t into) {
+  Hasher h{into};
   h.Value(world.FrameCount());
   std::vector<Engine::GameObject*> roots;
   world.CollectRoots(roots);

@@ -12,7 +12,11 @@ class World;
 
 namespace App {
 
-std::uint64_t LevelHash(Engine::World& world);
+/// Where a hash starts (FNV-1a's offset basis).
+inline constexpr std::uint64_t kLevelHashStart = 14695981039346656037ull;
+/// The world's state folded into `into`: from kLevelHashStart, the hash of this one moment; from
+/// an earlier result, the hash of a sequence of moments.
+std::uint64_t LevelHash(Engine::World& world, std::uint64_t into = kLevelHashStart);
 /// "0x" and sixteen hex digits.
 std::string LevelHashText(std::uint64_t hash);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/level_hash.h"
 #include "arcade/items_spawner.h"
 #include "level/level_driver.h"
 #include "platform/core/game_object.h"
@@ -29,49 +30,11 @@ constexpr std::uint64_t kStoredLevelHash = 0x533b7b89175b1005ull;
 
 constexpr const char* kChildVariable = "FACTORY_LEVEL_HASH_CHILD";  ///< set: only print the hash
 
-/// FNV-1a over the bytes of everything fed to it.
+/// The running hash of the round's moments (the program's own fold, as `--replay` reports it).
 struct Hasher {
-  std::uint64_t h = 14695981039346656037ull;
-  void Bytes(const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
-  template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
-  void Text(const std::string& s) {
-    Value(s.size());
-    Bytes(s.data(), s.size());
-  }
+  std::uint64_t h = App::kLevelHashStart;
 };
-
-void HashTree(Hasher& h, const Engine::GameObject* o) {
-  const Engine::Transform& t = o->GetTransform();
-  h.Text(o->Name());
-  h.Value(o->ActiveSelf());
-  const glm::vec3 p = t.Position();
-  const glm::quat q = t.Rotation();
-  h.Value(p.x), h.Value(p.y), h.Value(p.z);
-  h.Value(q.w), h.Value(q.x), h.Value(q.y), h.Value(q.z);
-  h.Value(t.ChildCount());
-  for (int i = 0; i < t.ChildCount(); ++i) HashTree(h, t.GetChild(i)->GetGameObject());
-}
-
-/// Folds the state of the whole game into `h`.
-void HashState(Hasher& h, Engine::World& world) {
-  h.Value(world.FrameCount());
-  std::vector<Engine::GameObject*> roots;
-  world.CollectRoots(roots);
-  h.Value(roots.size());
-  for (const Engine::GameObject* r : roots) HashTree(h, r);
-  std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
-  world.FindObjectsOfType(spawners, true);
-  h.Value(spawners.size());
-  for (const auto* s : spawners) {
-    h.Value(s->_itemsPool.MadeCount());
-    h.Value(s->_itemsPool.Idle().size());
-  }
-  const std::array<std::uint32_t, 4> random = Engine::Random::Global().State();
-  h.Bytes(random.data(), sizeof random);
-}
+void HashState(Hasher& h, Engine::World& world) { h.h = App::LevelHash(world, h.h); }
 
 /// The round: open the bicycle line, load paint and drop it, load wheels and unload them,
 /// drop on the way, then play on to a fixed frame. Writes what went unexpectedly into
