@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/level_hash.h"
-#include "arcade/items_spawner.h"
 #include "level/level_driver.h"
 #include "platform/core/game_object.h"
 
