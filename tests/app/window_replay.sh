@@ -17,24 +17,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 161 200); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { DISP=":$n"; break; }
-done
-Xvfb "$DISP" -screen 0 600x1000x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-export DISPLAY=$DISP
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../virtual_screen.sh"
+start_virtual_screen
 
 "$GAME" --data-dir "$WORK/data" --size 540x960 --seconds 12 --summary --record "$WORK/window.replay" \
   >"$WORK/summary.json" 2>"$WORK/game.log" &
 GPID=$!
-WID=""
-for _ in $(seq 100); do
-  WID=$(xdotool search --onlyvisible --name '^Factory$' 2>/dev/null | head -n1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-[ -n "$WID" ] || { echo "FAIL: the game window did not appear"; cat "$WORK/game.log"; exit 1; }
+wait_for_game_window
 sleep 2.0
 
 # A drag up and to the right, held with small wiggles, released; a tap; arrow keys.

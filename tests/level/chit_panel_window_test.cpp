@@ -21,7 +21,7 @@ GameUI::ChitPanelPresenter* FindPanel(Engine::World& world) {
 }
 
 TEST(ChitPanelWindow, TheMousePicksAPresetAndTheLevelReloadsFromIt) {
-  WindowSession::Game game(290, 5, [] { Content::SetDeveloperPanelAtStart(true); });
+  WindowSession::Game game(5, [] { Content::SetDeveloperPanelAtStart(true); });
   Content::SetDeveloperPanelAtStart(false);
   if (!game.skip.empty()) GTEST_SKIP() << game.skip;
   ASSERT_TRUE(game.ok) << game.error;

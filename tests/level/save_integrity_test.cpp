@@ -71,6 +71,9 @@ void BuyTheBicycleLine(const std::string& dataDir, Killer& killer, long* frameFi
   if (startCoins)
     if (auto* player = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>())
       *startCoins = player->Coins();
+  // The boot's saves may still be on the writer thread, in as many commits as its timing made:
+  // the count starts once they are down, so that statement n is the same write in every run.
+  Engine::PrefStore::Shared()->WaitForWrites();
   Engine::PrefStore::SetWriteFaultForTests(&Killer::Fault, &killer);
   AssemblyLine* line = game.factory->Lines()[0].AssembleLine();
   auto& input = game.world->Module<Engine::Input>();
@@ -144,7 +147,9 @@ TEST_F(PurchaseCommit, AKillAtAnyWriteOfAPurchaseLeavesAllOfItOrNoneOfIt) {
     EXPECT_EQ(s.price <= 0, bought) << "price left " << s.price;
     EXPECT_EQ(s.curStage, bought ? 1 : 0);
     EXPECT_EQ(s.coins + cost - s.price, startCoins) << "coins " << s.coins << ", price left " << s.price;
-    if (n <= last) EXPECT_FALSE(bought);
+    if (n <= last) {
+      EXPECT_FALSE(bought);
+    }
     fs::remove_all(Folder(n));
   }
 }

@@ -17,7 +17,7 @@
 namespace {
 
 TEST(SettingsWindow, TheGearOpensTheDialogAndTheMouseFlipsItsSwitches) {
-  WindowSession::Game game(210, 3, [] {});
+  WindowSession::Game game(3, [] {});
   if (!game.skip.empty()) GTEST_SKIP() << game.skip;
   ASSERT_TRUE(game.ok) << game.error;
   auto* ui = game.world->FindObjectOfType<GameUI::GameUI>(true);
@@ -46,7 +46,7 @@ TEST(SettingsWindow, TheGearOpensTheDialogAndTheMouseFlipsItsSwitches) {
 }
 
 TEST(SettingsWindow, FocusGivenToAnotherWindowPausesTheGameAndTakingItBackResumes) {
-  WindowSession::Game game(250, 4, [] {});
+  WindowSession::Game game(4, [] {});
   if (!game.skip.empty()) GTEST_SKIP() << game.skip;
   ASSERT_TRUE(game.ok) << game.error;
   SDL_Window* other = SDL_CreateWindow("Other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);

@@ -35,7 +35,7 @@ namespace {
 class UpgradeDialogWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = std::make_unique<WindowSession::Game>(170, 3, [] {});
+    game = std::make_unique<WindowSession::Game>(3, [] {});
     if (!game->skip.empty()) GTEST_SKIP() << game->skip;
     ASSERT_TRUE(game->ok) << game->error;
     world = game->world.get();

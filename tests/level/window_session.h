@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,29 +53,42 @@ inline std::string Run(const std::string& cmd) {
   return out;
 }
 
-/// A virtual X server on a display number nobody uses; stopped when this goes.
+/// A virtual X server on a display number it picks itself (-displayfd: the first number free of
+/// lock files, taken atomically), so that tests and scripts started side by side never share a
+/// server; stopped when this goes.
 struct VirtualScreen {
-  explicit VirtualScreen(int first) {
-    for (int n = first; n < first + 40 && name.empty(); ++n) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (fs::exists(socket) || fs::exists(lock)) continue;
-      const std::string display = ":" + std::to_string(n);
-      const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "600x1000x24", "-nolisten", "tcp", nullptr};
-      posix_spawn_file_actions_t quiet;
-      posix_spawn_file_actions_init(&quiet);
-      posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-      const int rc = posix_spawnp(&pid, "Xvfb", &quiet, nullptr, const_cast<char**>(argv), environ);
-      posix_spawn_file_actions_destroy(&quiet);
-      if (rc != 0) {
-        pid = -1;
-        return;
-      }
-      for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (fs::exists(socket)) name = display;
-      else Stop();
+  VirtualScreen() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "600x1000x24", "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&quiet, fds[0]);
+    const int rc = posix_spawnp(&pid, "Xvfb", &quiet, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    close(fds[1]);
+    if (rc != 0) {
+      pid = -1;
+      close(fds[0]);
+      return;
     }
+    // The server writes its number and a newline once it takes connections.
+    std::string number;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1) break;  // the server is gone
+      if (c == '\n') break;
+      if (c >= '0' && c <= '9') number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) name = ":" + number;
+    else Stop();
   }
   ~VirtualScreen() { Stop(); }
   void Stop() {
@@ -90,12 +104,12 @@ struct VirtualScreen {
 struct Game {
   /// Boots on a fresh data folder; `setup` runs after the game is prepared, before the world.
   template <class Setup>
-  Game(int firstDisplay, std::uint64_t seed, Setup setup) {
+  Game(std::uint64_t seed, Setup setup) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) {
       skip = "Xvfb or xdotool is not installed";
       return;
     }
-    screen = std::make_unique<VirtualScreen>(firstDisplay);
+    screen = std::make_unique<VirtualScreen>();
     if (screen->name.empty()) {
       skip = "no virtual X server could be started";
       return;

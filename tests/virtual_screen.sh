@@ -1,0 +1,27 @@
+# Sourced by the window scripts: a virtual X server on a display number it picks itself
+# (-displayfd), so that scripts and tests started side by side never share one; the game's
+# window then appears on it. Needs WORK (a scratch folder) and sets DISPLAY, XPID and WID.
+# start_virtual_screen: starts the server and waits until it takes connections.
+start_virtual_screen() {
+  Xvfb -displayfd 3 -screen 0 600x1000x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XPID=$!
+  local n=""
+  for _ in $(seq 100); do
+    n=$(tr -dc '0-9' <"$WORK/display" 2>/dev/null)
+    [ -n "$n" ] && grep -q $'\n' "$WORK/display" 2>/dev/null && break
+    n=""
+    sleep 0.1
+  done
+  [ -n "$n" ] || { echo "FAIL: no virtual X server could be started"; cat "$WORK/xvfb.log"; exit 1; }
+  export DISPLAY=":$n"
+}
+# wait_for_game_window: waits (up to 10 s) for the game's window to show on the server.
+wait_for_game_window() {
+  WID=""
+  for _ in $(seq 100); do
+    WID=$(xdotool search --onlyvisible --name '^Factory$' 2>/dev/null | head -n1)
+    [ -n "$WID" ] && break
+    sleep 0.1
+  done
+  [ -n "$WID" ] || { echo "FAIL: the game window did not appear"; cat "$WORK/game.log"; exit 1; }
+}
