@@ -25,3 +25,13 @@ wait_for_game_window() {
   done
   [ -n "$WID" ] || { echo "FAIL: the game window did not appear"; cat "$WORK/game.log"; exit 1; }
 }
+# wait_for_level: waits (up to 60 s: software GL on a loaded machine boots slowly) until the
+# game's timeline has its first line, that is until the level plays and takes input.
+wait_for_level() {
+  for _ in $(seq 600); do
+    [ -s "$WORK/timeline" ] && return 0
+    kill -0 "$GPID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "FAIL: the level did not start"; cat "$WORK/game.log"; exit 1
+}

@@ -19,10 +19,10 @@ trap cleanup EXIT
 . "$(dirname "$0")/virtual_screen.sh"
 start_virtual_screen
 
-"$GAME" --data-dir "$WORK/data" --size 540x960 --seconds 15 --summary >"$WORK/summary.json" 2>"$WORK/game.log" &
+"$GAME" --data-dir "$WORK/data" --timeline "$WORK/timeline" --size 540x960 --seconds 15 --summary >"$WORK/summary.json" 2>"$WORK/game.log" &
 GPID=$!
 wait_for_game_window
-sleep 3.0  # let the level boot (slow under a loaded machine: software GL in Xvfb)
+wait_for_level
 
 # Press in the lower half, drag up and to the right, hold, release.
 xdotool mousemove --window "$WID" 270 720 mousedown 1

@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
     const nlohmann::ordered_json fields = Content::SummaryFields();
     for (auto& [k, v] : fields.items()) j[k] = v;
     if (pilot) j["upgrades"] = pilot->Progress().upgrades;
-    timeline << j.dump() << '\n';
+    // Flushed at each line: a script watching the file learns that the level plays.
+    timeline << j.dump() << std::endl;
   };
   const bool realTime = display && !display->Offscreen();
   const App::RunLimit limit(o.frames, o.seconds, realTime || o.frameTimeRange ? 0.0 : kFixedStep);

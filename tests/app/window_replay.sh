@@ -20,11 +20,11 @@ trap cleanup EXIT
 . "$(dirname "$0")/../virtual_screen.sh"
 start_virtual_screen
 
-"$GAME" --data-dir "$WORK/data" --size 540x960 --seconds 12 --summary --record "$WORK/window.replay" \
+"$GAME" --data-dir "$WORK/data" --timeline "$WORK/timeline" --size 540x960 --seconds 12 --summary --record "$WORK/window.replay" \
   >"$WORK/summary.json" 2>"$WORK/game.log" &
 GPID=$!
 wait_for_game_window
-sleep 2.0
+wait_for_level
 
 # A drag up and to the right, held with small wiggles, released; a tap; arrow keys.
 xdotool mousemove --window "$WID" 270 720 mousedown 1
