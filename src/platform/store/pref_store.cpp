@@ -128,6 +128,8 @@ class FolderLocks {
 /// Tests: called around the library's work on the writer and checkpoint threads.
 PrefStore::WriterHook g_writerHook = nullptr;
 void* g_writerHookContext = nullptr;
+std::atomic<PrefStore::TakeHook> g_takeHook{nullptr};
+void* g_takeHookContext = nullptr;
 
 /// Niceness of the store's own threads (the writer, the checkpoint): above the frame thread's,
 /// so that on a core they share the frame runs first. A commit may wait a frame; a frame must
@@ -518,6 +520,7 @@ struct PrefStore::Impl {
       std::uint64_t seen = 0;  // the newest write result the frame thread had taken when handing
       {
         std::lock_guard lk(m);
+        if (PrefStore::TakeHook hook = g_takeHook.load(); hook && !handed.Empty()) hook(g_takeHookContext);
         while (Changes* set = handed.Pop()) {
           if (!writing.Any()) writing.Swap(*set);  // nothing older to keep: no copy
           else writing.MergeNewer(*set);
@@ -1037,6 +1040,11 @@ void PrefStore::SetWriteFaultForTests(WriteFault fault, void* context) {
 void PrefStore::SetWriterHookForTests(WriterHook hook, void* context) {
   g_writerHook = hook;
   g_writerHookContext = context;
+}
+
+void PrefStore::SetTakeHookForTests(TakeHook hook, void* context) {
+  g_takeHookContext = context;
+  g_takeHook.store(hook);
 }
 
 void PrefStore::SetClockForTests(Clock clock, void* context) {

@@ -130,6 +130,11 @@ class PrefStore {
   /// the library's commit and checkpoint from the game's own work.
   using WriterHook = void (*)(bool entering, void* context);
   static void SetWriterHookForTests(WriterHook hook, void* context = nullptr);
+  /// Tests: called on the writer thread while it holds its lock to take the batches handed to
+  /// it (the one moment it holds it for longer than a read of the frame thread would); a test
+  /// may stall it there to show that a hand-over does not wait for it. Null removes it.
+  using TakeHook = void (*)(void* context);
+  static void SetTakeHookForTests(TakeHook hook, void* context = nullptr);
   /// Tests: the clock the retry pause is measured on (seconds); null restores the real one.
   using Clock = double (*)(void* context);
   static void SetClockForTests(Clock clock, void* context = nullptr);

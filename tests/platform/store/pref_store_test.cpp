@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -662,6 +663,71 @@ TEST_F(PrefStoreTest, AFrameHandsItsBatchOverWithoutWaitingForTheWriteAndBatches
   Engine::PrefStore store(dir);
   EXPECT_EQ(store.Get("a"), "4");
   EXPECT_EQ(store.Get("b"), std::nullopt);
+  EXPECT_EQ(store.Get("c"), "kept");
+}
+
+/// Holds the writer while it holds its lock to take what was handed to it, until opened.
+struct TakeGate {
+  std::atomic<bool> open{true};
+  std::atomic<int> held{0};
+  static void Hook(void* self) {
+    auto* g = static_cast<TakeGate*>(self);
+    if (g->open) return;
+    ++g->held;
+    while (!g->open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void WaitHeld() {
+    for (int i = 0; i < 5000 && held == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+TEST_F(PrefStoreTest, FramesNeverWaitForTheWritersLockAndThoseBeyondItsSpareSetsGoLaterInOrder) {
+  TakeGate gate;
+  Engine::PrefStore::SetTakeHookForTests(&TakeGate::Hook, &gate);
+  {
+    Engine::PrefStore store(dir);
+    store.Set("a", "0");
+    store.Set("c", "kept");
+    store.Flush();
+    gate.open = false;  // the writer will be stalled holding its lock, about to take frame 1
+    // The frames run on a thread of their own, so that a hand-over that waited for the
+    // writer's lock fails the test rather than hanging it.
+    auto frames = std::async(std::launch::async, [&] {
+      for (int frame = 1; frame <= 10; ++frame) {
+        store.BeginBatch();
+        store.Set("a", std::to_string(frame));
+        store.Set("b", std::to_string(2 * frame));
+        store.Flush();
+        store.CommitBatch();
+        if (frame == 1) gate.WaitHeld();
+      }
+      return store.Get("a");  // the frame's own newest value, without the writer's lock
+    });
+    const bool returned = frames.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "a frame waited for the writer's lock";
+    EXPECT_EQ(gate.held, 1) << "the writer was never stalled holding its lock";
+    if (returned) EXPECT_EQ(frames.get(), "10");
+    // A read of a key only the writer's sets or the file can answer does wait, and says so.
+    auto read = std::async(std::launch::async, [&] { return store.Get("c"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    gate.open = true;
+    if (!returned) frames.wait();
+    EXPECT_EQ(read.get(), "kept");
+    store.WaitForWrites();
+    const auto stats = store.Handovers();
+    EXPECT_EQ(stats.lockWaits, 1u);
+    EXPECT_GT(stats.lockWaitSeconds, 0.0);
+    EXPECT_GT(stats.deferred, 0u) << "every frame found a spare set; the test shows nothing of the frames beyond";
+    EXPECT_TRUE(store.HasPending()) << "the frames beyond the spare sets were dropped";
+    store.BeginBatch();
+    store.CommitBatch();  // what was put off goes with the next frame, even one that saves nothing
+    store.WaitForWrites();
+    EXPECT_FALSE(store.HasPending());
+  }
+  Engine::PrefStore::SetTakeHookForTests(nullptr);
+  Engine::PrefStore store(dir);
+  EXPECT_EQ(store.Get("a"), "10");
+  EXPECT_EQ(store.Get("b"), "20");
   EXPECT_EQ(store.Get("c"), "kept");
 }
 
