@@ -17,7 +17,10 @@
 // a lock, a condition, the disk), an involuntary one that the scheduler took its core (the
 // machine's load, or our own threads on a shared core). blocked_saves counts the first kind,
 // preempted_saves the second, and quiet_max_us is the longest save with neither: what the save
-// costs when nothing outside it gets in the way. Where the store counts them: lock_waits and
+// costs when nothing outside it gets in the way. preempted_max_us is the longest preempted
+// save and preempted_own_us the CPU time the process's other threads (the store's writer and
+// checkpoint) used during it: when that is small beside the time the frame thread was off its
+// core, another process took the core. Where the store counts them: lock_waits and
 // lock_wait_us (the frame thread found the writer's lock taken) and deferred_handovers (every
 // spare set was still with the writer, so the batch went a frame later).
 #include <benchmark/benchmark.h>
@@ -43,11 +46,15 @@ namespace {
 
 /// CPU time of the calling thread: a save whose wall time is long but whose CPU time is short
 /// waited (for a lock, or for a core on a loaded machine) rather than worked.
-double ThreadCpuMicros() {
+double CpuMicros(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
+double ThreadCpuMicros() { return CpuMicros(CLOCK_THREAD_CPUTIME_ID); }
+/// CPU time of every thread of the process: less the frame thread's, what the store's threads
+/// (and the bench's) ran meanwhile.
+double ProcessCpuMicros() { return CpuMicros(CLOCK_PROCESS_CPUTIME_ID); }
 
 /// The calling thread's context switches so far: voluntary (it slept) and involuntary (its
 /// core was taken).
@@ -122,12 +129,13 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     cpuMicros.reserve(static_cast<std::size_t>(state.max_iterations));
     long blockedSaves = 0, preemptedSaves = 0;
-    double quietMax = 0, blockedMax = 0;
+    double quietMax = 0, blockedMax = 0, preemptedMax = 0, preemptedOwn = 0;
     AllocationCounter::count = 0;
     AllocationCounter::exempt = 0;
     for (auto _ : state) {
       AllocationCounter::counting = true;
       const Switches s0 = Switches::Now();
+      const double p0 = ProcessCpuMicros();
       const double c0 = ThreadCpuMicros();
       auto t0 = std::chrono::steady_clock::now();
       store.BeginBatch();
@@ -135,6 +143,7 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
       store.CommitBatch();
       const auto t1 = std::chrono::steady_clock::now();
       cpuMicros.push_back(ThreadCpuMicros() - c0);
+      const double others = ProcessCpuMicros() - p0 - cpuMicros.back();
       const Switches s1 = Switches::Now();
       const double wall = std::chrono::duration<double, std::micro>(t1 - t0).count();
       micros.push_back(wall);
@@ -142,6 +151,10 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
       blockedSaves += slept;
       preemptedSaves += preempted;
       if (slept) blockedMax = std::max(blockedMax, wall);
+      if (preempted && wall > preemptedMax) {
+        preemptedMax = wall;
+        preemptedOwn = others;
+      }
       if (!slept && !preempted) quietMax = std::max(quietMax, wall);
       if (gap.count() > 0) {
         std::this_thread::sleep_for(gap);
@@ -155,6 +168,8 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
     state.counters["blocked_saves"] = static_cast<double>(blockedSaves);
     state.counters["blocked_max_us"] = blockedMax;
     state.counters["preempted_saves"] = static_cast<double>(preemptedSaves);
+    state.counters["preempted_max_us"] = preemptedMax;
+    state.counters["preempted_own_us"] = preemptedOwn;
     state.counters["quiet_max_us"] = quietMax;
     std::sort(micros.begin(), micros.end());
     std::sort(cpuMicros.begin(), cpuMicros.end());

@@ -134,7 +134,7 @@ void* g_takeHookContext = nullptr;
 /// Niceness of the store's own threads (the writer, the checkpoint): above the frame thread's,
 /// so that on a core they share the frame runs first. A commit may wait a frame; a frame must
 /// not wait for a commit.
-constexpr int kBackgroundNice = 5;
+constexpr int kBackgroundNice = 10;
 void GiveWayToTheFrame() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice); }
 
 // --- the checkpoint thread --------------------------------------------------------------
