@@ -452,6 +452,10 @@ struct PrefStore::Impl {
   enum class Mode { Writable, ReadOnly, Memory };
 
   sqlite3* db = nullptr;
+  /// The frame thread's own connection for reads of a writable store, so that a read never
+  /// waits for the writer's statements on `db` (nor a checkpoint's hold on the write lock);
+  /// null when it could not be opened (reads go through `db` then).
+  sqlite3* reader = nullptr;
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
@@ -615,11 +619,15 @@ struct PrefStore::Impl {
       sqlite3_finalize(*s);
       *s = nullptr;
     }
+    if (reader) sqlite3_close_v2(reader);
+    reader = nullptr;
     if (db) sqlite3_wal_hook(db, nullptr, nullptr);
     checkpointer.reset();  // joined before the last connection closes
     if (db) sqlite3_close_v2(db);
     db = nullptr;
   }
+
+  static constexpr const char* kGet = "SELECT value FROM prefs WHERE key = ?1";
 
   /// Result of trying to open one file as the store.
   enum class Open { Ok, Damaged, ReadOnly, Failed };
@@ -668,7 +676,6 @@ struct PrefStore::Impl {
                       nullptr, nullptr);
     if (rc != SQLITE_OK) return classify(rc);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&get, "SELECT value FROM prefs WHERE key = ?1"},
         {&upsert, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&remove, "DELETE FROM prefs WHERE key = ?1"},
         {&removeAll, "DELETE FROM prefs"},
@@ -679,6 +686,19 @@ struct PrefStore::Impl {
     for (auto& [stmt, sql] : statements)
       if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
         return classify(rc);
+    // Reads: a connection of their own where one opens (WAL readers never wait for the writer).
+    if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
+      sqlite3_busy_handler(reader, BusyWait, nullptr);
+    } else {
+      sqlite3_close_v2(reader);
+      reader = nullptr;
+    }
+    if (reader && sqlite3_prepare_v3(reader, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(reader);
+      reader = nullptr;
+    }
+    if (!reader && (rc = sqlite3_prepare_v3(db, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr)) != SQLITE_OK)
+      return classify(rc);
     // No automatic checkpoint on this connection (the hook replaces it): the thread does them.
     checkpointer = std::make_unique<Checkpointer>(path);
     sqlite3_wal_hook(db, OnWalCommit, checkpointer.get());
@@ -696,8 +716,7 @@ struct PrefStore::Impl {
                                nullptr);
       if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
-        rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get,
-                                nullptr);
+        rc = sqlite3_prepare_v3(db, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr);
         if (rc == SQLITE_OK) {
           std::string ignored;
           if (QueryText("SELECT count(*) FROM prefs", &ignored, &rc)) {
@@ -899,9 +918,10 @@ std::optional<std::string> PrefStore::Get(std::string_view key) {
   if (slot || cleared) return out;
   sqlite3_stmt* s = _impl->get;
   if (!s) return std::nullopt;
-  // The writer shares the connection: its calls and this read's step, column and reset do not
-  // interleave (a failed write's rollback would otherwise abort the read half-way).
-  sqlite3_mutex* connection = sqlite3_db_mutex(_impl->db);
+  // When the read shares the writer's connection (no reader of its own), its calls and this
+  // read's step, column and reset do not interleave (a failed write's rollback would otherwise
+  // abort the read half-way); the frame thread's own reader is never contended.
+  sqlite3_mutex* connection = sqlite3_db_mutex(sqlite3_db_handle(s));
   sqlite3_mutex_enter(connection);
   struct Leave {
     sqlite3_mutex* m;

@@ -12,6 +12,10 @@
 // background thread with its own connection does, once the WAL has grown past
 // kCheckpointPages, so a flush costs only its commit.
 //
+// Reads. Get answers from what is set, then from what the writer still holds, then from the
+// file through a read-only connection of its own, so a read never waits for the writer's
+// statements or for the file's write lock (a WAL reader is not held up by writers).
+//
 // The data folder. While any store of this process is open on a folder, the process holds an
 // flock on `<folder>/prefs.lock`; a store opened on a folder that another running process holds
 // is read-only (InUse(); nothing is printed, the caller decides whether to go on). A store

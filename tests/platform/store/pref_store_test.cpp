@@ -731,6 +731,57 @@ TEST_F(PrefStoreTest, FramesNeverWaitForTheWritersLockAndThoseBeyondItsSpareSets
   EXPECT_EQ(store.Get("c"), "kept");
 }
 
+/// Stalls the one statement (counted over the process) it is set to, until opened.
+struct StatementGate {
+  std::atomic<long> calls{0};
+  std::atomic<long> stallAt{-1};
+  std::atomic<bool> open{false};
+  std::atomic<int> held{0};
+  static bool Fault(long, void* self) {
+    auto* g = static_cast<StatementGate*>(self);
+    if (++g->calls == g->stallAt) {
+      ++g->held;
+      while (!g->open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+};
+
+TEST_F(PrefStoreTest, AReadOfAStoredValueDoesNotWaitForAWriterThatWaitsForTheFile) {
+  StatementGate gate;
+  Engine::PrefStore::SetWriteFaultForTests(&StatementGate::Fault, &gate);
+  {
+    Engine::PrefStore store(dir);
+    store.Set("c", "kept");
+    store.Flush();
+    // A second handle on the file takes its write lock and stalls inside its transaction, so
+    // the store's writer waits for the file inside its first statement.
+    Engine::PrefStore other(dir);
+    gate.stallAt = gate.calls + 2;  // its begin passes, its first value stalls
+    other.Set("x", "1");
+    auto otherFlush = std::async(std::launch::async, [&] { other.Flush(); });
+    for (int i = 0; i < 5000 && gate.held == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(gate.held, 1);
+    store.BeginBatch();
+    store.Set("a", "1");
+    store.Flush();
+    store.CommitBatch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer is waiting for the lock
+    EXPECT_TRUE(store.HasPending());
+    auto read = std::async(std::launch::async, [&] { return store.Get("c"); });
+    // Well inside the two seconds the writer waits for the file before it gives up.
+    const bool returned = read.wait_for(std::chrono::milliseconds(1500)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the read waited for the writer";
+    gate.open = true;
+    EXPECT_EQ(read.get(), "kept");
+    otherFlush.get();
+    store.WaitForWrites();
+    EXPECT_FALSE(store.NotSaving());
+    EXPECT_EQ(store.Get("a"), "1");
+  }
+  Engine::PrefStore::SetWriteFaultForTests(nullptr);
+}
+
 TEST_F(PrefStoreTest, AKillWhileTheWriterIsBusyKeepsEveryFrameThatWasCommittedWholeAndInOrder) {
   // A child saves frames flat out (each frame: a counter and its double, in one batch) and is
   // killed at a random moment: the file holds the two values of one frame, never a mix.
