@@ -93,7 +93,9 @@ template <class S> void ReportHandovers(benchmark::State& state, S& store) {
 }  // namespace
 
 // Argument: microseconds of idle time between two saves (not timed). 0 is a stress test:
-// saves back to back (the writer merges what it is handed while busy). 1000 µs is still
+// saves back to back, a few microseconds apart, far faster than the writer commits: it merges
+// what it is handed while busy, and once every spare set is with it a save's changes go with
+// the next save's (deferred_handovers counts those). 1000 µs is still
 // sixteen times as often as a game that saves every frame.
 // FACTORY_BENCH_DIR sets where the store lives (default /tmp): the file system matters.
 static void BM_GameDataBaseSave(benchmark::State& state) {
