@@ -11,7 +11,20 @@
 // cpu_max_us the frame thread's own CPU time in them; allocs_per_save counted on
 // every thread but the library's own work (SQLite's commit and checkpoint, told by the store's
 // test hook where the store has one); sqlite_allocs_per_save that work.
+//
+// What the wall time holds beyond the frame's own work is told apart by the kernel's count of
+// the frame thread's context switches in each save: a voluntary one means it slept (waited on
+// a lock, a condition, the disk), an involuntary one that the scheduler took its core (the
+// machine's load, or our own threads on a shared core). blocked_saves counts the first kind,
+// preempted_saves the second, and quiet_max_us is the longest save with neither: what the save
+// costs when nothing outside it gets in the way. preempted_max_us is the longest preempted
+// save and preempted_own_us the CPU time the process's other threads (the store's writer and
+// checkpoint) used during it: when that is small beside the time the frame thread was off its
+// core, another process took the core. Where the store counts them: lock_waits and
+// lock_wait_us (the frame thread found the writer's lock taken) and deferred_handovers (every
+// spare set was still with the writer, so the batch went a frame later).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -33,11 +46,26 @@ namespace {
 
 /// CPU time of the calling thread: a save whose wall time is long but whose CPU time is short
 /// waited (for a lock, or for a core on a loaded machine) rather than worked.
-double ThreadCpuMicros() {
+double CpuMicros(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
+double ThreadCpuMicros() { return CpuMicros(CLOCK_THREAD_CPUTIME_ID); }
+/// CPU time of every thread of the process: less the frame thread's, what the store's threads
+/// (and the bench's) ran meanwhile.
+double ProcessCpuMicros() { return CpuMicros(CLOCK_PROCESS_CPUTIME_ID); }
+
+/// The calling thread's context switches so far: voluntary (it slept) and involuntary (its
+/// core was taken).
+struct Switches {
+  long slept = 0, preempted = 0;
+  static Switches Now() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {u.ru_nvcsw, u.ru_nivcsw};
+  }
+};
 
 void ExemptTheLibrary(bool entering, void*) { AllocationCounter::exemptThread = entering; }
 
@@ -52,11 +80,22 @@ template <class S> void RemoveHook(S&) {
 template <class S> void LetTheWriterFinish(S& store) {
   if constexpr (requires { store.WaitForWrites(); }) store.WaitForWrites();
 }
+/// The store's own count of the frame thread's waits on it, where it keeps one.
+template <class S> void ReportHandovers(benchmark::State& state, S& store) {
+  if constexpr (requires { store.Handovers(); }) {
+    const auto h = store.Handovers();
+    state.counters["lock_waits"] = static_cast<double>(h.lockWaits);
+    state.counters["lock_wait_us"] = h.lockWaitSeconds * 1e6;
+    state.counters["deferred_handovers"] = static_cast<double>(h.deferred);
+  }
+}
 
 }  // namespace
 
 // Argument: microseconds of idle time between two saves (not timed). 0 is a stress test:
-// saves back to back (the writer merges what it is handed while busy). 1000 µs is still
+// saves back to back, a few microseconds apart, far faster than the writer commits: it merges
+// what it is handed while busy, and once every spare set is with it a save's changes go with
+// the next save's (deferred_handovers counts those). 1000 µs is still
 // sixteen times as often as a game that saves every frame.
 // FACTORY_BENCH_DIR sets where the store lives (default /tmp): the file system matters.
 static void BM_GameDataBaseSave(benchmark::State& state) {
@@ -91,10 +130,14 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
     std::vector<double> micros, cpuMicros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     cpuMicros.reserve(static_cast<std::size_t>(state.max_iterations));
+    long blockedSaves = 0, preemptedSaves = 0;
+    double quietMax = 0, blockedMax = 0, preemptedMax = 0, preemptedOwn = 0;
     AllocationCounter::count = 0;
     AllocationCounter::exempt = 0;
     for (auto _ : state) {
       AllocationCounter::counting = true;
+      const Switches s0 = Switches::Now();
+      const double p0 = ProcessCpuMicros();
       const double c0 = ThreadCpuMicros();
       auto t0 = std::chrono::steady_clock::now();
       store.BeginBatch();
@@ -102,7 +145,19 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
       store.CommitBatch();
       const auto t1 = std::chrono::steady_clock::now();
       cpuMicros.push_back(ThreadCpuMicros() - c0);
-      micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      const double others = ProcessCpuMicros() - p0 - cpuMicros.back();
+      const Switches s1 = Switches::Now();
+      const double wall = std::chrono::duration<double, std::micro>(t1 - t0).count();
+      micros.push_back(wall);
+      const bool slept = s1.slept != s0.slept, preempted = s1.preempted != s0.preempted;
+      blockedSaves += slept;
+      preemptedSaves += preempted;
+      if (slept) blockedMax = std::max(blockedMax, wall);
+      if (preempted && wall > preemptedMax) {
+        preemptedMax = wall;
+        preemptedOwn = others;
+      }
+      if (!slept && !preempted) quietMax = std::max(quietMax, wall);
       if (gap.count() > 0) {
         std::this_thread::sleep_for(gap);
         LetTheWriterFinish(store);
@@ -111,6 +166,13 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
     }
     LetTheWriterFinish(store);
     RemoveHook(store);
+    ReportHandovers(state, store);
+    state.counters["blocked_saves"] = static_cast<double>(blockedSaves);
+    state.counters["blocked_max_us"] = blockedMax;
+    state.counters["preempted_saves"] = static_cast<double>(preemptedSaves);
+    state.counters["preempted_max_us"] = preemptedMax;
+    state.counters["preempted_own_us"] = preemptedOwn;
+    state.counters["quiet_max_us"] = quietMax;
     std::sort(micros.begin(), micros.end());
     std::sort(cpuMicros.begin(), cpuMicros.end());
     if (!micros.empty()) {

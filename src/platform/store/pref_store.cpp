@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,6 +128,14 @@ class FolderLocks {
 /// Tests: called around the library's work on the writer and checkpoint threads.
 PrefStore::WriterHook g_writerHook = nullptr;
 void* g_writerHookContext = nullptr;
+std::atomic<PrefStore::TakeHook> g_takeHook{nullptr};
+void* g_takeHookContext = nullptr;
+
+/// Niceness of the store's own threads (the writer, the checkpoint): above the frame thread's,
+/// so that on a core they share the frame runs first. A commit may wait a frame; a frame must
+/// not wait for a commit.
+constexpr int kBackgroundNice = 10;
+void GiveWayToTheFrame() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice); }
 
 // --- the checkpoint thread --------------------------------------------------------------
 
@@ -148,7 +157,7 @@ class Checkpointer {
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
 
-  /// Called on the frame thread inside each commit with the WAL's length in pages. Asks for
+  /// Called on the writer thread inside each commit with the WAL's length in pages. Asks for
   /// a checkpoint each time the log has grown by kCheckpointPages; never waits for one.
   void OnCommit(int pages) {
     if (pages < _lastPages) _nextAt = PrefStore::kCheckpointPages;  // the log was restarted
@@ -167,6 +176,7 @@ class Checkpointer {
 
  private:
   void Run() {
+    GiveWayToTheFrame();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       std::fprintf(stderr, "prefs: the checkpoint connection to %s failed: %s\n", _path.c_str(),
@@ -223,8 +233,8 @@ class Checkpointer {
   std::condition_variable _cv;
   bool _wanted = false;
   bool _stop = false;
-  int _lastPages = 0;                         ///< frame thread only
-  int _nextAt = PrefStore::kCheckpointPages;  ///< frame thread only
+  int _lastPages = 0;                         ///< the writer thread's only
+  int _nextAt = PrefStore::kCheckpointPages;  ///< the writer thread's only
   std::atomic<int> _rounds{0};
   std::thread _thread;  ///< last: starts once the rest is built
 };
@@ -344,6 +354,7 @@ struct Changes {
   std::map<std::string, Slot, std::less<>> slots;
   std::size_t count = 0;  ///< slots with a mark
   bool clearAll = false;  ///< DeleteAll since the last write: stored values no longer count
+  std::uint64_t seen = 0;  ///< a handed batch: the last write result its frame thread had taken
   /// Entries kept without a mark beyond which unmarked ones are dropped at a write (a game
   /// that stores many one-off keys must not grow the map for ever).
   static constexpr std::size_t kKeptSlots = 256;
@@ -387,24 +398,64 @@ struct Changes {
       mine.deleted = slot.deleted;
     }
   }
-  /// Takes the marks of `older` (changes made before these) where these say nothing newer.
-  void MergeOlder(const Changes& older) {
-    if (clearAll) return;  // a later DeleteAll: nothing older counts
-    clearAll = older.clearAll;
-    for (const auto& [key, slot] : older.slots) {
-      if (!slot.Pending() || Find(key)) continue;
-      Slot& mine = For(key);
-      mine.value.assign(slot.value);
-      mine.set = slot.set;
-      mine.deleted = slot.deleted;
+  /// Exchanges everything with `other` (marks and room alike) without copying a value.
+  void Swap(Changes& other) noexcept {
+    slots.swap(other.slots);
+    std::swap(count, other.count);
+    std::swap(clearAll, other.clearAll);
+  }
+  /// Gives these a slot, with room for its value, for every key of `other` (none marked): a
+  /// set that is written into later copies without growing.
+  void MakeRoomFor(const Changes& other) {
+    for (const auto& [key, slot] : other.slots) {
+      auto it = slots.find(key);
+      if (it == slots.end()) it = slots.emplace(key, Slot{}).first;
+      if (it->second.value.capacity() < slot.value.size()) it->second.value.reserve(slot.value.size());
     }
   }
 };
+
+/// A fixed ring of pointers between exactly one thread that pushes and one that pops; neither
+/// side ever waits on the other. It never holds more than the sets there are, so it is never full.
+namespace {
+class SetRing {
+ public:
+  static constexpr unsigned kRoom = 8;  ///< a power of two, at least the number of sets
+  bool Empty() const { return _tail.load(std::memory_order_acquire) == _head.load(std::memory_order_acquire); }
+  void Push(Changes* set) {
+    const unsigned head = _head.load(std::memory_order_relaxed);
+    _items[head % kRoom] = set;
+    _head.store(head + 1, std::memory_order_release);
+  }
+  Changes* Pop() {
+    const unsigned tail = _tail.load(std::memory_order_relaxed);
+    if (tail == _head.load(std::memory_order_acquire)) return nullptr;
+    Changes* set = _items[tail % kRoom];
+    _tail.store(tail + 1, std::memory_order_release);
+    return set;
+  }
+  /// The sets in the ring, newest first (the pushing thread, while the popping one cannot pop).
+  template <class F> void NewestFirst(F&& f) const {
+    const unsigned tail = _tail.load(std::memory_order_acquire);
+    for (unsigned at = _head.load(std::memory_order_relaxed); at != tail; --at)
+      if (!f(*_items[(at - 1) % kRoom])) return;
+  }
+
+ private:
+  Changes* _items[kRoom] = {};
+  std::atomic<unsigned> _head{0};  ///< written by the pushing thread only
+  std::atomic<unsigned> _tail{0};  ///< written by the popping thread only
+};
+}  // namespace
 
 struct PrefStore::Impl {
   enum class Mode { Writable, ReadOnly, Memory };
 
   sqlite3* db = nullptr;
+  /// The frame thread's own connection for reads of a writable store, so that a read never
+  /// waits for the writer's statements on `db` (nor a checkpoint's hold on the write lock);
+  /// null when it could not be opened (reads go through `db` then).
+  sqlite3* reader = nullptr;
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
@@ -416,26 +467,40 @@ struct PrefStore::Impl {
   Mode mode = Mode::Memory;
   bool inUse = false;
   std::string lockKey;
-  Changes pending;  ///< set since the last flush (the frame thread's)
 
   // --- the writer thread ---------------------------------------------------------------
   // A frame's batch is handed to the writer, which commits it with its own time: the frame
-  // never waits for a commit or the file sync of a checkpoint. What the writer holds is the
-  // same as pending was (a kill loses it; the frame has ended by then); batches are written
-  // in the order they were handed, a later one merged over an earlier one that has not
-  // started, and a batch that failed goes back under whatever was handed after it.
+  // never waits for a commit, the file sync of a checkpoint, or the writer at all. The
+  // hand-over is pointer work: the frame's set of changes goes into a ring and a spare set
+  // (emptied by the writer, with room for every key) becomes the frame's; no lock is taken
+  // and no value is copied on the frame thread. The writer takes every batch waiting, in the
+  // order they were handed, merges them (the newest winning) into `writing` and commits that
+  // in one transaction. What the writer holds is the same as pending was (a kill loses it;
+  // the frame has ended by then). A write that failed keeps its changes in `writing`, under
+  // whatever is handed after it, until the frame thread, having seen the failure and waited
+  // out its pause, hands a batch again.
+  static constexpr int kSets = 4;  ///< the frame's, and up to three batches with the writer
+  static_assert(kSets <= static_cast<int>(SetRing::kRoom));
+  Changes sets[kSets];
+  Changes* pending = &sets[0];  ///< set since the last hand-over (the frame thread's)
+  Changes* spare[kSets] = {&sets[1], &sets[2], &sets[3]};  ///< the frame thread's, for the next hand-over
+  int spares = kSets - 1;
+  Changes writing;  ///< the writer's next or failed write (changed only under m, read by the writer)
+
   std::thread writer;
+  /// Taken by the writer while it takes batches from `handed` or changes `writing`, and by a
+  /// read of the frame thread that looks into them (Get); a hand-over never takes it.
   std::mutex m;
-  std::condition_variable wake;  ///< the writer: work, or stop
-  std::condition_variable idle;  ///< the frame thread: the writer has finished
-  Changes handed;                ///< handed over and not yet taken by the writer (guarded by m)
-  Changes writing;               ///< being written (changed only under m, read by the writer)
-  bool work = false;             ///< handed holds a batch to write
-  bool busy = false;             ///< the writer is writing
-  bool held = false;             ///< the last write failed and its result is not yet collected
-  bool resultReady = false;      ///< a write finished and its result is not yet collected
-  bool resultOk = false;
-  bool stopWriter = false;
+  SetRing handed;                         ///< frame thread -> writer, in the order handed
+  SetRing returned;                       ///< writer -> frame thread: emptied sets
+  std::atomic<unsigned> wakeups{0};       ///< bumped to wake the writer (a batch, or stop)
+  std::atomic<unsigned> done{0};          ///< batches the writer has finished with
+  std::atomic<bool> holding{false};       ///< the writer keeps changes a write could not store
+  std::atomic<std::uint64_t> result{0};   ///< (number of the last write << 1) | it succeeded
+  std::atomic<bool> stopWriter{false};
+  unsigned handedCount = 0;               ///< batches handed (the frame thread's)
+  std::uint64_t collected = 0;            ///< the last write's number the frame thread has taken
+  HandoverStats stats;                    ///< the frame thread's
 
   void StartWriter() {
     stopWriter = false;
@@ -443,61 +508,103 @@ struct PrefStore::Impl {
   }
   void StopWriter() {
     if (!writer.joinable()) return;
-    {
-      std::lock_guard lk(m);
-      stopWriter = true;
-    }
-    wake.notify_one();
+    stopWriter.store(true);
+    wakeups.fetch_add(1, std::memory_order_release);
+    wakeups.notify_one();
     writer.join();
   }
   void RunWriter() {
-    std::unique_lock lk(m);
+    GiveWayToTheFrame();
+    std::uint64_t writes = 0;    // numbered from 1
+    std::uint64_t failedAt = 0;  // the failed write whose changes `writing` keeps, or 0
     for (;;) {
-      wake.wait(lk, [&] { return (work && !held) || stopWriter; });
-      if (!(work && !held)) break;  // stopping; what is left is the frame thread's (its last flush)
-      writing.MergeNewer(handed);
-      handed.ClearMarks();
-      work = false;
-      busy = true;
-      lk.unlock();
-      if (g_writerHook) g_writerHook(true, g_writerHookContext);
-      const bool ok = WritePending(writing);
-      if (g_writerHook) g_writerHook(false, g_writerHookContext);
-      lk.lock();
-      if (!ok) {
-        handed.MergeOlder(writing);  // kept for the next try, under anything handed since
-        held = true;
+      const unsigned woken = wakeups.load(std::memory_order_acquire);
+      Changes* taken[kSets];
+      int count = 0;
+      std::uint64_t seen = 0;  // the newest write result the frame thread had taken when handing
+      {
+        std::lock_guard lk(m);
+        if (PrefStore::TakeHook hook = g_takeHook.load(); hook && !handed.Empty()) hook(g_takeHookContext);
+        while (Changes* set = handed.Pop()) {
+          if (!writing.Any()) writing.Swap(*set);  // nothing older to keep: no copy
+          else writing.MergeNewer(*set);
+          seen = std::max(seen, set->seen);
+          taken[count++] = set;
+        }
       }
-      writing.ClearMarks();
-      busy = false;
-      resultReady = true;
-      resultOk = ok;
-      idle.notify_all();
+      for (int i = 0; i < count; ++i) {  // popped: no read of the frame thread looks at them now
+        taken[i]->ClearMarks();
+        taken[i]->MakeRoomFor(writing);
+        returned.Push(taken[i]);
+      }
+      if (count == 0) {
+        if (stopWriter.load()) break;  // what is left is the frame thread's (its last flush)
+        wakeups.wait(woken);
+        continue;
+      }
+      // After a failure the frame thread owns the pause: the kept changes are written again
+      // only with a batch it handed once it knew of the failure.
+      if (writing.Any() && (failedAt == 0 || seen >= failedAt)) {
+        if (g_writerHook) g_writerHook(true, g_writerHookContext);
+        const bool ok = WritePending(writing);
+        if (g_writerHook) g_writerHook(false, g_writerHookContext);
+        ++writes;
+        failedAt = ok ? 0 : writes;
+        if (ok) {
+          std::lock_guard lk(m);
+          writing.ClearMarks();
+        }
+        result.store(writes << 1 | (ok ? 1u : 0u), std::memory_order_release);
+      }
+      holding.store(writing.Any(), std::memory_order_release);
+      done.fetch_add(static_cast<unsigned>(count), std::memory_order_release);
+      done.notify_all();
     }
   }
-  /// Makes room for `key` in the writer's sets when this is its first save (or a longer value),
-  /// so that handing it over and writing it copy into room made here: the frame that first
-  /// saves a key grows the sets once, and no later save of it allocates anywhere.
+
+  /// Takes back the sets the writer has emptied.
+  void TakeReturned() {
+    while (Changes* set = returned.Pop()) spare[spares++] = set;
+  }
+  /// Hands the frame's changes to the writer and takes a spare set for the next ones: no lock,
+  /// no copy, never a wait. False when every set is still with the writer (its disk is that far
+  /// behind): the changes stay and go with the next frame's.
+  bool Handover() {
+    TakeReturned();
+    if (spares == 0) {
+      ++stats.deferred;
+      return false;
+    }
+    pending->seen = collected;
+    handed.Push(pending);
+    ++handedCount;
+    ++stats.handovers;
+    pending = spare[--spares];
+    wakeups.fetch_add(1, std::memory_order_release);
+    wakeups.notify_one();
+    return true;
+  }
+  /// Makes room for `key` in the frame thread's sets when this is its first save (or a longer
+  /// value), so that later saves of it copy into room made here; the writer gives every set it
+  /// empties room for every key it has written.
   void Prepare(std::string_view key, std::size_t size) {
-    auto it = pending.slots.find(key);
-    if (it != pending.slots.end() && it->second.value.capacity() >= size) return;
-    if (!writer.joinable()) return;
-    std::lock_guard lk(m);
-    for (Changes* c : {&handed, &writing}) {
-      // `writing` is read by the writer without the lock while it writes: left alone then
-      // (the writer makes the room itself, once).
-      if (c == &writing && busy) continue;
+    auto it = pending->slots.find(key);
+    if (it != pending->slots.end() && it->second.value.capacity() >= size) return;
+    TakeReturned();
+    for (int i = -1; i < spares; ++i) {
+      Changes* c = i < 0 ? pending : spare[i];
       auto at = c->slots.find(key);
       if (at == c->slots.end()) at = c->slots.emplace(std::string(key), Changes::Slot{}).first;
       at->second.value.reserve(size);
     }
-    if (it == pending.slots.end()) it = pending.slots.emplace(std::string(key), Changes::Slot{}).first;
-    it->second.value.reserve(size);
   }
-
-  /// Waits (under lk) until the writer is not writing and will not start by itself.
-  void WaitIdle(std::unique_lock<std::mutex>& lk) {
-    idle.wait(lk, [&] { return !busy && (!work || held || !writer.joinable()); });
+  /// Takes `m` for a read of the frame thread, counting a wait when the writer holds it.
+  void LockForRead(std::unique_lock<std::mutex>& lk) {
+    if (lk.try_lock()) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    lk.lock();
+    ++stats.lockWaits;
+    stats.lockWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
 
   ~Impl() {
@@ -512,11 +619,15 @@ struct PrefStore::Impl {
       sqlite3_finalize(*s);
       *s = nullptr;
     }
+    if (reader) sqlite3_close_v2(reader);
+    reader = nullptr;
     if (db) sqlite3_wal_hook(db, nullptr, nullptr);
     checkpointer.reset();  // joined before the last connection closes
     if (db) sqlite3_close_v2(db);
     db = nullptr;
   }
+
+  static constexpr const char* kGet = "SELECT value FROM prefs WHERE key = ?1";
 
   /// Result of trying to open one file as the store.
   enum class Open { Ok, Damaged, ReadOnly, Failed };
@@ -565,7 +676,6 @@ struct PrefStore::Impl {
                       nullptr, nullptr);
     if (rc != SQLITE_OK) return classify(rc);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&get, "SELECT value FROM prefs WHERE key = ?1"},
         {&upsert, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&remove, "DELETE FROM prefs WHERE key = ?1"},
         {&removeAll, "DELETE FROM prefs"},
@@ -576,6 +686,19 @@ struct PrefStore::Impl {
     for (auto& [stmt, sql] : statements)
       if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
         return classify(rc);
+    // Reads: a connection of their own where one opens (WAL readers never wait for the writer).
+    if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
+      sqlite3_busy_handler(reader, BusyWait, nullptr);
+    } else {
+      sqlite3_close_v2(reader);
+      reader = nullptr;
+    }
+    if (reader && sqlite3_prepare_v3(reader, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(reader);
+      reader = nullptr;
+    }
+    if (!reader && (rc = sqlite3_prepare_v3(db, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr)) != SQLITE_OK)
+      return classify(rc);
     // No automatic checkpoint on this connection (the hook replaces it): the thread does them.
     checkpointer = std::make_unique<Checkpointer>(path);
     sqlite3_wal_hook(db, OnWalCommit, checkpointer.get());
@@ -593,8 +716,7 @@ struct PrefStore::Impl {
                                nullptr);
       if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
-        rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get,
-                                nullptr);
+        rc = sqlite3_prepare_v3(db, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr);
         if (rc == SQLITE_OK) {
           std::string ignored;
           if (QueryText("SELECT count(*) FROM prefs", &ignored, &rc)) {
@@ -645,7 +767,7 @@ struct PrefStore::Impl {
   }
 
   /// Writes `changes` in one transaction; false (nothing written) on failure. On the writer
-  /// thread, or on the frame thread while the writer is idle.
+  /// thread.
   bool WritePending(const Changes& changes) {
     const char* failed = nullptr;
     if (!Run(begin)) {
@@ -771,35 +893,41 @@ bool PrefStore::InUse() const { return _impl->inUse; }
 
 std::optional<std::string> PrefStore::Get(std::string_view key) {
   // Newest first: set in this frame, handed to the writer, being written, stored.
-  bool cleared = _impl->pending.clearAll;
-  const Changes::Slot* slot = _impl->pending.Find(key);
+  bool cleared = _impl->pending->clearAll;
+  const Changes::Slot* slot = _impl->pending->Find(key);
   std::unique_lock lk(_impl->m, std::defer_lock);
+  std::optional<std::string> out;
   if (!slot && !cleared && _impl->writer.joinable()) {
-    lk.lock();
-    slot = _impl->handed.Find(key);
-    cleared = _impl->handed.clearAll;
+    _impl->LockForRead(lk);  // the writer takes no batch and changes nothing it holds meanwhile
+    _impl->handed.NewestFirst([&](const Changes& set) {
+      slot = set.Find(key);
+      cleared = set.clearAll;
+      return !slot && !cleared;
+    });
     if (!slot && !cleared) {
       slot = _impl->writing.Find(key);
       cleared = _impl->writing.clearAll;
     }
+    if (slot && !slot->deleted) out = slot->value;
+    // Not held for the stored value: nothing the writer still holds names the key, and only
+    // this thread hands it more.
+    lk.unlock();
+  } else if (slot && !slot->deleted) {
+    out = slot->value;
   }
-  if (slot) {
-    if (slot->deleted) return std::nullopt;
-    return slot->value;
-  }
-  // Held until the stored value is read: a write finishing meanwhile changes nothing read here.
+  if (slot || cleared) return out;
   sqlite3_stmt* s = _impl->get;
-  if (cleared || !s) return std::nullopt;
-  // The writer shares the connection: its calls and this read's step, column and reset do not
-  // interleave (a failed write's rollback would otherwise abort the read half-way).
-  sqlite3_mutex* connection = sqlite3_db_mutex(_impl->db);
+  if (!s) return std::nullopt;
+  // When the read shares the writer's connection (no reader of its own), its calls and this
+  // read's step, column and reset do not interleave (a failed write's rollback would otherwise
+  // abort the read half-way); the frame thread's own reader is never contended.
+  sqlite3_mutex* connection = sqlite3_db_mutex(sqlite3_db_handle(s));
   sqlite3_mutex_enter(connection);
   struct Leave {
     sqlite3_mutex* m;
     ~Leave() { sqlite3_mutex_leave(m); }
   } leave{connection};
   Impl::Bind(s, 1, key);
-  std::optional<std::string> out;
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -817,29 +945,31 @@ bool PrefStore::HasKey(std::string_view key) { return Get(key).has_value(); }
 
 void PrefStore::Set(std::string_view key, std::string_view value) {
   _impl->Prepare(key, value.size());
-  Changes::Slot& slot = _impl->pending.For(key);
+  Changes::Slot& slot = _impl->pending->For(key);
   slot.value.assign(value);
   slot.set = true;
   slot.deleted = false;
 }
 
 void PrefStore::DeleteKey(std::string_view key) {
-  Changes::Slot& slot = _impl->pending.For(key);
+  Changes::Slot& slot = _impl->pending->For(key);
   slot.set = false;
   slot.deleted = true;
 }
 
 void PrefStore::DeleteAll() {
-  _impl->pending.Clear();
-  _impl->pending.clearAll = true;
+  _impl->pending->Clear();
+  _impl->pending->clearAll = true;
 }
 
 bool PrefStore::HasPending() const {
-  if (_impl->pending.Any()) return true;
+  if (_impl->pending->Any()) return true;
   if (!_impl->writer.joinable()) return false;
-  std::lock_guard lk(_impl->m);
-  return _impl->handed.Any() || _impl->busy;
+  return _impl->done.load(std::memory_order_acquire) != _impl->handedCount ||
+         _impl->holding.load(std::memory_order_acquire);
 }
+
+PrefStore::HandoverStats PrefStore::Handovers() const { return _impl->stats; }
 
 void PrefStore::TakeResult(bool ok) {
   const double now = Now();
@@ -862,28 +992,16 @@ void PrefStore::TakeResult(bool ok) {
 
 void PrefStore::CollectWrite() {
   if (!_impl->writer.joinable()) return;
-  bool ready = false, ok = false;
-  {
-    std::lock_guard lk(_impl->m);
-    if (!_impl->resultReady) return;
-    ready = true;
-    ok = _impl->resultOk;
-    _impl->resultReady = false;
-    if (_impl->held) {
-      // The failed batch waits in `handed` until its pause is over and it is handed again.
-      _impl->held = false;
-      _impl->work = false;
-    }
-  }
-  if (ready) TakeResult(ok);
+  const std::uint64_t result = _impl->result.load(std::memory_order_acquire);
+  if (result >> 1 == _impl->collected) return;
+  _impl->collected = result >> 1;
+  TakeResult((result & 1) != 0);
 }
 
 void PrefStore::WaitForWrites() {
   if (!_impl->writer.joinable()) return;
-  {
-    std::unique_lock lk(_impl->m);
-    _impl->WaitIdle(lk);
-  }
+  for (unsigned done; (done = _impl->done.load(std::memory_order_acquire)) != _impl->handedCount;)
+    _impl->done.wait(done);
   CollectWrite();
 }
 
@@ -893,32 +1011,22 @@ void PrefStore::Flush() {
     return;
   }
   _flushWanted = false;
-  // Outside a frame the write is done here and now: what the writer holds comes back first
-  // (older than what is pending), so that everything goes in this one transaction.
-  if (_impl->writer.joinable()) {
-    {
-      std::unique_lock lk(_impl->m);
-      _impl->WaitIdle(lk);
-      _impl->pending.MergeOlder(_impl->handed);
-      _impl->handed.ClearMarks();
-      _impl->work = false;
-      _impl->held = false;
-    }
-    CollectWrite();
-  }
+  _handoverOwed = false;
+  // Outside a frame the write is waited for: what the writer holds is written first or
+  // together with what is pending, in one transaction.
+  WaitForWrites();
   if (HasPending()) ++_flushes;
   if (!CanSave() || !HasPending()) return;
   if (_failing && Now() < _retryAt) return;  // still pausing after a failure: kept for the next try
-  // On failure everything stays pending, so the next try writes all of it.
-  const bool ok = _impl->WritePending(_impl->pending);
-  TakeResult(ok);
-  if (ok) _impl->pending.ClearMarks();
+  // On failure everything stays with the writer, so the next try writes all of it. Every set
+  // is back from the writer now, so the hand-over finds a spare.
+  _impl->Handover();
+  WaitForWrites();
 }
 
 void PrefStore::WriteNow() {
   const bool batch = _batch;
   _batch = false;
-  WaitForWrites();
   Flush();
   _batch = batch;
 }
@@ -931,20 +1039,17 @@ void PrefStore::CommitBatch() {
   }
   CollectWrite();
   const bool retryDue = _failing && Now() >= _retryAt;
-  if (!_flushWanted && !(retryDue && HasPending())) return;
+  if (!_flushWanted && !_handoverOwed && !(retryDue && HasPending())) return;
+  if ((_flushWanted || retryDue) && _impl->pending->Any()) ++_flushes;
   _flushWanted = false;
-  if (_impl->pending.Any()) ++_flushes;
   if (_failing && !retryDue) return;  // still pausing after a failure: kept for the next try
-  // The handover: the frame's changes go over the writer's (never under them), and the
-  // writer is woken. The lock is only ever held to copy a batch, never across a write.
-  {
-    std::lock_guard lk(_impl->m);
-    _impl->handed.MergeNewer(_impl->pending);
-    if (!_impl->handed.Any()) return;
-    _impl->work = true;
+  if (!_impl->pending->Any() && !retryDue) {  // the owed changes went with a flush meanwhile
+    _handoverOwed = false;
+    return;
   }
-  _impl->pending.ClearMarks();
-  _impl->wake.notify_one();
+  // The handover: the frame's set goes to the writer (a retry may hand an empty one, to have
+  // what the writer keeps written again). No lock, no copy: it never waits for the writer.
+  _handoverOwed = !_impl->Handover();
 }
 
 void PrefStore::SetWriteFaultForTests(WriteFault fault, void* context) {
@@ -955,6 +1060,11 @@ void PrefStore::SetWriteFaultForTests(WriteFault fault, void* context) {
 void PrefStore::SetWriterHookForTests(WriterHook hook, void* context) {
   g_writerHook = hook;
   g_writerHookContext = context;
+}
+
+void PrefStore::SetTakeHookForTests(TakeHook hook, void* context) {
+  g_takeHookContext = context;
+  g_takeHook.store(hook);
 }
 
 void PrefStore::SetClockForTests(Clock clock, void* context) {

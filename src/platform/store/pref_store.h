@@ -12,6 +12,10 @@
 // background thread with its own connection does, once the WAL has grown past
 // kCheckpointPages, so a flush costs only its commit.
 //
+// Reads. Get answers from what is set, then from what the writer still holds, then from the
+// file through a read-only connection of its own, so a read never waits for the writer's
+// statements or for the file's write lock (a WAL reader is not held up by writers).
+//
 // The data folder. While any store of this process is open on a folder, the process holds an
 // flock on `<folder>/prefs.lock`; a store opened on a folder that another running process holds
 // is read-only (InUse(); nothing is printed, the caller decides whether to go on). A store
@@ -24,13 +28,17 @@
 // Batches. Between BeginBatch and CommitBatch (the game brackets each frame with them) a Flush
 // only asks for one; CommitBatch hands everything asked for to the writer thread, which writes
 // it in one transaction, so what a frame saves reaches the file all together or not at all.
-// The frame never waits for that commit: the handover is a copy into buffers that keep their
-// room, done before the frame ends, and batches reach the file in the order they were handed
-// (one handed while the writer is busy is merged over the one waiting, into one transaction).
-// A kill loses what the writer had not committed yet, which is at most what changed since the
-// last commit could start: the last frame's changes, or a few frames' while a commit waits on
-// the disk. A Flush outside a batch (boot, a scene load, the store's close) writes at once, on
-// the calling thread, together with anything the writer still held; a clean exit flushes all.
+// The frame never waits for the writer: the hand-over gives the frame's set of changes to the
+// writer and takes a spare one (emptied by the writer, with room for every key) in its place,
+// through rings of pointers, so no lock is taken and no value copied. Batches reach the file in
+// the order they were handed (those handed while the writer is busy are merged by the writer,
+// the newest winning, into one transaction). A kill loses what the writer had not committed
+// yet, which is at most what changed since the last commit could start: the last frame's
+// changes, or a few frames' while a commit waits on the disk (with every spare set still with
+// the writer, a frame's changes go with the next frame's). A Flush outside a batch (boot, a
+// scene load, the store's close) hands over and waits until the file holds it; a clean exit
+// flushes all. The writer and checkpoint threads run at a lower priority than the frame, so
+// that on a shared core the frame runs first.
 //
 // A write that fails (a full disk) keeps everything pending, checkpoints the log (which may
 // hand space back), and is tried again with a growing pause (kRetryFirstSeconds doubling up
@@ -105,6 +113,17 @@ class PrefStore {
   /// Values set and not yet written to the file (kept here, or held by the writer).
   bool HasPending() const;
 
+  /// How the frame thread fared handing its batches over (benchmarks report it). A hand-over
+  /// takes no lock and copies nothing; the writer's lock is taken on the frame thread only by a
+  /// read (Get) of a key the writer may still hold, and counted when that read had to wait.
+  struct HandoverStats {
+    std::uint64_t handovers = 0;  ///< batches handed to the writer
+    std::uint64_t deferred = 0;   ///< hand-overs put off to the next frame: every set was with the writer
+    std::uint64_t lockWaits = 0;  ///< reads that found the writer's lock taken and waited for it
+    double lockWaitSeconds = 0;   ///< how long those waits took in all
+  };
+  HandoverStats Handovers() const;
+
   /// Tests: called before each statement of a write (the begin, each key, the commit) with its
   /// number counted over the process; returning true makes that statement fail as a full disk
   /// would. Null removes it.
@@ -115,6 +134,11 @@ class PrefStore {
   /// the library's commit and checkpoint from the game's own work.
   using WriterHook = void (*)(bool entering, void* context);
   static void SetWriterHookForTests(WriterHook hook, void* context = nullptr);
+  /// Tests: called on the writer thread while it holds its lock to take the batches handed to
+  /// it (the one moment it holds it for longer than a read of the frame thread would); a test
+  /// may stall it there to show that a hand-over does not wait for it. Null removes it.
+  using TakeHook = void (*)(void* context);
+  static void SetTakeHookForTests(TakeHook hook, void* context = nullptr);
   /// Tests: the clock the retry pause is measured on (seconds); null restores the real one.
   using Clock = double (*)(void* context);
   static void SetClockForTests(Clock clock, void* context = nullptr);
@@ -152,6 +176,7 @@ class PrefStore {
   std::uint64_t _flushes = 0;
   bool _batch = false;
   bool _flushWanted = false;
+  bool _handoverOwed = false;  ///< a batch could not be handed over (no spare set): it goes next frame
   bool _failing = false;
   bool _noticeTaken = false;
   int _failedWrites = 0;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -663,6 +664,122 @@ TEST_F(PrefStoreTest, AFrameHandsItsBatchOverWithoutWaitingForTheWriteAndBatches
   EXPECT_EQ(store.Get("a"), "4");
   EXPECT_EQ(store.Get("b"), std::nullopt);
   EXPECT_EQ(store.Get("c"), "kept");
+}
+
+/// Holds the writer while it holds its lock to take what was handed to it, until opened.
+struct TakeGate {
+  std::atomic<bool> open{true};
+  std::atomic<int> held{0};
+  static void Hook(void* self) {
+    auto* g = static_cast<TakeGate*>(self);
+    if (g->open) return;
+    ++g->held;
+    while (!g->open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void WaitHeld() {
+    for (int i = 0; i < 5000 && held == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+TEST_F(PrefStoreTest, FramesNeverWaitForTheWritersLockAndThoseBeyondItsSpareSetsGoLaterInOrder) {
+  TakeGate gate;
+  Engine::PrefStore::SetTakeHookForTests(&TakeGate::Hook, &gate);
+  {
+    Engine::PrefStore store(dir);
+    store.Set("a", "0");
+    store.Set("c", "kept");
+    store.Flush();
+    gate.open = false;  // the writer will be stalled holding its lock, about to take frame 1
+    // The frames run on a thread of their own, so that a hand-over that waited for the
+    // writer's lock fails the test rather than hanging it.
+    auto frames = std::async(std::launch::async, [&] {
+      for (int frame = 1; frame <= 10; ++frame) {
+        store.BeginBatch();
+        store.Set("a", std::to_string(frame));
+        store.Set("b", std::to_string(2 * frame));
+        store.Flush();
+        store.CommitBatch();
+        if (frame == 1) gate.WaitHeld();
+      }
+      return store.Get("a");  // the frame's own newest value, without the writer's lock
+    });
+    const bool returned = frames.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "a frame waited for the writer's lock";
+    EXPECT_EQ(gate.held, 1) << "the writer was never stalled holding its lock";
+    if (returned) EXPECT_EQ(frames.get(), "10");
+    // A read of a key only the writer's sets or the file can answer does wait, and says so.
+    auto read = std::async(std::launch::async, [&] { return store.Get("c"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    gate.open = true;
+    if (!returned) frames.wait();
+    EXPECT_EQ(read.get(), "kept");
+    store.WaitForWrites();
+    const auto stats = store.Handovers();
+    EXPECT_EQ(stats.lockWaits, 1u);
+    EXPECT_GT(stats.lockWaitSeconds, 0.0);
+    EXPECT_GT(stats.deferred, 0u) << "every frame found a spare set; the test shows nothing of the frames beyond";
+    EXPECT_TRUE(store.HasPending()) << "the frames beyond the spare sets were dropped";
+    store.BeginBatch();
+    store.CommitBatch();  // what was put off goes with the next frame, even one that saves nothing
+    store.WaitForWrites();
+    EXPECT_FALSE(store.HasPending());
+  }
+  Engine::PrefStore::SetTakeHookForTests(nullptr);
+  Engine::PrefStore store(dir);
+  EXPECT_EQ(store.Get("a"), "10");
+  EXPECT_EQ(store.Get("b"), "20");
+  EXPECT_EQ(store.Get("c"), "kept");
+}
+
+/// Stalls the one statement (counted over the process) it is set to, until opened.
+struct StatementGate {
+  std::atomic<long> calls{0};
+  std::atomic<long> stallAt{-1};
+  std::atomic<bool> open{false};
+  std::atomic<int> held{0};
+  static bool Fault(long, void* self) {
+    auto* g = static_cast<StatementGate*>(self);
+    if (++g->calls == g->stallAt) {
+      ++g->held;
+      while (!g->open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+};
+
+TEST_F(PrefStoreTest, AReadOfAStoredValueDoesNotWaitForAWriterThatWaitsForTheFile) {
+  StatementGate gate;
+  Engine::PrefStore::SetWriteFaultForTests(&StatementGate::Fault, &gate);
+  {
+    Engine::PrefStore store(dir);
+    store.Set("c", "kept");
+    store.Flush();
+    // A second handle on the file takes its write lock and stalls inside its transaction, so
+    // the store's writer waits for the file inside its first statement.
+    Engine::PrefStore other(dir);
+    gate.stallAt = gate.calls + 2;  // its begin passes, its first value stalls
+    other.Set("x", "1");
+    auto otherFlush = std::async(std::launch::async, [&] { other.Flush(); });
+    for (int i = 0; i < 5000 && gate.held == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(gate.held, 1);
+    store.BeginBatch();
+    store.Set("a", "1");
+    store.Flush();
+    store.CommitBatch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer is waiting for the lock
+    EXPECT_TRUE(store.HasPending());
+    auto read = std::async(std::launch::async, [&] { return store.Get("c"); });
+    // Well inside the two seconds the writer waits for the file before it gives up.
+    const bool returned = read.wait_for(std::chrono::milliseconds(1500)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the read waited for the writer";
+    gate.open = true;
+    EXPECT_EQ(read.get(), "kept");
+    otherFlush.get();
+    store.WaitForWrites();
+    EXPECT_FALSE(store.NotSaving());
+    EXPECT_EQ(store.Get("a"), "1");
+  }
+  Engine::PrefStore::SetWriteFaultForTests(nullptr);
 }
 
 TEST_F(PrefStoreTest, AKillWhileTheWriterIsBusyKeepsEveryFrameThatWasCommittedWholeAndInOrder) {
