@@ -120,6 +120,7 @@ def fail(lines):
 
 last = None  # the last stored state seen
 reads = 0
+kills_in_hires = 0
 for k in range(kills):
     moment, reached, longest = MOMENTS[k % len(MOMENTS)]
     # No goal: every run is still playing (and saving) when it is killed.
@@ -151,6 +152,7 @@ for k in range(kills):
     now = progress(rows)
     if last is not None:
         fail(went_back(last, now, f"after kill {k + 1}"))
+    kills_in_hires += any(v > 0 for v in now["hires"].values())
     s = start_summary()
     # The start plays from the stored records: never fewer coins than stored (a kill before the
     # first level start leaves none stored; the start then gives the start coins), the same
@@ -176,7 +178,10 @@ r = subprocess.run(base + ["--autopilot", "--seed", str(seed), "--until", "all-l
                    capture_output=True, text=True, timeout=200)
 goal = [l for l in r.stdout.splitlines() if l.startswith("goal ")]
 print("last run:", goal[-1] if goal else r.stderr.strip().splitlines()[-1:])
-print(f"{reads} reads of the store")
+print(f"{reads} reads of the store; {kills_in_hires} kills while a hire ran")
+# A resumed hire is checked only where a kill cut one off: a run with none proved nothing of it.
+if kills_in_hires == 0:
+    fail(["no kill landed while a hire ran (the autopilot hired nobody in time?)"])
 if r.returncode != 0:
     fail([f"the last run did not reach its goal (status {r.returncode})"])
 print("ok" if ok else "")
