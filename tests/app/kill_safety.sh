@@ -127,6 +127,9 @@ for k in range(kills):
     run = subprocess.Popen(base + ["--autopilot", "--seed", str(seed + k), "--seconds", "7200"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     started = time.monotonic()
+    # Until a kill has cut a hire off, a run waiting for one plays on for as long as the first
+    # hire may take (a slower build plays fewer game seconds a second).
+    if moment == "while a hire runs" and kills_in_hires == 0: longest = 25.0
     deadline = started + (rng.uniform(0.2, 1.5) if reached is None else longest)
     after = None  # once the moment is seen: the kill follows within a few frames' time
     while run.poll() is None:
