@@ -12,11 +12,12 @@
 #    and is no measure of the game: every freed block is held back in the sanitizer's quarantine
 #    (256 MB by default, so that a use after free is caught) before its memory is used again, and
 #    the allocator keeps what leaves the quarantine in its own caches. Resident size climbs for
-#    the whole run while the quarantine fills with the frames' short-lived blocks (measured
-#    320 MB at 10 and 560 MB at 120 game minutes) while the bytes in use stay at 26 MB; with the
-#    quarantine cut to 1 MB (ASAN_OPTIONS=quarantine_size_mb=1) the same run stays at 262-264 MB
-#    resident from 1 to 120 game minutes (the rest is the sanitizer's shadow memory and tables),
-#    and the release build stays at 43-44 MB. The resident figures are printed for the record.
+#    the whole run while the quarantine fills with the frames' short-lived blocks: measured
+#    353 MB at 10 and 660 MB at 120 game minutes (seed 1), while the bytes in use went from
+#    25.5 to 26.6 MB. With the quarantine cut to 1 MB (SOAK_ASAN_OPTIONS=quarantine_size_mb=1)
+#    the same run stays at 262-266 MB resident from 10 to 120 game minutes (the rest is the
+#    sanitizer's shadow memory and tables) with the same bytes in use, and the release build
+#    stays at 41-44 MB. The resident figures are printed for the record, not judged.
 # SOAK_ASAN_OPTIONS adds options to the sanitizer's (e.g. quarantine_size_mb=1 to see the
 # resident size flat).
 # Usage: scripts/soak.sh [path/to/asan/factory-game] [SEED] [GAME_MINUTES]
