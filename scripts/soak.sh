@@ -7,7 +7,8 @@
 #  - in use: the bytes in the program's live allocations, as the sanitizer's allocator counts
 #    them (tests/sanitizer/heap_probe.c, preloaded: a sampler thread outside the game's code).
 #    This is what the game itself holds; it must stay flat (the run fails when it grows by more
-#    than a tenth and 2 MB from 10 to 120 game minutes).
+#    than 3 MB from 10 to 120 game minutes, a leak of some 8 bytes a frame; a leak of 1 KB a
+#    frame put in for the purpose fails a 12-minute run).
 #  - resident: the process's resident size. Under the address sanitizer it does NOT stay flat
 #    and is no measure of the game: every freed block is held back in the sanitizer's quarantine
 #    (256 MB by default, so that a use after free is caught) before its memory is used again, and
@@ -99,7 +100,7 @@ if marks[10] and marks[minutes]:
     print(f"  from 10 to {minutes} game minutes: in use {b['in_use_mb'] - a['in_use_mb']:+.1f} MB, "
           f"peak in use {b['peak_in_use_mb'] - a['peak_in_use_mb']:+.1f} MB, "
           f"resident {b['resident_mb'] - a['resident_mb']:+.1f} MB (the sanitizer's quarantine and caches, see the header)")
-    if grown > 0.1 * a["in_use_mb"] + 2.0:
+    if grown > 3.0:
         print(f"  the game's own memory grew by {grown:.1f} MB"); ok = False
 goal = [l for l in open(f"{work}/out").read().splitlines() if l.startswith("{")]
 if not goal:
