@@ -43,7 +43,8 @@ test-asan: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Two game hours of autopilot under the sanitizers; resident size at 10 and 120 game minutes.
+# Two game hours of autopilot under the sanitizers; the memory the game holds and the resident
+# size at 10 and 120 game minutes (scripts/soak.sh says why the two differ under the sanitizer).
 soak: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS) --target factory-game

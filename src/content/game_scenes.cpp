@@ -1,5 +1,6 @@
 #include "content/game_scenes.h"
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,18 +16,20 @@
 namespace Content {
 
 namespace {
-/// The level scenes this build knows, by the names the levels flow uses.
+/// The level scenes this build knows, by the names the levels flow uses (IsLevelScene, in
+/// level_scene_names.cpp, answers for the same names).
 const std::map<std::string, std::function<void()>>& LevelScenes() {
   static const std::map<std::string, std::function<void()>> scenes{{FactoryLevelScene, BuildFactoryLevel}};
   return scenes;
 }
 }  // namespace
 
-bool IsLevelScene(const std::string& name) { return LevelScenes().count(name) != 0; }
-
 void RegisterScenes(Engine::World& world) {
   world.RegisterScene(GameFramework::GameSystemsInitializer::BootSceneName, BuildBootScene);
-  for (const auto& [name, build] : LevelScenes()) world.RegisterScene(name, build);
+  for (const auto& [name, build] : LevelScenes()) {
+    assert(IsLevelScene(name) && "a level scene registered here is named in level_scene_names.cpp too");
+    world.RegisterScene(name, build);
+  }
 }
 
 void StartGame(Engine::World& world) {
