@@ -66,6 +66,12 @@ void AssemblyLineController::StartBuildSensor(AssemblyProduct*) {
 }
 
 Engine::Task AssemblyLineController::BuildStep() {
+  // The machine at the build position has a sensor of its own in the same place, and the
+  // physics step reports the two touches in no fixed order: the machines start in the next
+  // frame, once each of them has heard of the product in front of it. Started at once, the last
+  // machine could still hold the product before (or none, for a line's first), skip the build
+  // and let the new product ride on past the end of the belt, never built or sold.
+  co_await Engine::NextFrame();
   // Every machine starts at once; they work in parallel.
   for (AssemblyLineBuldMachine* machine : _buildMachines)
     if (machine) machine->StartBuild([this](AssemblyProduct* p) { OnMachineBuildFinish(p); });

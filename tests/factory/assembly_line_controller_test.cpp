@@ -51,8 +51,12 @@ TEST(AssemblyLineController, StepStartsEveryMachineInOrderAndEndsAfterOneCheckWh
     m->order = &order;
   }
   rig.controller->Initialize(nullptr);
+  // The belt stops at the touch; the machines start in the frame after it, in order.
+  rig.TouchBuildSensorOnly();
+  EXPECT_FALSE(rig.mover->IsMoving());
+  EXPECT_TRUE(order.empty()) << "the machines started before the other sensors of the step could tell them";
+  Frames(s.world, 1);
   const double t0 = s.world.TimeSinceStart();
-  rig.TouchBuild();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(rig.mover->IsMoving());
   // Ready at once, the belt still waits one 300 ms check.

@@ -148,7 +148,14 @@ struct LineRig {
     return t.ChildCount() ? t.GetChild(0)->GetGameObject()->GetComponent<AssemblyProduct>() : nullptr;
   }
   /// The leading product reaches the build position.
-  void TouchBuild() { buildSensor->OnProductTouch.Invoke(FirstOnBelt()); }
+  /// A product at the build position: the belt stops at once, and the machines start in the
+  /// next frame (once every sensor of the physics step has told its machine), which this lets pass.
+  void TouchBuild() {
+    buildSensor->OnProductTouch.Invoke(FirstOnBelt());
+    Engine::World::Current().Step(1.0 / 60.0);
+  }
+  /// Only the touch, without the frame after it.
+  void TouchBuildSensorOnly() { buildSensor->OnProductTouch.Invoke(FirstOnBelt()); }
 
   Engine::GameObject* line;
   Engine::GameObject* belt;
