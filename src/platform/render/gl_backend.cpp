@@ -53,10 +53,15 @@ void main() {
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 lit = base * (ambient + uLightColor * diffuse);
   vec3 v = normalize(uCameraPos - world.xyz);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-  lit += vec3(0.10) * rim;
+  // Whole powers by multiplying: the same values as pow(), without its exp and log per vertex.
+  float rim1 = 1.0 - max(dot(n, v), 0.0);
+  lit += vec3(0.10) * (rim1 * rim1 * rim1);
   vec3 h = normalize(v - uLightDir);
-  lit += uLightColor * 0.10 * pow(max(dot(n, h), 0.0), 24.0);
+  float s2 = max(dot(n, h), 0.0);
+  s2 *= s2;
+  float s8 = s2 * s2;
+  s8 *= s8;
+  lit += uLightColor * 0.10 * (s8 * s8 * s8);
   lit = mix(lit, base, clamp(iN0.w, 0.0, 1.0));  // emission
   if (iN1.w > 0.5) lit = base;                    // unlit
   vColor = vec4(clamp(lit, 0.0, 1.0), iColor.a);

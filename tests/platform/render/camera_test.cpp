@@ -73,6 +73,26 @@ TEST(Renderer, CullsObjectsOutsideTheViewAndBatchesRepeatedMeshes) {
   EXPECT_EQ(r.Stats().instancesDrawn, 12);
 }
 
+TEST(Renderer, ObjectsSmallOnTheScreenDrawTheirCoarseStandIn) {
+  World world;
+  MakeCamera({0, 14, -10}, {0, 0, 0});
+  const MeshHandle box = Meshes::RoundedBox(0.3f);
+  ASSERT_NE(box->coarse, nullptr);
+  AddMeshChild(nullptr, box, {-2, 0, 0}, glm::vec3(0.8f), glm::vec4(1));  // a crate, a few dozen pixels
+  AddMeshChild(nullptr, box, {2, 0, 0}, glm::vec3(6.0f), glm::vec4(1));   // a third of the screen
+  world.Render();
+  const RenderFrame& f = world.Module<Renderer>().LastFrame();
+  ASSERT_EQ(f.batches.size(), 2u);
+  int coarse = 0, full = 0;
+  for (const RenderBatch& b : f.batches) {
+    EXPECT_EQ(b.instanceCount, 1u);
+    coarse += b.mesh == box->coarse;
+    full += b.mesh == box.Get();
+  }
+  EXPECT_EQ(coarse, 1);
+  EXPECT_EQ(full, 1);
+}
+
 TEST(Renderer, TransparentAndFadedMaterialsDrawAfterOpaqueFarthestFirst) {
   World world;
   MakeCamera({0, 14, -10}, {0, 0, 0});
