@@ -92,7 +92,10 @@ void Renderer::RenderFrameNow() {
     _stats.drawCalls = _gl->Draw(_frame, overlay);
     _display->MarkFrameDrawn();
   } else {
-    int calls = static_cast<int>(_frame.batches.size());
+    // What the GL backend issues: each pass's meshes in one call, opaque and see-through.
+    bool opaque = false, transparent = false;
+    for (const RenderBatch& b : _frame.batches) (b.transparent ? transparent : opaque) = true;
+    int calls = (opaque ? 1 : 0) + (transparent ? 1 : 0);
     calls += _frame.casterShadows.empty() ? 0 : 2;  // middles, then rims
     calls += _frame.blobShadows.empty() ? 0 : 1;
     calls += _frame.particles.empty() ? 0 : 1;

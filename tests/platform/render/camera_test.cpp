@@ -18,6 +18,7 @@ Camera* MakeCamera(glm::vec3 pos, glm::vec3 lookAt) {
   c->SetViewportSize(540, 960);
   return c;
 }
+std::size_t BatchCount(const Renderer& r) { return r.LastFrame().batches.size(); }
 void Near(glm::vec3 a, glm::vec3 b, float eps = 1e-3f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
@@ -66,7 +67,8 @@ TEST(Renderer, CullsObjectsOutsideTheViewAndBatchesRepeatedMeshes) {
   RenderStats s = r.Stats();
   EXPECT_EQ(s.instancesDrawn, 11);
   EXPECT_EQ(s.culled, 2);
-  EXPECT_EQ(s.drawCalls, 2);  // the boxes in one instanced call, the sphere in another
+  EXPECT_EQ(BatchCount(r), 2u);  // the boxes in one batch, the sphere in another
+  EXPECT_EQ(s.drawCalls, 1);    // and all of them in one draw of world vertices
   // A big object whose centre is outside but which reaches into the view is kept.
   AddMeshChild(nullptr, Meshes::Box(), {40, 0, 0}, glm::vec3(70, 1, 1), glm::vec4(1));
   world.Render();
