@@ -215,12 +215,14 @@ GLuint Link(const char* vs, const char* fs, std::string* log) {
   return p;
 }
 
-/// The vertex range each submesh's indices reach, so that only those vertices are streamed.
+/// The vertex range each submesh's indices reach, so that only those vertices are streamed,
+/// and each triangle's outward direction (from its winding, as the GPU culls it).
 struct MeshRanges {
   struct Range {
     std::uint32_t first = 0, count = 0;
   };
   std::vector<Range> subMeshes;
+  std::vector<glm::vec3> faceNormals;  ///< one per triangle of the mesh's indices
 };
 
 /// A mesh vertex as the GPU reads it: already in the world, with its object's colour.
@@ -322,21 +324,35 @@ struct GlBackend::Impl {
       }
       r.subMeshes.push_back(range);
     }
+    r.faceNormals.resize(m.indices.size() / 3);
+    for (std::size_t t = 0; t < r.faceNormals.size(); ++t) {
+      const std::uint16_t a = m.indices[t * 3], b = m.indices[t * 3 + 1], c = m.indices[t * 3 + 2];
+      if (std::max({a, b, c}) >= m.vertices.size()) continue;  // left zero: never culled here
+      const glm::vec3& pa = m.vertices[a].position;
+      r.faceNormals[t] = glm::cross(m.vertices[b].position - pa, m.vertices[c].position - pa);
+    }
     return meshes.emplace(m.id, std::move(r)).first->second;
   }
 
-  /// The submesh a batch draws, with its vertex range; null when there is nothing to draw.
-  const SubMesh* Drawable(const RenderBatch& b, const MeshRanges::Range** range) {
+  /// The submesh a batch draws, with its vertex range and the mesh's face directions; null
+  /// when there is nothing to draw.
+  const SubMesh* Drawable(const RenderBatch& b, const MeshRanges::Range** range, const glm::vec3** faces = nullptr) {
     if (!b.mesh || b.subMesh >= b.mesh->subMeshes.size()) return nullptr;
     const MeshRanges& r = Ranges(*b.mesh);
     *range = &r.subMeshes[b.subMesh];
-    return (*range)->count ? &b.mesh->subMeshes[b.subMesh] : nullptr;
+    if (faces) *faces = r.faceNormals.data();
+    return (*range)->count && b.mesh->subMeshes[b.subMesh].firstIndex % 3 == 0 ? &b.mesh->subMeshes[b.subMesh]
+                                                                              : nullptr;
   }
 
   /// Every instance of the pass's batches, put into the world on the CPU and drawn in one call.
   /// Instanced draws would cost a software rasteriser a pass of its vertex pipeline (and its
   /// allocations) per instance; one stream of world vertices costs one per thousand indices.
+  /// Triangles facing away from the eye are left out of the indices here, as the GPU would cull
+  /// them (same winding rule, mirrored objects included): half of a closed mesh's triangles
+  /// and the vertices only they use never reach the vertex stage.
   int DrawMeshes(const RenderFrame& f, bool transparentPass) {
+    const bool perspective = f.projection[3][3] == 0.0f;  // an orthographic view leaves culling to the GPU
     std::size_t vertexCount = 0, indexCount = 0;
     for (const RenderBatch& b : f.batches) {
       const MeshRanges::Range* range = nullptr;
@@ -353,14 +369,22 @@ struct GlBackend::Impl {
     std::uint32_t base = 0;
     for (const RenderBatch& b : f.batches) {
       const MeshRanges::Range* range = nullptr;
-      const SubMesh* sm = b.transparent == transparentPass ? Drawable(b, &range) : nullptr;
+      const glm::vec3* faces = nullptr;
+      const SubMesh* sm = b.transparent == transparentPass ? Drawable(b, &range, &faces) : nullptr;
       if (!sm) continue;
       const MeshVertex* vertices = b.mesh->vertices.data() + range->first;
+      const MeshVertex* allVertices = b.mesh->vertices.data();
       const std::uint16_t* indices = b.mesh->indices.data() + sm->firstIndex;
+      const glm::vec3* subFaces = faces + sm->firstIndex / 3;
       for (std::uint32_t k = 0; k < b.instanceCount; ++k) {
         const RenderInstance& in = f.instances[b.firstInstance + k];
         const glm::vec4 c0 = in.model[0], c1 = in.model[1], c2 = in.model[2], c3 = in.model[3];
         const glm::vec3 n0(in.normal0), n1(in.normal1), n2(in.normal2);
+        // The eye in the object's own space (the normal rows are the inverse's columns), where
+        // a triangle faces it when the eye is on the outer side of its plane.
+        const glm::vec3 toEye = f.cameraPosition - glm::vec3(c3);
+        const glm::vec3 eye = n0 * toEye.x + n1 * toEye.y + n2 * toEye.z;
+        const bool mirrored = glm::dot(glm::vec3(c0), glm::cross(glm::vec3(c1), glm::vec3(c2))) < 0;
         const float emission = in.normal1.w > 0.5f ? 1.0f : std::clamp(in.normal0.w, 0.0f, 1.0f);
         for (std::uint32_t v = 0; v < range->count; ++v, ++out) {
           const glm::vec3& p = vertices[v].position;
@@ -370,10 +394,23 @@ struct GlBackend::Impl {
           out->color = in.color;
         }
         const std::uint32_t shift = base - range->first;
-        for (std::uint32_t i = 0; i < sm->indexCount; ++i) *idx++ = indices[i] + shift;
+        const std::uint32_t triangles = sm->indexCount / 3;
+        for (std::uint32_t t = 0; t < triangles; ++t) {
+          const std::uint16_t* tri = indices + t * 3;
+          if (perspective) {
+            const float side = glm::dot(subFaces[t], eye - allVertices[tri[0]].position);
+            if (mirrored ? side > 0 : side < 0) continue;  // its back is to the eye
+          }
+          idx[0] = tri[0] + shift;
+          idx[1] = tri[1] + shift;
+          idx[2] = tri[2] + shift;
+          idx += 3;
+        }
         base += range->count;
       }
     }
+    indexCount = static_cast<std::size_t>(idx - worldIndices.data());
+    if (!indexCount) return 0;
     glBindVertexArray(meshVao);
     const std::size_t at = meshVertices.Write(worldVertices.data(), vertexCount * sizeof(WorldVertex));
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
