@@ -198,7 +198,7 @@ MeshHandle RoundedBox(float radius01) {
   if (MeshHandle h = Find(key)) return h;
   // Small on the screen, one bevel row per edge reads the same as three.
   MeshHandle coarse = r > 0 ? Cached(coarseKey, [&] { return BuildRoundedBox(r, 1, key); }) : MeshHandle();
-  return Cached(key, [&] { return BuildRoundedBox(r, 3, key); }, coarse);
+  return Cached(key, [&] { return BuildRoundedBox(r, 2, key); }, coarse);
 }
 
 MeshHandle Cylinder(int segments) {
