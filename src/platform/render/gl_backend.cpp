@@ -513,7 +513,7 @@ struct GlBackend::Impl {
     }
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // as in the 3D pass (Draw)
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -690,7 +690,11 @@ int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
     calls += g.DrawMeshes(f, false);
 
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // One blend function for colour and alpha: a separate one for alpha (to keep the frame's
+    // alpha at 1) puts a software rasteriser on its slow blending path, about a quarter of the
+    // rendered frame at 540x960. The frame's alpha channel is no part of the picture: the
+    // window is opaque and a screenshot is read back opaque (Display::ReadPixels).
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     calls += g.DrawCasterShadows(f);
