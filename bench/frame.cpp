@@ -3,13 +3,21 @@
 // timed frame, so a software rasteriser's work is counted), and headless, where the logic
 // frame's median and 99th percentile, the allocations per frame (every thread, malloc
 // included) and the frames per second of the whole loop are reported, with the autopilot alone
-// and with the three lines' hired helpers at work beside it.
+// and with the three lines' hired helpers at work beside it. The rendered frame also reports
+// the CPU time per frame of the main thread and of the other threads (the GL driver's), which
+// a machine shared with other work does not inflate as it does the wall time.
 //   taskset -c 0,1 build/release/bench/bench_frame
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +28,48 @@
 #include "platform/core/world.h"
 #include "../tests/autopilot/autopilot_session.h"
 #include "platform/render/display.h"
+#include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 
 namespace {
 using Clock = FrameClock;
 constexpr double kWarmUpSeconds = 90.0;  // every line has risen and is building; queues have formed
+
+/// CPU seconds spent so far by each thread of the process, the main one apart from the others
+/// (the GL driver's rasteriser threads, the store's writer), read from /proc. On a machine
+/// shared with other work the frame's wall time waits for the cores too; these say what the
+/// frame itself costs.
+struct ThreadTimes {
+  double main = 0, others = 0;
+  static ThreadTimes Now() {
+    ThreadTimes t;
+    const long tick = sysconf(_SC_CLK_TCK);
+    const pid_t self = getpid();
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir || tick <= 0) {
+      if (dir) closedir(dir);
+      return t;
+    }
+    while (dirent* e = readdir(dir)) {
+      if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+      char path[320], buf[1024];
+      std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
+      FILE* f = std::fopen(path, "r");
+      if (!f) continue;
+      const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+      std::fclose(f);
+      buf[n] = 0;
+      // Fields after the command's closing parenthesis: state is the 3rd, utime the 14th.
+      const char* p = std::strrchr(buf, ')');
+      unsigned long utime = 0, stime = 0;
+      if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) continue;
+      const double seconds = double(utime + stime) / double(tick);
+      (std::atoi(e->d_name) == self ? t.main : t.others) += seconds;
+    }
+    closedir(dir);
+    return t;
+  }
+};
 
 }  // namespace
 
@@ -53,6 +98,7 @@ static void BM_FullFactoryRenderedFrame(benchmark::State& state) {
   std::vector<double> micros;
   micros.reserve(1 << 16);
   AllocationTally tally;
+  const ThreadTimes before = ThreadTimes::Now();
   for (auto _ : state) {
     MeasuredFrame(tally, micros, [&] {
       game.Frame();
@@ -61,9 +107,21 @@ static void BM_FullFactoryRenderedFrame(benchmark::State& state) {
       display->Present();
     });
   }
+  const ThreadTimes after = ThreadTimes::Now();
   tally.Report(state);
   ReportFrameTimes(state, micros);
+  if (tally.frames > 0) {
+    // Clock ticks are coarse (10 ms): over the hundreds of frames measured they average out.
+    state.counters["main_thread_cpu_ms"] = 1000.0 * (after.main - before.main) / double(tally.frames);
+    state.counters["other_threads_cpu_ms"] = 1000.0 * (after.others - before.others) / double(tally.frames);
+  }
+  const Engine::RenderFrame& last = renderer.LastFrame();
+  double triangles = 0;
+  for (const Engine::RenderBatch& b : last.batches)
+    if (b.mesh && b.subMesh < b.mesh->subMeshes.size())
+      triangles += double(b.mesh->subMeshes[b.subMesh].indexCount / 3) * b.instanceCount;
   state.counters["instances"] = renderer.Stats().instancesDrawn;
+  state.counters["triangles"] = triangles;  // of the meshes drawn, before back faces are culled
   state.counters["drawCalls"] = renderer.Stats().drawCalls;
   renderer.AttachDisplay(nullptr);
   state.SetLabel("full factory, rendered, GPU work finished");

@@ -5,7 +5,10 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -26,16 +29,9 @@ namespace {
 const char* kMeshVs = R"(#version 300 es
 precision highp float;
 precision highp int;
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iM0;
-layout(location = 3) in vec4 iM1;
-layout(location = 4) in vec4 iM2;
-layout(location = 5) in vec4 iM3;
-layout(location = 6) in vec4 iN0;
-layout(location = 7) in vec4 iN1;
-layout(location = 8) in vec4 iN2;
-layout(location = 9) in vec4 iColor;
+layout(location = 0) in vec4 aWorld;   // world position; w: emission (1 draws the flat colour)
+layout(location = 1) in vec3 aNormal;  // world normal, not yet of unit length
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -44,22 +40,26 @@ uniform vec3 uGround;
 uniform vec3 uCameraPos;
 out vec4 vColor;
 void main() {
-  vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
-  vec3 base = iColor.rgb;
-  vec3 n = normalize(vec3(dot(iN0.xyz, aNormal), dot(iN1.xyz, aNormal), dot(iN2.xyz, aNormal)));
+  vec4 world = vec4(aWorld.xyz, 1.0);
+  vec3 base = aColor.rgb;
+  vec3 n = normalize(aNormal);
   // Softened Lambert keeps the sides readable; a hemisphere ambient gives the toy glow.
   float ndl = max(dot(n, -uLightDir), 0.0);
   float diffuse = ndl * 0.85 + 0.15 * ndl * ndl;
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 lit = base * (ambient + uLightColor * diffuse);
   vec3 v = normalize(uCameraPos - world.xyz);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-  lit += vec3(0.10) * rim;
+  // Whole powers by multiplying: the same values as pow(), without its exp and log per vertex.
+  float rim1 = 1.0 - max(dot(n, v), 0.0);
+  lit += vec3(0.10) * (rim1 * rim1 * rim1);
   vec3 h = normalize(v - uLightDir);
-  lit += uLightColor * 0.10 * pow(max(dot(n, h), 0.0), 24.0);
-  lit = mix(lit, base, clamp(iN0.w, 0.0, 1.0));  // emission
-  if (iN1.w > 0.5) lit = base;                    // unlit
-  vColor = vec4(clamp(lit, 0.0, 1.0), iColor.a);
+  float s2 = max(dot(n, h), 0.0);
+  s2 *= s2;
+  float s8 = s2 * s2;
+  s8 *= s8;
+  lit += uLightColor * 0.10 * (s8 * s8 * s8);
+  lit = mix(lit, base, clamp(aWorld.w, 0.0, 1.0));  // emission
+  vColor = vec4(clamp(lit, 0.0, 1.0), aColor.a);
   gl_Position = uViewProj * world;
 }
 )";
@@ -215,9 +215,30 @@ GLuint Link(const char* vs, const char* fs, std::string* log) {
   return p;
 }
 
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ibo = 0;
+/// The vertex range each submesh's indices reach, so that only those vertices are streamed,
+/// and each triangle's outward direction (from its winding, as the GPU culls it).
+struct MeshRanges {
+  struct Range {
+    std::uint32_t first = 0, count = 0;
+  };
+  std::vector<Range> subMeshes;
+  std::vector<glm::vec3> faceNormals;  ///< one per triangle of the mesh's indices
 };
+
+/// A mesh vertex as the GPU reads it: already in the world, with its object's colour.
+struct WorldVertex {
+  glm::vec4 world;   ///< xyz world position; w emission (1 for unlit)
+  glm::vec3 normal;  ///< world normal, not normalised (the vertex stage does)
+  glm::vec4 color;
+};
+
+/// A corner of a floor or camera-facing quad with its quad's two vectors (a sprite's centre and
+/// size and colour, or a shadow's rectangle and parameters).
+struct QuadCorner {
+  glm::vec2 corner;
+  glm::vec4 a, b;
+};
+constexpr std::size_t kQuadsPerDraw = 65536 / 4 - 1;  ///< 16-bit indices reach this many
 
 // Streams a frame's data to the GPU through a ring of buffers: each frame writes the next
 // buffer of the ring, which no queued frame reads any more (at most kMaxFramesInFlight are in
@@ -276,66 +297,165 @@ struct GlBackend::Impl {
   } su{};
   GLint shViewProj = -1, shRim = -1;
   GLint uiProj = -1, uiTex = -1;
-  StreamRing instances, sprites, shadows, uiVertices, uiIndices;
-  std::size_t instanceOffset = 0;  ///< where this frame's mesh instances are in `instances`
-  GLuint spriteVao = 0, spriteCorners = 0, shadowVao = 0;
+  StreamRing meshVertices, meshIndices, sprites, shadows, uiVertices, uiIndices;
+  GLuint meshVao = 0, spriteVao = 0, quadIndices = 0, shadowVao = 0;
   GLuint uiVao = 0;
   GLuint fontTexture = 0;
-  std::unordered_map<std::uint32_t, GpuMesh> meshes;
+  std::unordered_map<std::uint32_t, MeshRanges> meshes;
+  // This frame's streams, built here before they are written to the GPU at once. They keep
+  // the largest size any frame needed, so a steady frame allocates nothing.
+  std::vector<WorldVertex> worldVertices;
+  std::vector<std::uint32_t> worldIndices;
+  std::vector<QuadCorner> quadCorners;
 
-  GpuMesh& Mesh(const MeshData& m) {
+  const MeshRanges& Ranges(const MeshData& m) {
     auto it = meshes.find(m.id);
     if (it != meshes.end()) return it->second;
-    GpuMesh g;
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-                 m.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(12));
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint16_t)),
-                 m.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 9; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
+    MeshRanges r;
+    for (const SubMesh& sm : m.subMeshes) {
+      MeshRanges::Range range;
+      if (sm.indexCount && sm.firstIndex + sm.indexCount <= m.indices.size()) {
+        std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
+        for (std::uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; ++i) {
+          lo = std::min<std::uint32_t>(lo, m.indices[i]);
+          hi = std::max<std::uint32_t>(hi, m.indices[i]);
+        }
+        if (hi < m.vertices.size()) range = {lo, hi - lo + 1};
+      }
+      r.subMeshes.push_back(range);
     }
-    glBindVertexArray(0);
-    return meshes.emplace(m.id, g).first->second;
+    r.faceNormals.resize(m.indices.size() / 3);
+    for (std::size_t t = 0; t < r.faceNormals.size(); ++t) {
+      const std::uint16_t a = m.indices[t * 3], b = m.indices[t * 3 + 1], c = m.indices[t * 3 + 2];
+      if (std::max({a, b, c}) >= m.vertices.size()) continue;  // left zero: never culled here
+      const glm::vec3& pa = m.vertices[a].position;
+      r.faceNormals[t] = glm::cross(m.vertices[b].position - pa, m.vertices[c].position - pa);
+    }
+    return meshes.emplace(m.id, std::move(r)).first->second;
   }
 
-  void BindInstances(std::uint32_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instances.Buffer());
-    const std::size_t base = instanceOffset + first * sizeof(RenderInstance);
-    for (GLuint a = 0; a < 8; ++a)
-      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(RenderInstance),
-                            reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
+  /// The submesh a batch draws, with its vertex range and the mesh's face directions; null
+  /// when there is nothing to draw.
+  const SubMesh* Drawable(const RenderBatch& b, const MeshRanges::Range** range, const glm::vec3** faces = nullptr) {
+    if (!b.mesh || b.subMesh >= b.mesh->subMeshes.size()) return nullptr;
+    const MeshRanges& r = Ranges(*b.mesh);
+    *range = &r.subMeshes[b.subMesh];
+    if (faces) *faces = r.faceNormals.data();
+    return (*range)->count && b.mesh->subMeshes[b.subMesh].firstIndex % 3 == 0 ? &b.mesh->subMeshes[b.subMesh]
+                                                                              : nullptr;
   }
 
-  int DrawBatches(const std::vector<RenderInstance>& instances, const std::vector<RenderBatch>& batches,
-                  bool transparentPass, bool all) {
+  /// Every instance of the pass's batches, put into the world on the CPU and drawn in one call.
+  /// Instanced draws would cost a software rasteriser a pass of its vertex pipeline (and its
+  /// allocations) per instance; one stream of world vertices costs one per thousand indices.
+  /// Triangles facing away from the eye are left out of the indices here, as the GPU would cull
+  /// them (same winding rule, mirrored objects included): half of a closed mesh's triangles
+  /// and the vertices only they use never reach the vertex stage.
+  int DrawMeshes(const RenderFrame& f, bool transparentPass) {
+    const bool perspective = f.projection[3][3] == 0.0f;  // an orthographic view leaves culling to the GPU
+    std::size_t vertexCount = 0, indexCount = 0;
+    for (const RenderBatch& b : f.batches) {
+      const MeshRanges::Range* range = nullptr;
+      const SubMesh* sm = b.transparent == transparentPass ? Drawable(b, &range) : nullptr;
+      if (!sm) continue;
+      vertexCount += std::size_t(range->count) * b.instanceCount;
+      indexCount += std::size_t(sm->indexCount) * b.instanceCount;
+    }
+    if (!indexCount) return 0;
+    if (worldVertices.size() < vertexCount) worldVertices.resize(vertexCount + vertexCount / 2);
+    if (worldIndices.size() < indexCount) worldIndices.resize(indexCount + indexCount / 2);
+    WorldVertex* out = worldVertices.data();
+    std::uint32_t* idx = worldIndices.data();
+    std::uint32_t base = 0;
+    for (const RenderBatch& b : f.batches) {
+      const MeshRanges::Range* range = nullptr;
+      const glm::vec3* faces = nullptr;
+      const SubMesh* sm = b.transparent == transparentPass ? Drawable(b, &range, &faces) : nullptr;
+      if (!sm) continue;
+      const MeshVertex* vertices = b.mesh->vertices.data() + range->first;
+      const MeshVertex* allVertices = b.mesh->vertices.data();
+      const std::uint16_t* indices = b.mesh->indices.data() + sm->firstIndex;
+      const glm::vec3* subFaces = faces + sm->firstIndex / 3;
+      for (std::uint32_t k = 0; k < b.instanceCount; ++k) {
+        const RenderInstance& in = f.instances[b.firstInstance + k];
+        const glm::vec4 c0 = in.model[0], c1 = in.model[1], c2 = in.model[2], c3 = in.model[3];
+        const glm::vec3 n0(in.normal0), n1(in.normal1), n2(in.normal2);
+        // The eye in the object's own space (the normal rows are the inverse's columns), where
+        // a triangle faces it when the eye is on the outer side of its plane.
+        const glm::vec3 toEye = f.cameraPosition - glm::vec3(c3);
+        const glm::vec3 eye = n0 * toEye.x + n1 * toEye.y + n2 * toEye.z;
+        const bool mirrored = glm::dot(glm::vec3(c0), glm::cross(glm::vec3(c1), glm::vec3(c2))) < 0;
+        const float emission = in.normal1.w > 0.5f ? 1.0f : std::clamp(in.normal0.w, 0.0f, 1.0f);
+        for (std::uint32_t v = 0; v < range->count; ++v, ++out) {
+          const glm::vec3& p = vertices[v].position;
+          const glm::vec3& n = vertices[v].normal;
+          out->world = glm::vec4(glm::vec3(c0 * p.x + c1 * p.y + c2 * p.z + c3), emission);
+          out->normal = glm::vec3(glm::dot(n0, n), glm::dot(n1, n), glm::dot(n2, n));
+          out->color = in.color;
+        }
+        const std::uint32_t shift = base - range->first;
+        const std::uint32_t triangles = sm->indexCount / 3;
+        for (std::uint32_t t = 0; t < triangles; ++t) {
+          const std::uint16_t* tri = indices + t * 3;
+          if (perspective) {
+            const float side = glm::dot(subFaces[t], eye - allVertices[tri[0]].position);
+            if (mirrored ? side > 0 : side < 0) continue;  // its back is to the eye
+          }
+          idx[0] = tri[0] + shift;
+          idx[1] = tri[1] + shift;
+          idx[2] = tri[2] + shift;
+          idx += 3;
+        }
+        base += range->count;
+      }
+    }
+    indexCount = static_cast<std::size_t>(idx - worldIndices.data());
+    if (!indexCount) return 0;
+    glBindVertexArray(meshVao);
+    const std::size_t at = meshVertices.Write(worldVertices.data(), vertexCount * sizeof(WorldVertex));
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                          reinterpret_cast<void*>(at + offsetof(WorldVertex, world)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                          reinterpret_cast<void*>(at + offsetof(WorldVertex, normal)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                          reinterpret_cast<void*>(at + offsetof(WorldVertex, color)));
+    const std::size_t idxAt = meshIndices.Write(worldIndices.data(), indexCount * sizeof(std::uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(idxAt));
+    return 1;
+  }
+
+  /// Streams quads of two vectors each (T is SpriteInstance or ShadowQuad) into `ring` as four
+  /// corners apiece; returns their offset.
+  template <class T>
+  std::size_t WriteQuads(StreamRing& ring, const std::vector<T>& quads) {
+    static_assert(sizeof(T) == 2 * sizeof(glm::vec4));
+    static constexpr glm::vec2 kCorners[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    const std::size_t corners = quads.size() * 4;
+    if (quadCorners.size() < corners) quadCorners.resize(corners + corners / 2);
+    QuadCorner* out = quadCorners.data();
+    for (const T& q : quads)
+      for (const glm::vec2& c : kCorners) {
+        out->corner = c;
+        std::memcpy(&out->a, &q, sizeof(T));
+        ++out;
+      }
+    return ring.Write(quadCorners.data(), corners * sizeof(QuadCorner));
+  }
+
+  /// Draws `count` quads written at `at` by WriteQuads with the bound program and VAO.
+  static int DrawQuads(std::size_t at, std::size_t count) {
     int calls = 0;
-    for (const RenderBatch& b : batches) {
-      if (!all && b.transparent != transparentPass) continue;
-      if (!b.mesh) continue;
-      const MeshData& m = *b.mesh;
-      if (b.subMesh >= m.subMeshes.size()) continue;
-      const SubMesh& sm = m.subMeshes[b.subMesh];
-      if (!sm.indexCount) continue;
-      GpuMesh& g = Mesh(m);
-      glBindVertexArray(g.vao);
-      BindInstances(b.firstInstance);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_SHORT,
-                              reinterpret_cast<void*>(sm.firstIndex * sizeof(std::uint16_t)),
-                              static_cast<GLsizei>(b.instanceCount));
-      ++calls;
+    for (std::size_t first = 0; first < count; first += kQuadsPerDraw, ++calls) {
+      const std::size_t n = std::min(kQuadsPerDraw, count - first);
+      const std::size_t base = at + first * 4 * sizeof(QuadCorner);
+      glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(QuadCorner),
+                            reinterpret_cast<void*>(base + offsetof(QuadCorner, corner)));
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(QuadCorner),
+                            reinterpret_cast<void*>(base + offsetof(QuadCorner, a)));
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadCorner),
+                            reinterpret_cast<void*>(base + offsetof(QuadCorner, b)));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
     }
-    (void)instances;
     return calls;
   }
 
@@ -348,12 +468,8 @@ struct GlBackend::Impl {
     glUniform3fv(su.axisY, 1, glm::value_ptr(ay));
     glUniform1i(su.blob, blob ? 1 : 0);
     glBindVertexArray(spriteVao);
-    const std::size_t at = this->sprites.Write(sprites.data(), sprites.size() * sizeof(SpriteInstance));
-    for (GLuint a = 1; a <= 2; ++a)
-      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
-                            reinterpret_cast<void*>(at + (a - 1) * sizeof(glm::vec4)));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sprites.size()));
-    return 1;
+    const std::size_t at = WriteQuads(this->sprites, sprites);
+    return DrawQuads(at, sprites.size());
   }
 
   int DrawCasterShadows(const RenderFrame& f) {
@@ -361,21 +477,19 @@ struct GlBackend::Impl {
     glUseProgram(shadowProgram);
     glUniformMatrix4fv(shViewProj, 1, GL_FALSE, glm::value_ptr(f.projection * f.view));
     glBindVertexArray(shadowVao);
-    const std::size_t at = shadows.Write(f.casterShadows.data(), f.casterShadows.size() * sizeof(ShadowQuad));
-    for (GLuint a = 1; a <= 2; ++a)
-      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowQuad),
-                            reinterpret_cast<void*>(at + (a - 1) * sizeof(glm::vec4)));
-    const auto count = static_cast<GLsizei>(f.casterShadows.size());
+    const std::size_t at = WriteQuads(shadows, f.casterShadows);
+    const std::size_t count = f.casterShadows.size();
+    int calls = 0;
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     glUniform1i(shRim, 0);  // flat middles, each pixel once
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    calls += DrawQuads(at, count);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glUniform1i(shRim, 1);  // soft rims outside every middle
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    calls += DrawQuads(at, count);
     glDisable(GL_STENCIL_TEST);
-    return 2;
+    return calls;
   }
 
   int DrawOverlay(ImDrawData* dd, int fbWidth, int fbHeight) {
@@ -399,7 +513,7 @@ struct GlBackend::Impl {
     }
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // as in the 3D pass (Draw)
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -478,32 +592,37 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::string* error) {
   g.su = {su("uViewProj"), su("uAxisX"), su("uAxisY"), su("uBlob")};
   g.uiProj = glGetUniformLocation(g.uiProgram, "uProj");
   g.uiTex = glGetUniformLocation(g.uiProgram, "uTex");
-  g.instances.Create(GL_ARRAY_BUFFER, 512 * sizeof(RenderInstance));
-  g.sprites.Create(GL_ARRAY_BUFFER, 512 * sizeof(SpriteInstance));
-  g.shadows.Create(GL_ARRAY_BUFFER, 256 * sizeof(ShadowQuad));
+  g.meshVertices.Create(GL_ARRAY_BUFFER, 64 * 1024 * sizeof(WorldVertex));
+  g.sprites.Create(GL_ARRAY_BUFFER, 4 * 512 * sizeof(QuadCorner));
+  g.shadows.Create(GL_ARRAY_BUFFER, 4 * 256 * sizeof(QuadCorner));
   g.uiVertices.Create(GL_ARRAY_BUFFER, 64 * 1024 * sizeof(ImDrawVert));
   g.uiIndices.Create(GL_ELEMENT_ARRAY_BUFFER, 96 * 1024 * sizeof(ImDrawIdx));
 
-  glGenVertexArrays(1, &g.spriteVao);
-  glBindVertexArray(g.spriteVao);
-  const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-  glGenBuffers(1, &g.spriteCorners);
-  glBindBuffer(GL_ARRAY_BUFFER, g.spriteCorners);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-  for (GLuint a = 1; a <= 2; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
-  glGenVertexArrays(1, &g.shadowVao);
-  glBindVertexArray(g.shadowVao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.spriteCorners);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-  for (GLuint a = 1; a <= 2; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
+  g.worldVertices.resize(64 * 1024);
+  g.worldIndices.resize(192 * 1024);
+  g.quadCorners.resize(4 * 1024);
+
+  glGenVertexArrays(1, &g.meshVao);
+  glBindVertexArray(g.meshVao);
+  g.meshIndices.Create(GL_ELEMENT_ARRAY_BUFFER, 192 * 1024 * sizeof(std::uint32_t));  // bound to this VAO
+  glBindBuffer(GL_ARRAY_BUFFER, g.meshVertices.Buffer());
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+
+  // Two triangles per quad over its four corners, for every quad one draw can take.
+  std::vector<std::uint16_t> quadIdx;
+  quadIdx.reserve(kQuadsPerDraw * 6);
+  for (std::size_t q = 0; q < kQuadsPerDraw; ++q)
+    for (int c : {0, 1, 2, 2, 1, 3}) quadIdx.push_back(static_cast<std::uint16_t>(q * 4 + c));
+  glGenBuffers(1, &g.quadIndices);
+  for (GLuint* vao : {&g.spriteVao, &g.shadowVao}) {
+    glGenVertexArrays(1, vao);
+    glBindVertexArray(*vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.quadIndices);
+    if (vao == &g.spriteVao)
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadIdx.size() * sizeof(std::uint16_t)),
+                   quadIdx.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, vao == &g.spriteVao ? g.sprites.Buffer() : g.shadows.Buffer());
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
   }
 
   glGenVertexArrays(1, &g.uiVao);
@@ -521,15 +640,11 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::string* error) {
 GlBackend::~GlBackend() {
   if (_abandoned || !SDL_GL_GetCurrentContext()) return;
   Impl& g = *_impl;
-  for (auto& [id, m] : g.meshes) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
-  for (StreamRing* r : {&g.instances, &g.sprites, &g.shadows, &g.uiVertices, &g.uiIndices}) r->Destroy();
-  glDeleteBuffers(1, &g.spriteCorners);
-  GLuint vaos[] = {g.spriteVao, g.shadowVao, g.uiVao};
-  glDeleteVertexArrays(3, vaos);
+  for (StreamRing* r : {&g.meshVertices, &g.meshIndices, &g.sprites, &g.shadows, &g.uiVertices, &g.uiIndices})
+    r->Destroy();
+  glDeleteBuffers(1, &g.quadIndices);
+  GLuint vaos[] = {g.meshVao, g.spriteVao, g.shadowVao, g.uiVao};
+  glDeleteVertexArrays(4, vaos);
   if (g.fontTexture) {
     glDeleteTextures(1, &g.fontTexture);
     if (ImGui::GetCurrentContext() &&
@@ -545,7 +660,8 @@ GlBackend::~GlBackend() {
 int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
   Impl& g = *_impl;
   int calls = 0;
-  for (StreamRing* r : {&g.instances, &g.sprites, &g.shadows, &g.uiVertices, &g.uiIndices}) r->NextFrame();
+  for (StreamRing* r : {&g.meshVertices, &g.meshIndices, &g.sprites, &g.shadows, &g.uiVertices, &g.uiIndices})
+    r->NextFrame();
   glViewport(0, 0, f.width, f.height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -571,11 +687,14 @@ int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    g.instanceOffset = g.instances.Write(f.instances.data(), f.instances.size() * sizeof(RenderInstance));
-    calls += g.DrawBatches(f.instances, f.batches, false, false);
+    calls += g.DrawMeshes(f, false);
 
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // One blend function for colour and alpha: a separate one for alpha (to keep the frame's
+    // alpha at 1) puts a software rasteriser on its slow blending path, about a quarter of the
+    // rendered frame at 540x960. The frame's alpha channel is no part of the picture: the
+    // window is opaque and a screenshot is read back opaque (Display::ReadPixels).
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     calls += g.DrawCasterShadows(f);
@@ -586,7 +705,7 @@ int GlBackend::Draw(const RenderFrame& f, ImDrawData* overlay) {
     if (anyTransparent) {
       glUseProgram(g.meshProgram);
       glEnable(GL_CULL_FACE);
-      calls += g.DrawBatches(f.instances, f.batches, true, false);  // the instances written above
+      calls += g.DrawMeshes(f, true);  // in the batches' order: farthest first
       glDisable(GL_CULL_FACE);
     }
     calls += g.DrawSprites(f.particles, f, false);

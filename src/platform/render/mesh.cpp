@@ -74,19 +74,30 @@ void ComputeBounds(MeshData& m) {
   }
 }
 
-template <class Build>
-MeshHandle Cached(const std::string& key, Build build) {
+MeshHandle Find(const std::string& key) {
   Library& lib = Lib();
-  {
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    auto it = lib.byKey.find(key);
-    if (it != lib.byKey.end()) return it->second;
-  }
-  MeshHandle h = Meshes::Create(build());
   std::lock_guard<std::mutex> lock(lib.mutex);
+  auto it = lib.byKey.find(key);
+  return it != lib.byKey.end() ? it->second : MeshHandle();
+}
+
+/// The cached mesh of `key`, built once; `coarse` (when given) is its lighter stand-in for
+/// objects small on the screen, linked before the mesh is handed out.
+template <class Build>
+MeshHandle Cached(const std::string& key, Build build, MeshHandle coarse = MeshHandle()) {
+  if (MeshHandle h = Find(key)) return h;
+  MeshHandle h = Meshes::Create(build());
+  Library& lib = Lib();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (auto it = lib.byKey.find(key); it != lib.byKey.end()) return it->second;  // built by another thread meanwhile
+  if (coarse && coarse->subMeshes.size() == h->subMeshes.size() && coarse.Get() != h.Get())
+    const_cast<MeshData*>(h.Get())->coarse = coarse.Get();  // owned by the library; not yet shared
   lib.byKey.emplace(key, h);
   return h;
 }
+
+// Round meshes keep at least this many segments around in their coarse stand-in.
+constexpr int kCoarsestRound = 8;
 
 // u × v = n for each face of the cube.
 struct Face {
@@ -98,11 +109,11 @@ constexpr Face kFaces[6] = {
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
 };
 
-MeshData BuildRoundedBox(float r, const std::string& name) {
+MeshData BuildRoundedBox(float r, int steps, const std::string& name) {
   Builder b(name);
   // Grid coordinates across one face (cube of half size 1): the rounded band on each side
   // gets `steps` rows at equal angles, the flat middle one quad.
-  const int steps = r > 0 ? 3 : 0;
+  if (r <= 0) steps = 0;
   std::vector<float> coords;
   for (int k = steps; k >= 1; --k)
     coords.push_back(-(1 - r) - r * std::tan(glm::quarter_pi<float>() * static_cast<float>(k) / steps));
@@ -181,14 +192,21 @@ MeshHandle Box() {
 MeshHandle RoundedBox(float radius01) {
   float r = std::isfinite(radius01) ? std::clamp(radius01, 0.0f, 1.0f) : 0.25f;
   r = std::round(r * 100) / 100;  // nearby radii share one mesh
-  char key[48];
+  char key[48], coarseKey[48];
   std::snprintf(key, sizeof key, "RoundedBox:%.2f", r);
-  return Cached(key, [&] { return BuildRoundedBox(r, key); });
+  std::snprintf(coarseKey, sizeof coarseKey, "RoundedBox:%.2f:coarse", r);
+  if (MeshHandle h = Find(key)) return h;
+  // Small on the screen, one bevel row per edge reads the same as three.
+  MeshHandle coarse = r > 0 ? Cached(coarseKey, [&] { return BuildRoundedBox(r, 1, key); }) : MeshHandle();
+  return Cached(key, [&] { return BuildRoundedBox(r, 2, key); }, coarse);
 }
 
 MeshHandle Cylinder(int segments) {
   segments = std::clamp(segments, 3, 128);
-  return Cached("Cylinder:" + std::to_string(segments), [&] {
+  const std::string key = "Cylinder:" + std::to_string(segments);
+  if (MeshHandle h = Find(key)) return h;
+  const MeshHandle coarse = segments > kCoarsestRound + 2 ? Cylinder(std::max(segments / 2, kCoarsestRound)) : MeshHandle();
+  return Cached(key, [&] {
     Builder b("Cylinder");
     for (int i = 0; i < segments; ++i) {
       float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
@@ -203,12 +221,15 @@ MeshHandle Cylinder(int segments) {
     b.Cap({0, 0.5f, 0}, 0.5f, segments, {0, 1, 0});
     b.Cap({0, -0.5f, 0}, 0.5f, segments, {0, -1, 0});
     return b.Finish();
-  });
+  }, coarse);
 }
 
 MeshHandle Cone(int segments) {
   segments = std::clamp(segments, 3, 128);
-  return Cached("Cone:" + std::to_string(segments), [&] {
+  const std::string key = "Cone:" + std::to_string(segments);
+  if (MeshHandle h = Find(key)) return h;
+  const MeshHandle coarse = segments > kCoarsestRound + 2 ? Cone(std::max(segments / 2, kCoarsestRound)) : MeshHandle();
+  return Cached(key, [&] {
     Builder b("Cone");
     for (int i = 0; i < segments; ++i) {
       float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
@@ -222,12 +243,15 @@ MeshHandle Cone(int segments) {
     }
     b.Cap({0, -0.5f, 0}, 0.5f, segments, {0, -1, 0});
     return b.Finish();
-  });
+  }, coarse);
 }
 
 MeshHandle Sphere(int rings) {
   rings = std::clamp(rings, 3, 64);
-  return Cached("Sphere:" + std::to_string(rings), [&] {
+  const std::string key = "Sphere:" + std::to_string(rings);
+  if (MeshHandle h = Find(key)) return h;
+  const MeshHandle coarse = rings >= 8 ? Sphere(std::max(rings / 2, 5)) : MeshHandle();
+  return Cached(key, [&] {
     Builder b("Sphere");
     const int segs = rings * 2;
     for (int j = 0; j <= rings; ++j)
@@ -244,7 +268,7 @@ MeshHandle Sphere(int rings) {
         if (j + 1 < rings) b.Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
       }
     return b.Finish();
-  });
+  }, coarse);
 }
 
 MeshHandle Capsule(float radius, int segments) {
@@ -253,6 +277,8 @@ MeshHandle Capsule(float radius, int segments) {
   segments = std::clamp(segments, 8, 64) / 4 * 4;
   char key[48];
   std::snprintf(key, sizeof key, "Capsule:%.2f:%d", r, segments);
+  if (MeshHandle h = Find(key)) return h;
+  const MeshHandle coarse = segments >= 16 ? Capsule(r, segments / 2) : MeshHandle();
   return Cached(key, [&] {
     Builder b("Capsule");
     const int half = segments / 4;  // rows per hemisphere
@@ -276,18 +302,20 @@ MeshHandle Capsule(float radius, int segments) {
         if (j + 2 < rows) b.Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
       }
     return b.Finish();
-  });
+  }, coarse);
 }
 
 MeshHandle Torus(float minorRadiusRatio) {
   float q = std::isfinite(minorRadiusRatio) ? std::clamp(minorRadiusRatio, 0.02f, 0.5f) : 0.25f;
   q = std::round(q * 100) / 100;
-  char key[32];
+  char key[32], coarseKey[40];
   std::snprintf(key, sizeof key, "Torus:%.2f", q);
-  return Cached(key, [&] {
+  std::snprintf(coarseKey, sizeof coarseKey, "Torus:%.2f:coarse", q);
+  if (MeshHandle h = Find(key)) return h;
+  // A multiple of 4 around the tube puts rows at its top and bottom.
+  auto build = [q](int us, int vs) {
     Builder b("Torus");
     const float minor = 0.5f * q, major = 0.5f - minor;
-    const int us = 24, vs = 12;  // 12 around the tube puts rows at its top and bottom
     for (int j = 0; j <= vs; ++j)
       for (int i = 0; i <= us; ++i) {
         float u = glm::two_pi<float>() * static_cast<float>(i) / us;
@@ -302,7 +330,9 @@ MeshHandle Torus(float minorRadiusRatio) {
         b.QuadIdx(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
       }
     return b.Finish();
-  });
+  };
+  const MeshHandle coarse = Cached(coarseKey, [&] { return build(12, 8); });
+  return Cached(key, [&] { return build(24, 12); }, coarse);
 }
 
 MeshHandle Quad() {
@@ -316,11 +346,17 @@ MeshHandle Quad() {
 }
 
 MeshHandle Disc() {
+  if (MeshHandle h = Find("Disc")) return h;
+  const MeshHandle coarse = Cached("Disc:coarse", [] {
+    Builder b("Disc");
+    b.Cap({0, 0, 0}, 0.5f, 16, {0, 1, 0});
+    return b.Finish();
+  });
   return Cached("Disc", [] {
     Builder b("Disc");
     b.Cap({0, 0, 0}, 0.5f, 32, {0, 1, 0});
     return b.Finish();
-  });
+  }, coarse);
 }
 
 }  // namespace Meshes

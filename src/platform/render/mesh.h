@@ -28,6 +28,9 @@ struct MeshData {
   std::vector<SubMesh> subMeshes;      ///< at least one
   glm::vec3 boundsMin{0}, boundsMax{0};
   std::uint32_t id = 0;                ///< unique, never reused; GPU buffers are keyed by it
+  /// The same shape in fewer triangles (same submeshes, nearly the same bounds), drawn instead
+  /// when the object covers only a small part of the screen; null when there is none.
+  const MeshData* coarse = nullptr;
 };
 
 /// A shared, immutable mesh. Empty handles draw nothing.

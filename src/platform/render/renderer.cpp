@@ -92,7 +92,10 @@ void Renderer::RenderFrameNow() {
     _stats.drawCalls = _gl->Draw(_frame, overlay);
     _display->MarkFrameDrawn();
   } else {
-    int calls = static_cast<int>(_frame.batches.size());
+    // What the GL backend issues: each pass's meshes in one call, opaque and see-through.
+    bool opaque = false, transparent = false;
+    for (const RenderBatch& b : _frame.batches) (b.transparent ? transparent : opaque) = true;
+    int calls = (opaque ? 1 : 0) + (transparent ? 1 : 0);
     calls += _frame.casterShadows.empty() ? 0 : 2;  // middles, then rims
     calls += _frame.blobShadows.empty() ? 0 : 1;
     calls += _frame.particles.empty() ? 0 : 1;
@@ -109,6 +112,19 @@ RenderInstance MakeInstance(const glm::mat4& m, const glm::mat3& normalRows, con
   in.normal2 = glm::vec4(normalRows[2], 0.0f);
   in.color = mat.color;
   return in;
+}
+
+/// Below this share of the screen's height (the object's bounding sphere across), the coarse
+/// stand-in of a mesh is drawn: its missing bevel rows and segments are smaller than a few
+/// pixels there, while the rasteriser's work is per triangle as much as per pixel.
+constexpr float kCoarseBelowScreenFraction = 0.12f;
+
+/// The share of the screen's height that a sphere of `radius` at `depth` in front of the
+/// camera spans.
+float ScreenFraction(const glm::mat4& projection, float radius, float depth) {
+  const bool perspective = projection[3][3] == 0.0f;
+  if (perspective && depth <= radius) return 1.0f;  // around or behind the eye: as big as it gets
+  return radius * std::abs(projection[1][1]) / (perspective ? depth : 1.0f);
 }
 
 }  // namespace
@@ -190,6 +206,10 @@ void Renderer::BuildFrame() {
     }
     const float det = glm::determinant(m3);
     if (std::abs(det) < 1e-12f) continue;  // scaled to nothing
+    const MeshData* drawn = mesh.Get();
+    if (drawn->coarse && ScreenFraction(f.projection, glm::length(we), glm::dot(wc - f.cameraPosition, camForward)) <
+                             kCoarseBelowScreenFraction)
+      drawn = drawn->coarse;
     const glm::mat3 inv = glm::inverse(m3);
     const glm::mat3 normalRows(inv[0], inv[1], inv[2]);  // rows of the inverse transpose
     const int subs = static_cast<int>(mesh->subMeshes.size());
@@ -201,13 +221,13 @@ void Renderer::BuildFrame() {
       if (transparent) {
         float depth = glm::dot(wc - f.cameraPosition, camForward);
         auto q = static_cast<std::uint32_t>(std::clamp(depth, 0.0f, 4000.0f) * 1000.0f);
-        key = (1ull << 63) | (static_cast<std::uint64_t>(0xFFFFFFFFu - q) << 24) | (mesh->id & 0xFFFFFF);
+        key = (1ull << 63) | (static_cast<std::uint64_t>(0xFFFFFFFFu - q) << 24) | (drawn->id & 0xFFFFFF);
       } else {
-        key = (static_cast<std::uint64_t>(mesh->id) << 16) | static_cast<std::uint64_t>(s);
+        key = (static_cast<std::uint64_t>(drawn->id) << 16) | static_cast<std::uint64_t>(s);
       }
       _sort.push_back({key, static_cast<std::uint32_t>(_scratch.size())});
       _scratch.push_back(MakeInstance(m, normalRows, mat));
-      meshOf.push_back(mesh.Get());
+      meshOf.push_back(drawn);
       _scratch.back().normal2.w = static_cast<float>(s);
     }
   }

@@ -2,10 +2,11 @@
 // The render facility: draws what the main camera sees in the Render phase, and runs the
 // cameras' and particles' late pass in LateSimulation.
 //
-// Order of a drawn frame: clear; opaque meshes (instanced per mesh, one draw call per mesh
-// and submesh); planar shadows of casters; blob shadows; transparent meshes back to front;
-// particles; the UI overlay (Dear ImGui draw data). Without a display (the null backend)
-// nothing is drawn but culling, batching and statistics are computed the same way.
+// Order of a drawn frame: clear; opaque meshes (batched per mesh and submesh, every batch's
+// instances put into the world on the CPU and drawn in one call); casters' shadows; blob
+// shadows; transparent meshes back to front; particles; the UI overlay (Dear ImGui draw data).
+// Without a display (the null backend) nothing is drawn but culling, batching and statistics
+// are computed the same way.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,7 +30,7 @@ class DirectionalLight;
 class GlBackend;
 
 struct RenderStats {
-  int drawCalls = 0;        ///< GL draw calls this frame would issue (3D and overlay)
+  int drawCalls = 0;        ///< GL draw calls this frame would issue (3D and overlay); each pass's meshes are one
   int instancesDrawn = 0;   ///< mesh instances (one per renderer and submesh) that passed culling
   int culled = 0;           ///< mesh renderers outside the view
   int shadowsDrawn = 0;     ///< blob shadows and casters' shadows

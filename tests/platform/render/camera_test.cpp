@@ -18,6 +18,7 @@ Camera* MakeCamera(glm::vec3 pos, glm::vec3 lookAt) {
   c->SetViewportSize(540, 960);
   return c;
 }
+std::size_t BatchCount(const Renderer& r) { return r.LastFrame().batches.size(); }
 void Near(glm::vec3 a, glm::vec3 b, float eps = 1e-3f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
@@ -66,11 +67,32 @@ TEST(Renderer, CullsObjectsOutsideTheViewAndBatchesRepeatedMeshes) {
   RenderStats s = r.Stats();
   EXPECT_EQ(s.instancesDrawn, 11);
   EXPECT_EQ(s.culled, 2);
-  EXPECT_EQ(s.drawCalls, 2);  // the boxes in one instanced call, the sphere in another
+  EXPECT_EQ(BatchCount(r), 2u);  // the boxes in one batch, the sphere in another
+  EXPECT_EQ(s.drawCalls, 1);    // and all of them in one draw of world vertices
   // A big object whose centre is outside but which reaches into the view is kept.
   AddMeshChild(nullptr, Meshes::Box(), {40, 0, 0}, glm::vec3(70, 1, 1), glm::vec4(1));
   world.Render();
   EXPECT_EQ(r.Stats().instancesDrawn, 12);
+}
+
+TEST(Renderer, ObjectsSmallOnTheScreenDrawTheirCoarseStandIn) {
+  World world;
+  MakeCamera({0, 14, -10}, {0, 0, 0});
+  const MeshHandle box = Meshes::RoundedBox(0.3f);
+  ASSERT_NE(box->coarse, nullptr);
+  AddMeshChild(nullptr, box, {-2, 0, 0}, glm::vec3(0.8f), glm::vec4(1));  // a crate, a few dozen pixels
+  AddMeshChild(nullptr, box, {2, 0, 0}, glm::vec3(6.0f), glm::vec4(1));   // a third of the screen
+  world.Render();
+  const RenderFrame& f = world.Module<Renderer>().LastFrame();
+  ASSERT_EQ(f.batches.size(), 2u);
+  int coarse = 0, full = 0;
+  for (const RenderBatch& b : f.batches) {
+    EXPECT_EQ(b.instanceCount, 1u);
+    coarse += b.mesh == box->coarse;
+    full += b.mesh == box.Get();
+  }
+  EXPECT_EQ(coarse, 1);
+  EXPECT_EQ(full, 1);
 }
 
 TEST(Renderer, TransparentAndFadedMaterialsDrawAfterOpaqueFarthestFirst) {

@@ -190,3 +190,37 @@ TEST(GlRenderer, CastersThrowSoftShadowsThatDarkenTheFloorOnce) {
   EXPECT_NEAR(overlap, single, 6) << "overlapping shadows darken once";
   renderer.AttachDisplay(nullptr);
 }
+
+TEST(GlRenderer, MirroredObjectsKeepTheFacesTheGpuWouldDraw) {
+  // Back faces are left out on the CPU by the GPU's own winding rule; a mirrored object turns
+  // its winding over, so the faces kept must turn over with it, or nothing of it is drawn.
+  auto display = OffscreenDisplay(270, 480);
+  if (!display) GTEST_SKIP() << "no offscreen GLES 3 context on this machine";
+  World world;
+  Renderer& renderer = world.Module<Renderer>();
+  renderer.AttachDisplay(display.get());
+  renderer.SetClearColor({0.8f, 0.85f, 0.9f, 1});
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->GetTransform().SetPosition({0, 14, -10});
+  camGo->GetTransform().LookAt({0, 0, 0});
+  Camera* cam = camGo->AddComponent<Camera>();
+  GameObject* lightGo = GameObject::Create("Light");
+  lightGo->GetTransform().LookAt(DirectionalLight::DefaultDirection());
+  lightGo->AddComponent<DirectionalLight>();
+  AddMeshChild(nullptr, Meshes::Quad(), {0, 0, 0}, {20, 1, 30}, {0.86f, 0.85f, 0.82f, 1}, glm::quat(1, 0, 0, 0), "Floor");
+  // Held up off the floor: seen from above, the mirrored box shows the inside of its bottom.
+  AddMeshChild(nullptr, Meshes::RoundedBox(0.2f), {-2.5f, 2, 0}, glm::vec3(2), {0.9f, 0.2f, 0.2f, 1});
+  AddMeshChild(nullptr, Meshes::RoundedBox(0.2f), {2.5f, 2, 0}, {-2, 2, 2}, {0.9f, 0.2f, 0.2f, 1});
+  world.Step(1.0 / 60);
+  world.Render();
+  std::vector<unsigned char> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(display->ReadPixels(rgba, &w, &h));
+  for (float x : {-2.5f, 2.5f}) {
+    SCOPED_TRACE(x < 0 ? "plain box" : "mirrored box");
+    const glm::vec2 at = cam->WorldToScreenPoint({x, 2, 0});
+    const unsigned char* p = &rgba[(static_cast<std::size_t>(at.y) * w + static_cast<std::size_t>(at.x)) * 4];
+    EXPECT_GT(int(p[0]), int(p[1]) + 40) << "red, not the floor behind it: " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  }
+  renderer.AttachDisplay(nullptr);
+}
