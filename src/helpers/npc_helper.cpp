@@ -22,7 +22,11 @@ void NPCHelper::Awake() {
   if (_agent && _parent && GetTransform().Parent() == &_parent->GetTransform()) _agent->SetEnabled(false);
 }
 
-void NPCHelper::Start() { ResumeStoredHire(); }
+void NPCHelper::Start() {
+  // Its entries in the player record get their room before it is first hired.
+  if (GameFramework::PlayerData* player = ResolvePlayerData()) player->MakeRoomForHelper(_myName);
+  ResumeStoredHire();
+}
 
 GameFramework::PlayerData* NPCHelper::ResolvePlayerData() {
   if (!_playerData)
