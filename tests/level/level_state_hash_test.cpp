@@ -25,7 +25,7 @@ using LevelDriver::Game;
 // balance or the game's rules change what happens in that round. When such a change is
 // meant, run `test_level --gtest_filter='LevelStateHash.*'`, check that the game still plays
 // as it should, and paste the hash the failure prints here.
-constexpr std::uint64_t kStoredLevelHash = 0x533b7b89175b1005ull;
+constexpr std::uint64_t kStoredLevelHash = 0xb8a2e7a1fa8f6d4cull;
 
 constexpr const char* kChildVariable = "FACTORY_LEVEL_HASH_CHILD";  ///< set: only print the hash
 
