@@ -145,6 +145,7 @@ class PoolsWarmUp : public Engine::Component {
     world.FindObjectsOfType(toggles, true);
     for (Engine::Toggle* toggle : toggles)
       if (toggle->Group) toggle->Group->MakeRoomForOne();
+
   }
 };
 
