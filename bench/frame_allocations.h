@@ -1,7 +1,9 @@
 #pragma once
 // A timed frame whose heap allocations are counted too, told apart by whether the frame wrote
 // progress through (the records are serialised to JSON text then). Brings the allocation
-// counter into the program: include it in the one file of a benchmark.
+// counter into the program: include it in the one file of a benchmark. What SQLite allocates
+// inside a commit, on the store's writer thread (which commits while later frames run), is
+// counted apart as the library's and reported per save.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,6 +14,14 @@
 
 /// The allocations of the measured frames.
 struct AllocationTally {
+  AllocationTally() {
+    Engine::PrefStore::SetWriterHookForTests(
+        [](bool entering, void*) { AllocationCounter::exemptThread = entering; });
+    AllocationCounter::exempt = 0;
+  }
+  ~AllocationTally() { Engine::PrefStore::SetWriterHookForTests(nullptr); }
+  AllocationTally(const AllocationTally&) = delete;
+  AllocationTally& operator=(const AllocationTally&) = delete;
   long frames = 0, savingFrames = 0, savingAllocs = 0, quietAllocs = 0;
   long quietFramesThatAllocated = 0;  ///< frames that saved nothing and still allocated
   void Report(benchmark::State& state) const {
@@ -21,6 +31,8 @@ struct AllocationTally {
     state.counters["allocs_per_save"] = savingFrames ? double(savingAllocs) / double(savingFrames) : 0.0;
     state.counters["quiet_frames_allocating"] = double(quietFramesThatAllocated);
     state.counters["saving_frames_pct"] = 100.0 * double(savingFrames) / double(frames);
+    state.counters["sqlite_allocs_per_save"] =
+        savingFrames ? double(AllocationCounter::exempt.load()) / double(savingFrames) : 0.0;
   }
 };
 

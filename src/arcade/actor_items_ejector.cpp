@@ -29,8 +29,7 @@ struct ReturnGuard {
 }  // namespace
 
 void ActorItemsEjector::Awake() {
-  // A drop in play then finds its routine slot and its list ready.
-  ReserveRoutines(kThrowsRoom);
+  // A drop in play then finds its list ready.
   _spareLists.reserve(kThrowsRoom);
   _spareLists.resize(kThrowsRoom);
   for (ItemList& list : _spareLists) list.reserve(kItemsRoom);

@@ -19,6 +19,8 @@ void ActorItemsLoader::Awake() {
   // Room for the largest stack an upgrade can give (the range of the balance field "Capacity",
   // up to 100 items) and a few in flight: an upgraded back never grows the list in play.
   _loadedItems.reserve(std::max<std::size_t>(100, static_cast<std::size_t>(std::max(0.0f, _loadMaxCount))) + 4);
+  // The stacked items are children of the start point, beside what it holds already.
+  _loadItemsStartPoint->ReserveChildren(_loadItemsStartPoint->ChildCount() + static_cast<int>(_loadedItems.capacity()));
   _onLoaded.Add([this] { StackPulse(); }, this);
   _onUnloaded.Add([this] { StackPulse(); }, this);
 }

@@ -44,6 +44,14 @@ GameFramework::RestorableDataModel& CarriedItemsRestorable::ToRestorableModel() 
     for (const PortableItem* item : _loader->LoadedItems())
       if (item) carried.push_back(GameItemsTypeName(item->ItemType()));
   }
+  // Room for the record with the stack full of the longest item names: a taller stack saves
+  // into it.
+  std::size_t longest = 0;
+  for (int k = 0; k <= static_cast<int>(GameItemsType::FixTools); ++k)
+    longest = std::max(longest, Engine::Json::Detail::WidestString(GameItemsTypeName(static_cast<GameItemsType>(k))));
+  const std::size_t room = std::max(carried.capacity(), _loader ? _loader->LoadedItems().capacity() : 0);
+  const std::size_t widest = Engine::Json::WidestText(_saveModel) + (room - std::min(room, carried.size())) * (longest + 1);
+  if (_dataModel.Data.capacity() < widest) _dataModel.Data.reserve(widest);
   Engine::Json::SerializeInto(_dataModel.Data, _saveModel);
   return _dataModel;
 }

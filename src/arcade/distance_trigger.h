@@ -57,7 +57,6 @@ class DistanceTrigger : public Engine::Component {
  protected:
   void Awake() override {
     // A button's first press in play then allocates nothing.
-    this->ReserveRoutines(2);
     _targets.reserve(4);
     _exitTargets.reserve(4);
     if (!_sensorPoint) _sensorPoint = &GetTransform();

@@ -24,9 +24,6 @@ class MoveParabola : public Engine::Component {
   /// The object's own mover, added when it has none.
   static MoveParabola* Of(Engine::GameObject* object);
 
- protected:
-  void Awake() override { ReserveRoutines(2); }  // a pooled item's flights then allocate nothing
-
  private:
   Engine::Task MoveToTargetPoint(Engine::ObjectRef<Engine::GameObject> movable,
                                  Engine::ObjectRef<Engine::GameObject> target, FlightCallback onComplete);

@@ -42,7 +42,6 @@ class PlayerDialogSensor : public Engine::Component, public GameFramework::IInit
  protected:
   void Awake() override {
     _velocitySensor = GetGameObject()->template GetComponent<GameFramework::IVelocitySensor>();
-    ReserveRoutines(4);  // the filter's waits: the first touch of a pad in play allocates nothing
     _sensorFilter = std::make_unique<TouchSensorFilter<T>>(this);
     _sensorFilter->OnEnter.Add([this](T* b) { FilteredEnter(b); }, this);
   }

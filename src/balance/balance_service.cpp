@@ -155,6 +155,11 @@ void BalanceService::Load() {
     Engine::Json::ReportUnreadable(BalanceSaveKey, std::string("the stored record is kept as ") + BalanceSaveKey +
                                                        ".unreadable");
   }
+  // The room of the record's text, here and in the store, made now: the first upgrade of the
+  // run (the record's first save in it) then allocates nothing, nor does any after it, since
+  // the record's fields are the designer's and only their numbers change.
+  Engine::Json::SerializeInto(_balanceSaveText, _balanceSaveFields);
+  if (_saveLoadSystem) _saveLoadSystem->Reserve(BalanceSaveKey, _balanceSaveText.capacity());
 }
 
 void BalanceService::Bind(BalanceBoundComponent& component) {

@@ -81,14 +81,7 @@ void UpgradeDialogPanelPresenter::AddUpgradeButtons() {
     }
   const std::size_t wanted = _upgradesList ? _upgradesList->UpgradableFields.size() : 0;
   // New rows only for a list longer than any before.
-  while (_rows.size() < wanted && _services.upgradeButtonTemplate) {
-    UpgradeButtonView* row = _services.upgradeButtonTemplate(_view->Content());
-    if (!row) break;
-    auto presenter = std::make_unique<UpgradeButtonPresenter>(row, UpgradeButtonPresenterModel{});
-    presenter->OnBuyUpgrade.Add([this](UpgradeButtonPresenter* p) { BuyUpgrade(p); }, this);
-    _rows.emplace_back(row);
-    _upgradeButtons.push_back(std::move(presenter));
-  }
+  MakeRows(wanted);
   UpgradeButtonPresenterModel model;
   model.Balance = _services.balanceService;
   model.GameCoins = _services.gameCoins;
@@ -109,6 +102,22 @@ void UpgradeDialogPanelPresenter::AddUpgradeButtons() {
     ++_shownRows;
   }
   _view->FitTabs();
+}
+
+void UpgradeDialogPanelPresenter::MakeRows(std::size_t count) {
+  if (!_view) return;
+  _rows.reserve(count);
+  _upgradeButtons.reserve(count);
+  _view->_upgradeButtons.reserve(count);
+  while (_rows.size() < count && _services.upgradeButtonTemplate) {
+    UpgradeButtonView* row = _services.upgradeButtonTemplate(_view->Content());
+    if (!row) break;
+    auto presenter = std::make_unique<UpgradeButtonPresenter>(row, UpgradeButtonPresenterModel{});
+    presenter->OnBuyUpgrade.Add([this](UpgradeButtonPresenter* p) { BuyUpgrade(p); }, this);
+    row->GetGameObject()->SetActive(false);  // spare until a list shows on it
+    _rows.emplace_back(row);
+    _upgradeButtons.push_back(std::move(presenter));
+  }
 }
 
 void UpgradeDialogPanelPresenter::Fill(const UpgradeListModel* list) {
@@ -140,6 +149,11 @@ UpgradeDialogPresenter::UpgradeDialogPresenter(UpgradeDialogView* view, const Up
       std::make_unique<UpgradeDialogPanelPresenter>(view->_playerUpgradePanelView, panels.PlayerPanel, services);
   _assemblePanelPresenter =
       std::make_unique<UpgradeDialogPanelPresenter>(view->_assembleUpgradePanelView, panels.AssemblePanel, services);
+}
+
+void UpgradeDialogPresenter::MakeRows(std::size_t playerRows, std::size_t assembleRows) {
+  if (_playerPanelPresenter) _playerPanelPresenter->MakeRows(playerRows);
+  if (_assemblePanelPresenter) _assemblePanelPresenter->MakeRows(assembleRows);
 }
 
 void UpgradeDialogPresenter::Open(const UpgradeDialogPanelsModel& panels) {

@@ -52,6 +52,8 @@ class UpgradeDialogPanelPresenter {
   }
   /// Every row made so far (shown or spare).
   std::size_t RowsMade() const { return _rows.size(); }
+  /// Makes (hidden) rows up to `count`, so that no list of that length makes one when shown.
+  void MakeRows(std::size_t count);
 
  private:
   void ClearAllUpgradeButtons();
@@ -72,6 +74,9 @@ class UpgradeDialogPresenter {
                          const UpgradePanelServices& services = UpgradePanelServices::Resolve());
   /// Another opening: the panels show these lists on the rows they have.
   void Open(const UpgradeDialogPanelsModel& panels);
+  /// Rows made ahead for the longest lists the panels will show (the level's pads): opening
+  /// the dialog on any pad then allocates nothing, the first opening included.
+  void MakeRows(std::size_t playerRows, std::size_t assembleRows);
   UpgradeDialogPanelPresenter* PlayerPanelPresenter() const { return _playerPanelPresenter.get(); }
   UpgradeDialogPanelPresenter* AssemblePanelPresenter() const { return _assemblePanelPresenter.get(); }
   /// The header model of the lists opened last (kept, so showing it again allocates nothing).

@@ -156,6 +156,8 @@ UpgradeDialogView* BuildUpgradeDialogView(Engine::Transform* parent, const Upgra
   view->_assemblyTab = &assembly.card->GetTransform();
   view->_playerIcon = player.icon;
   view->_productIcon = assembly.icon;
+  GameUI::Kit::MakeIconRoom(view->_playerIcon);
+  GameUI::Kit::MakeIconRoom(view->_productIcon);
   view->Connect();
   view->ShowFrontCard();
   root->GetGameObject()->SetActive(false);

@@ -124,6 +124,7 @@ void FinishedGoodsWarehouse::AddNewItem(WarehoucePlacementSlot* slot, AssemblyPr
 void FinishedGoodsWarehouse::UpdateSlots() { _onParkSlotsChange.Invoke(FreeCountPlaces()); }
 
 void FinishedGoodsWarehouse::SaveParked(std::vector<LineParkedProductModel>& out) const {
+  out.reserve(out.size() + _placementSlots.size());  // every place taken: a fuller row saves into it
   for (std::size_t i = 0; i < _placementSlots.size(); ++i) {
     const WarehoucePlacementSlot& slot = _placementSlots[i];
     AssemblyProduct* product = slot.Product.Get();

@@ -9,8 +9,6 @@ void GameNavMeshNPC::Awake() {
   _mover = GetComponent<ActorNavmeshMovement>();
   _agent = GetComponent<Engine::NavMeshAgent>();
   _animation = GetComponent<GameNPCAnimations>();
-  // Every queue update starts a walk while the last one may still wait for its next check.
-  ReserveRoutines(4);
   // The agent joins the crowd when the spawner initializes the client, not when the pool
   // makes or hands it out.
   if (_agent) _agent->SetEnabled(false);

@@ -7,8 +7,6 @@
 void GameNPCAnimations::Awake() {
   if (!_animator) _animator = GetComponentInChildren<Engine::Animator>(true);
   _velocitySensor = GetComponent<GameFramework::IVelocitySensor>();
-  // A new walk starts a loop while the one it replaces runs until its next frame.
-  ReserveRoutines(4);
 }
 
 void GameNPCAnimations::OnDisable() { ++_cancellation; }

@@ -10,10 +10,6 @@
 
 void ProductsShop::Awake() {
   _shopPayment = GetComponent<ClietsShopPayment>();
-  // The sale routine and, per sale in flight, its payment and its ride: a sale holds a parking
-  // slot until its client reaches the product, and a driver after that.
-  const int slots = _goodsWarehouse ? _goodsWarehouse->CountPlaces() : 0;
-  ReserveRoutines(1 + 2 * (slots + std::max(0, _driverPoolSize)));
   // The exit path builds its samples now rather than at the first sale.
   if (_drivePath) _drivePath->Length();
   _driversHolder = Engine::GameObject::Create("Drivers", &GetTransform());

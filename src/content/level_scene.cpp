@@ -30,6 +30,9 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
 #include "platform/tasks/frame_pool.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/world_label.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace Content {
@@ -133,6 +136,16 @@ class PoolsWarmUp : public Engine::Component {
     std::vector<ProductsShop*> shops;
     world.FindObjectsOfType(shops, true);
     for (auto* shop : shops) shop->WakePools();
+    // Labels and toggles of objects first shown in play (a full parking row's count, a dialog's
+    // tabs) join their lists then: the lists get room for all of them now.
+    std::vector<Engine::WorldLabel*> labels;
+    world.FindObjectsOfType(labels, true);
+    world.Module<Engine::UiSystem>().ReserveLabels(labels.size());
+    std::vector<Engine::Toggle*> toggles;
+    world.FindObjectsOfType(toggles, true);
+    for (Engine::Toggle* toggle : toggles)
+      if (toggle->Group) toggle->Group->MakeRoomForOne();
+
   }
 };
 

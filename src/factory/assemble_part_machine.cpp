@@ -13,6 +13,8 @@ using IdleArcadeFramework::PortableItem;
 
 void AssemblePartMachine::Awake() {
   IsLastInChain = _isLastOnConveyor;
+  // The part it builds in is held at the anchor: room for it, so the first build allocates nothing.
+  if (_partAnhor) _partAnhor->GetTransform().ReserveChildren(_partAnhor->GetTransform().ChildCount() + 1);
   if (_productSensor) _links.Add(_productSensor->OnProductTouch, [this](AssemblyProduct* p) { ProductReadyToBuild(p); }, this);
   if (_assembleAnimation) {
     _links.Add(_assembleAnimation->OnGetPart, [this] { GetPart(); }, this);

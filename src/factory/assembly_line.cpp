@@ -178,6 +178,12 @@ GameFramework::RestorableDataModel& AssemblyLine::ToRestorableModel() {
     Engine::Json::SerializeInto(_dataModel.Data, *_restored);
   } else {
     SaveStateInto(_saveModel);
+    // Room for the record with every parking place taken (the list keeps room for all of
+    // them), so that a fuller row saves into it.
+    const std::size_t freePlaces = _saveModel.Parked.capacity() - _saveModel.Parked.size();
+    const std::size_t widest =
+        Engine::Json::WidestText(_saveModel) + freePlaces * (Engine::Json::Detail::Widest(LineParkedProductModel{}) + 1);
+    if (_dataModel.Data.capacity() < widest) _dataModel.Data.reserve(widest);
     Engine::Json::SerializeInto(_dataModel.Data, _saveModel);
   }
   return _dataModel;

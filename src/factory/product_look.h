@@ -29,9 +29,6 @@ class ProductLook : public Engine::Component, public ICanPaint, public ICanSetWh
   void ShowFinished(glm::vec4 color);
 
  protected:
-  /// Room for a part report and a late paint at once: a pooled product then starts them in
-  /// play without allocating.
-  void Awake() override { ReserveRoutines(2); }
   void OnEnable() override;
   /// Hides every part.
   virtual void HideParts() = 0;

@@ -22,9 +22,6 @@ class RepairToolReceiver : public Engine::Component,
   /// The tool has arrived: it goes back to its pool and the repair runs.
   void Load(IdleArcadeFramework::PortableItem* item) override;
 
- protected:
-  void Awake() override { ReserveRoutines(2); }  // the first breakdown in play then allocates nothing
-
  private:
   Engine::Task Repair();
 };

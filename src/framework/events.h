@@ -88,8 +88,21 @@ class EventClients {
         Deliver(_lastEvent);
         return;
       }
+      // The channel's first record (or one while the last is held): the room made when it
+      // got its first subscriber, so the first post in play allocates nothing either.
+      if (_spare && _spare.use_count() == 1 && typeid(*_spare) == typeid(T)) {
+        *static_cast<T*>(_spare.get()) = value;
+        EventPtr record = std::move(_spare);
+        SetEvent(record);
+        return;
+      }
     }
     SetEvent(std::make_shared<T>(value));
+  }
+  /// Makes the room of a record of T for the first post (see Post).
+  template <class T> void MakeRoom() {
+    if constexpr (std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>)
+      if (!_spare) _spare = std::make_shared<T>();
   }
   const EventPtr& LastEvent() const { return _lastEvent; }
   std::size_t Count() const { return _clients.size() - _removedCount; }
@@ -118,6 +131,7 @@ class EventClients {
   std::deque<Entry> _clients;
   std::type_index _type;
   EventPtr _lastEvent;
+  EventPtr _spare;                ///< room for a record made ahead (MakeRoom), unused yet
   int _delivering = 0;            ///< nesting depth of deliveries on this channel
   std::size_t _removedCount = 0;  ///< entries marked removed, not yet swept
 };
@@ -125,7 +139,9 @@ class EventClients {
 class Events {
  public:
   template <class T> void Subscribe(const EventHandler& handler, bool instantNotify = false) {
-    Channel<T>(true)->Subscribe(handler, instantNotify);
+    EventClients* c = Channel<T>(true);
+    c->template MakeRoom<T>();
+    c->Subscribe(handler, instantNotify);
   }
   template <class T, class S>
   void Subscribe(S* object, void (S::*method)(const EventPtr&), bool instantNotify = false) {
@@ -138,7 +154,9 @@ class Events {
     h.call = [handler = std::move(handler)](const EventPtr&) {
       if (handler) handler();
     };
-    Channel<T>(true)->Subscribe(h, instantNotify);
+    EventClients* c = Channel<T>(true);
+    c->template MakeRoom<T>();
+    c->Subscribe(h, instantNotify);
   }
   template <class T> void Unsubscribe(const EventHandler& handler) {
     if (auto* c = Channel<T>(false)) c->Unsubscribe(handler);

@@ -32,6 +32,8 @@ class InputSystem {
   /// drags move the worker.
   void Unblock(const void* owner);
   bool IsBlocked() const { return !_blockers.empty(); }
+  /// Room for one more blocker (a dialog that will block the joystick when it first shows).
+  void MakeRoomForBlocker() { _blockers.reserve(++_blockerRoom); }
 
   void InputUp(glm::vec2 position);
   void InputHorizontalDrag(float value);
@@ -41,6 +43,7 @@ class InputSystem {
   Engine::ObjectRef<IGameplayJoystickInput> _joystick;
   glm::vec2 _lastInput{0.0f};
   std::vector<const void*> _blockers;
+  std::size_t _blockerRoom = 0;
 };
 
 }  // namespace GameFramework

@@ -1,5 +1,6 @@
 #include "framework/ui_kit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -72,6 +73,15 @@ Toggle* AddToggle(Transform* parent, const char* name, glm::vec4 color, glm::vec
   auto* t = img->GetGameObject()->AddComponent<Toggle>();
   t->Graphic = on;
   return t;
+}
+
+void MakeIconRoom(Image* image) {
+  if (!image) return;
+  auto* tag = image->GetGameObject()->GetComponent<IconNameTag>();
+  if (!tag) tag = image->GetGameObject()->AddComponent<IconNameTag>();
+  std::size_t longest = 0;
+  for (const IconLook& look : kIcons) longest = std::max(longest, look.name.size());
+  tag->name.reserve(longest);
 }
 
 void SetIcon(Image* image, std::string_view iconName) {

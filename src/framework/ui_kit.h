@@ -46,6 +46,9 @@ Engine::Toggle* AddToggle(Engine::Transform* parent, const char* name, glm::vec4
 /// Shows the icon of a designer's icon name ("icon_bicycle", "icon_wrench", …) on an image:
 /// a known name picks its shape and colour, an empty or unknown one a neutral disc.
 void SetIcon(Engine::Image* image, std::string_view iconName);
+/// Makes the room SetIcon needs on `image` (its name tag, for the longest icon name), so that
+/// the first icon set on it in play allocates nothing. For images built hidden.
+void MakeIconRoom(Engine::Image* image);
 /// The name picks an icon of its own (not the neutral disc of an unknown name).
 bool HasIcon(std::string_view iconName);
 /// The icon name last set on an image (empty when none).

@@ -96,10 +96,16 @@ const std::string& GameLevel::SnapshotForSave() const {
   _saveRestorables.clear();
   CollectRestorables(_saveRestorables);
   _saveViews.Models.clear();
+  // The widest the snapshot can be: each part's record at the room it keeps for its own widest
+  // text, every character of it escaped (its quotes are); so the snapshot's room never grows
+  // while the parts' records do not.
+  std::size_t widest = Engine::Json::WidestText(_saveViews);
   for (IRestorable* r : _saveRestorables) {
     const RestorableDataModel& m = r->ToRestorableModel();
     _saveViews.Models.push_back({m.KeyName, m.Data});
+    widest += 1 + Engine::Json::WidestText(RestorableDataView{m.KeyName, {}}) + 2 * m.Data.capacity();
   }
+  if (_saveText.capacity() < widest) _saveText.reserve(widest);
   Engine::Json::SerializeInto(_saveText, _saveViews);
   return _saveText;
 }

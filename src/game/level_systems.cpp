@@ -10,6 +10,7 @@
 #include "framework/game_systems.h"
 #include "framework/initializable_player.h"
 #include "framework/input_system.h"
+#include "framework/ui_dialog.h"
 #include "framework/velocity_sensor.h"
 #include "game/game_level.h"
 #include "game/game_settings.h"
@@ -37,6 +38,12 @@ void LevelSystems::Start() {
   }
   _uiPresenter = std::make_unique<GameUI::GameUIPresenter>(_gameUI, uiSettings);
   _inputSystem = std::make_unique<InputSystem>(&GetTransform());
+  {  // every dialog that blocks the joystick may be shown at once: room for all of them
+    std::vector<UIDialogBase*> dialogs;
+    Engine::World::Current().FindObjectsOfType(dialogs, true);
+    for (const UIDialogBase* dialog : dialogs)
+      if (dialog->_blockJoystick) _inputSystem->MakeRoomForBlocker();
+  }
   GameSystems::ResetSceneLocator();
   ServiceLocator* scene = GameSystems::SceneServices();
   scene->Register<GameUI::GameUIPresenter>(_uiPresenter.get());

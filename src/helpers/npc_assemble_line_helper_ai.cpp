@@ -11,8 +11,6 @@ void NPCAssembleLineHelperAI::Awake() {
   _mover = GetComponent<NPCHelperMovement>();
   _loader = GetComponent<NPCItemsLoader>();
   _unloader = GetComponent<NPCItemsUnloader>();
-  // The loop, a service, its walks and the return: never more than these at once.
-  ReserveRoutines(6);
 }
 
 const AssembleLineMachinePathModel* NPCAssembleLineHelperAI::FindTargetMachine() const {

@@ -15,7 +15,6 @@
 void NPCHelper::Awake() {
   if (!_helperAI) _helperAI = GetComponent<NPCAssembleLineHelperAI>();
   if (!_itemsLoader) _itemsLoader = GetComponent<NPCItemsLoader>();
-  ReserveRoutines(2);  // the hire timer, and the return it awaits
   // Idle under its pad it is no crowd agent: the pad's line grows in from a flat scale when it
   // is bought, and an agent placing itself in the world under a flat parent would get a
   // position that is not a number. It joins the crowd when a hire takes it off the pad.
@@ -23,7 +22,11 @@ void NPCHelper::Awake() {
   if (_agent && _parent && GetTransform().Parent() == &_parent->GetTransform()) _agent->SetEnabled(false);
 }
 
-void NPCHelper::Start() { ResumeStoredHire(); }
+void NPCHelper::Start() {
+  // Its entries in the player record get their room before it is first hired.
+  if (GameFramework::PlayerData* player = ResolvePlayerData()) player->MakeRoomForHelper(_myName);
+  ResumeStoredHire();
+}
 
 GameFramework::PlayerData* NPCHelper::ResolvePlayerData() {
   if (!_playerData)

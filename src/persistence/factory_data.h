@@ -14,7 +14,11 @@ class FactoryData {
   /// Stores the text without raising OnDataChanged: for a snapshot refreshed as a save begins.
   /// Nothing while a replaced snapshot waits for the next level start.
   void Refresh(const std::string& text) {
-    if (!_replaced) _serializedData.assign(text);  // keeps the record's room: a save allocates nothing
+    if (_replaced) return;
+    // Keeps the record's room, and takes the room the level made for its snapshot: a save
+    // allocates nothing.
+    if (_serializedData.capacity() < text.capacity()) _serializedData.reserve(text.capacity());
+    _serializedData.assign(text);
   }
   /// Replaces the snapshot from outside the running level (a preset), saving at once. The running
   /// level's saves keep it as it is until the next level start takes it (LevelStarted).

@@ -43,6 +43,13 @@ void GameDataBase::Initialize(ISaveRestore* saveRestore) {
   _saveRestore = saveRestore;
   _presetsData.Restore();
   Read();
+  // The records' room, here and in the store, made at boot rather than at the first save.
+  Engine::Json::SerializeInto(_playerText, _playerData);
+  Engine::Json::SerializeInto(_stagesText, _stagesData);
+  if (_saveRestore) {
+    _saveRestore->Reserve(PlayerDataKey, _playerText.capacity());
+    _saveRestore->Reserve(StagesDataKey, _stagesText.capacity());
+  }
   if (_initialized) return;  // subscribe once, even if initialised again
   _initialized = true;
   _playerData.OnDataChanges.Add([this] { OnChanged(); }, this);
@@ -152,9 +159,16 @@ void GameDataBase::Save() {
     OnSaving.Invoke();
     _saving = false;
   }
-  // Written into kept buffers: a save in play allocates nothing of its own.
+  // Written into kept buffers: a save in play allocates nothing of its own. The player's room
+  // is its widest text with every helper of the level hired, so a hire grows nothing.
+  const std::size_t widestPlayer = _playerData.WidestText();
+  if (_playerText.capacity() < widestPlayer) _playerText.reserve(widestPlayer);
   Engine::Json::SerializeInto(_playerText, _playerData);
   Engine::Json::SerializeInto(_stagesText, _stagesData);
+  // The store keeps as much room as each buffer has (nothing to do once it has).
+  _saveRestore->Reserve(PlayerDataKey, _playerText.capacity());
+  _saveRestore->Reserve(FactoryDataKey, _factoryData.SerializedData().capacity());
+  _saveRestore->Reserve(StagesDataKey, _stagesText.capacity());
   _saveRestore->Save(PlayerDataKey, _playerText);
   _saveRestore->Save(FactoryDataKey, _factoryData.SerializedData());
   _saveRestore->Save(StagesDataKey, _stagesText);

@@ -49,6 +49,12 @@ class PlayerData : public IGameCoins {
   void SetHelperHire(const std::string& helperName, float secondsLeft, bool save);
   /// Forgets the helper's running hire; saves when there was one.
   void ClearHelperHire(const std::string& helperName);
+  /// Makes room for the helper's entries in both lists (its name, its hire), so that hiring it
+  /// in play, and again after each hire, allocates nothing. Once per helper of the level.
+  void MakeRoomForHelper(const std::string& helperName);
+  /// The most characters the record's text can take, with every helper that made room listed
+  /// in both lists: a buffer of that room never grows in play.
+  std::size_t WidestText() const;
 
   Engine::Signal<int> OnCoinsChanged;  ///< the new coin total
   Engine::Signal<> OnDataChanges;
@@ -66,6 +72,15 @@ class PlayerData : public IGameCoins {
   }
 
  private:
+  /// A name for a list entry, from the kept strings when there is one.
+  std::string TakeName(const std::string& helperName);
+
+  struct HelperRoom {
+    std::string name;
+    std::size_t purchasedWidest = 0, hireWidest = 0;  ///< its entries' widest text in each list
+  };
+  std::vector<HelperRoom> _helpersWithRoom;  ///< helpers that made room
+  std::vector<std::string> _spareNames;       ///< strings of entries gone from the lists, kept
   int _coins = 0;
   int _curState = 0;
   int _stateProducts = 0;

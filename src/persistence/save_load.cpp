@@ -24,6 +24,10 @@ bool SaveLoad::HasKey(const std::string& key) {
   return s && s->HasKey(key);
 }
 
+void SaveLoad::Reserve(const std::string& key, std::size_t bytes) {
+  if (auto* s = Store()) s->Reserve(key, bytes);
+}
+
 void SaveLoad::SaveForce() {
   if (auto* s = Store()) s->Flush();
 }

@@ -16,6 +16,7 @@ class SaveLoad final : public ISaveRestore {
   std::string Load(const std::string& key) override;
   bool HasKey(const std::string& key) override;
   void SaveForce() override;
+  void Reserve(const std::string& key, std::size_t bytes) override;
 
  private:
   Engine::PrefStore* Store() const;

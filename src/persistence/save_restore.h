@@ -21,6 +21,9 @@ class ISaveRestore {
   virtual bool HasKey(const std::string& key) = 0;
   /// Commits everything saved so far to permanent storage.
   virtual void SaveForce() = 0;
+  /// Makes room for a text of `bytes` under the key, so that saving one up to that size later
+  /// allocates nothing (a store that keeps no room of its own does nothing).
+  virtual void Reserve(const std::string& key, std::size_t bytes) {}
 };
 
 /// Keeps a stored text that could not be used under "<key>.unreadable", so that damaged progress

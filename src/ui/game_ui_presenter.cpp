@@ -1,6 +1,10 @@
 #include "ui/game_ui_presenter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "arcade/actor_stock_items_loader.h"
+#include "balance/upgrade_ground_button_controller.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
 #include "framework/initializable_player.h"
@@ -9,6 +13,7 @@
 #include "persistence/game_data_base.h"
 #include "persistence/player_data.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "ui/game_ui.h"
 
@@ -84,6 +89,23 @@ void GameUIPresenter::Initialize() {
     _events->Subscribe<GameEvents::AssembleLineBuy>(this, &GameUIPresenter::AssembleLineBuy);
     _listensToBus = true;
   }
+  // The upgrade dialog's presenter, made now with rows for the longest lists of the level's
+  // pads (those of lines not bought yet too): opening it on any pad allocates nothing.
+  if (!_upgradeDialogPresenter)
+    if (GameUI* ui = _gameUI.Get(); ui && ui->UpgradeDialogView()) {
+      std::vector<Gameplay::Balance::UpgradeGroundButtonController*> pads;
+      if (Engine::World* world = Engine::World::CurrentOrNull()) world->FindObjectsOfType(pads, true);
+      std::size_t playerRows = 0, assembleRows = 0;
+      for (const auto* pad : pads) {
+        if (const auto* list = pad->PlayerUpgradeListModel()) playerRows = std::max(playerRows, list->UpgradableFields.size());
+        if (const auto* list = pad->UpgradeListModel()) assembleRows = std::max(assembleRows, list->UpgradableFields.size());
+      }
+      if (!pads.empty()) {
+        _upgradeDialogPresenter = std::make_unique<Gameplay::Balance::UpgradeDialogPresenter>(
+            ui->UpgradeDialogView(), Gameplay::Balance::UpgradeDialogPanelsModel{});
+        _upgradeDialogPresenter->MakeRows(playerRows, assembleRows);
+      }
+    }
   // The hire dialog's presenter, made now with no offer: opening the dialog in play allocates nothing.
   if (!_hireDialogPresenter)
     if (GameUI* ui = _gameUI.Get(); ui && ui->HireDialogView()) {

@@ -14,7 +14,6 @@ int TestMoney::ItemsAlive() const {
 
 void TestMoney::Start() {
   _items.reserve(kMaxItems);
-  ReserveRoutines(kMaxItems / 4 + 2);
   StartRoutine(Spray());
 }
 

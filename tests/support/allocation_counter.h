@@ -14,6 +14,14 @@
 //    sanitizer's allocation hook instead, which sees the same allocations.
 // The global operator new and delete are replaced too, every form of them, over malloc and
 // free, so that nothing mixes with the library's and every `new` is counted once, in malloc.
+//
+// To find where a counted allocation comes from, run the program with ALLOCATION_BACKTRACE=1
+// in its environment: each counted allocation then writes its call stack to stderr (the
+// program's frames as `program(+offset)`; `addr2line -f -C -e program offset` names them).
+// ALLOCATION_BACKTRACE=all writes the stacks of the exempt ones (the library's commit) too.
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -41,10 +49,37 @@ inline std::atomic<bool> counting{false};
 /// writer thread inside SQLite's commit); they are counted in `exempt` instead.
 inline thread_local bool exemptThread = false;
 inline std::atomic<long> exempt{0};
+
+/// 0: no stacks; 1: the stacks of counted allocations; 2: of the exempt ones too. Read from
+/// the environment once, at the program's start (getenv does not allocate).
+inline const int backtraces = [] {
+  const char* v = std::getenv("ALLOCATION_BACKTRACE");
+  if (!v || !*v || (v[0] == '0' && !v[1])) return 0;
+  void* first[2];
+  backtrace(first, 2);  // loads the unwinder now, not inside a counted allocation
+  return (v[0] == 'a' && v[1] == 'l' && v[2] == 'l') ? 2 : 1;
+}();
+/// Writes the calling thread's stack to stderr without allocating (the first call loads the
+/// unwinder, whose own allocations are neither counted twice nor traced).
+inline void WriteStack(bool exemptOne) noexcept {
+  static thread_local bool inside = false;
+  if (inside) return;
+  inside = true;
+  void* frames[48];
+  const int n = backtrace(frames, 48);
+  const char* head = exemptOne ? "--- exempt allocation (library commit):\n" : "--- counted allocation:\n";
+  std::size_t len = 0;
+  while (head[len]) ++len;
+  if (write(2, head, len) < 0) {}
+  backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, 2);  // from the allocating call up
+  inside = false;
+}
+
 inline void Note() noexcept {
   if (!counting.load(std::memory_order_relaxed)) return;
   if (exemptThread) exempt.fetch_add(1, std::memory_order_relaxed);
   else count.fetch_add(1, std::memory_order_relaxed);
+  if (backtraces > (exemptThread ? 1 : 0)) WriteStack(exemptThread);
 }
 }  // namespace AllocationCounter
 

@@ -1,7 +1,5 @@
 #include "platform/core/component.h"
 
-#include <algorithm>
-
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -9,9 +7,8 @@
 namespace Engine {
 
 Component::~Component() {
-  if (!_routines.empty())
-    if (World* w = World::CurrentOrNull())
-      for (RoutineHandle h : _routines) w->Tasks().Stop(h);
+  if (_firstRoutine)
+    if (World* w = World::CurrentOrNull()) w->Tasks().ReleaseOwner(this);
 }
 
 Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
@@ -43,7 +40,7 @@ void Component::EnableCallbacks() {
   RecountForUpdate();
   OnEnable();
   if (!_started && _gameObject) _gameObject->_world->QueueStart(this);
-  if (!_heldRoutines.empty()) BeginHeldRoutines();
+  if (_firstRoutine && _gameObject) _gameObject->_world->Tasks().BeginHeld(this);
 }
 
 void Component::DisableCallbacks() {
@@ -63,46 +60,21 @@ RoutineHandle Component::StartRoutine(Task routine) {
   const bool hold = AboutToBeEnabled();
   if (!hold && !IsActiveAndEnabled()) return {};  // an inactive component runs nothing
   Scheduler& s = _gameObject->_world->Tasks();
-  std::erase_if(_routines, [&](RoutineHandle h) { return !s.IsRunning(h); });
-  // Listed before its first step, so that a step that disables this component stops it.
-  RoutineHandle h = s.Create(std::move(routine), this, {});
-  if (!h) return h;
-  _routines.push_back(h);
-  if (hold) {
-    _heldRoutines.push_back(h);  // begins right after OnEnable
-    return h;
-  }
-  s.Begin(h);
+  // Listed on this component before its first step, so that a step that disables this
+  // component stops it; a held one begins right after OnEnable.
+  RoutineHandle h = s.Create(std::move(routine), this, {}, hold);
+  if (h && !hold) s.Begin(h);
   return h;
 }
 
-void Component::BeginHeldRoutines() {
-  Scheduler& s = _gameObject->_world->Tasks();
-  // A step may disable this component (stopping the rest) or start more; take the list first.
-  std::vector<RoutineHandle> held;
-  held.swap(_heldRoutines);
-  for (RoutineHandle h : held)
-    if (IsActiveAndEnabled()) s.Begin(h);
-    else s.Stop(h);
-}
-
 void Component::StopRoutine(RoutineHandle handle) {
-  auto it = std::find(_routines.begin(), _routines.end(), handle);
-  if (it == _routines.end()) return;
-  _routines.erase(it);
-  _gameObject->_world->Tasks().Stop(handle);
+  if (!_gameObject) return;
+  Scheduler& s = _gameObject->_world->Tasks();
+  if (s.OwnerOf(handle) == this) s.Stop(handle);  // only a routine of this component
 }
 
 void Component::StopAllRoutines() {
-  if (_routines.empty()) return;
-  Scheduler& s = _gameObject->_world->Tasks();
-  _heldRoutines.clear();
-  // Stopping may run destructors that start or stop routines; work on the list we had.
-  while (!_routines.empty()) {
-    RoutineHandle h = _routines.back();
-    _routines.pop_back();
-    s.Stop(h);
-  }
+  if (_firstRoutine && _gameObject) _gameObject->_world->Tasks().StopOwned(this);
 }
 
 bool Component::IsRoutineRunning(RoutineHandle handle) const {

@@ -7,7 +7,6 @@
 //   OnDisable  each time it stops being enabled and active (its routines stop)
 //   OnDestroy  once, at the end of the frame in which it was destroyed
 #include <cstdint>
-#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/tasks/task.h"
@@ -46,9 +45,6 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
   bool IsRoutineRunning(RoutineHandle handle) const;
-  /// Makes room for `count` routines at once, so that a pooled object's first routine after
-  /// reuse allocates nothing.
-  void ReserveRoutines(int count) { _routines.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
 
  protected:
   virtual void Awake() {}
@@ -71,7 +67,6 @@ class Component : public Object {
   void DisableCallbacks();
   bool AboutToBeEnabled() const;
   void RecountForUpdate();
-  void BeginHeldRoutines();
 
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
@@ -81,8 +76,9 @@ class Component : public Object {
   bool _destroyed = false;
   bool _wantsUpdate = true;
   bool _countedForUpdate = false;  ///< counted in its object's update counts (see World)
-  std::vector<RoutineHandle> _routines;
-  std::vector<RoutineHandle> _heldRoutines;  ///< started before OnEnable; begin after it
+  /// The first of its running routines: the scheduler lists them through its own slots, so a
+  /// component needs no room of its own to start one (0: none).
+  std::uint32_t _firstRoutine = 0;
 };
 
 }  // namespace Engine

@@ -40,14 +40,26 @@ void SplinePath::SetPoint(int i, glm::vec3 world) {
   MarkDirty();
 }
 
+void SplinePath::ReserveTables() const {
+  // Room for the curve's tables at the size the points give (a closed path has as many
+  // segments as points), so that its builds in play, the first included, allocate nothing.
+  const std::size_t n = _localPoints.size();
+  _worldPoints.reserve(n);
+  _segments.reserve(n);
+  _samples.reserve(n * static_cast<std::size_t>(kSamplesPerSegment) + 1);
+  _cumulative.reserve(n * static_cast<std::size_t>(kSamplesPerSegment) + 1);
+}
+
 void SplinePath::AddPoint(glm::vec3 world) {
   _localPoints.push_back(ToLocal(world));
+  ReserveTables();
   MarkDirty();
 }
 
 void SplinePath::InsertPoint(int i, glm::vec3 world) {
   i = std::clamp(i, 0, PointCount());
   _localPoints.insert(_localPoints.begin() + i, ToLocal(world));
+  ReserveTables();
   MarkDirty();
 }
 
@@ -60,11 +72,13 @@ void SplinePath::RemovePoint(int i) {
 void SplinePath::SetPoints(const std::vector<glm::vec3>& world) {
   _localPoints.clear();
   for (const glm::vec3& p : world) _localPoints.push_back(ToLocal(p));
+  ReserveTables();
   MarkDirty();
 }
 
 void SplinePath::SetLocalPoints(const std::vector<glm::vec3>& local) {
   _localPoints = local;
+  ReserveTables();
   MarkDirty();
 }
 

@@ -47,6 +47,11 @@ class SplinePath : public Component {
   /// noticed by every query too, so calling this is only a way to choose when the cost is paid.
   void Rebuild() const;
 
+ private:
+  void ReserveTables() const;
+
+ public:
+
   // --- sampling ----------------------------------------------------------------------
   /// Length of the whole path, world units.
   float Length() const;

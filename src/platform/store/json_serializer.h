@@ -234,10 +234,71 @@ template <class T> void Append(std::string& out, const T& v) {
 }
 }  // namespace Detail
 
+namespace Detail {
+/// The most characters a JSON string of `text` takes (quotes and escapes counted at their
+/// longest).
+inline std::size_t WidestString(std::string_view text) {
+  std::size_t n = 2;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    n += (c == '"' || c == '\\') ? 2 : u < 0x20 ? 6 : 1;
+  }
+  return n;
+}
+/// A double at its longest: a sign, 17 digits, the point and a three-digit exponent.
+inline constexpr std::size_t kWidestDouble = 1 + std::numeric_limits<double>::max_digits10 + 1 + 5;
+template <class T> std::size_t Widest(const T& v);
+struct WidestWriter {
+  std::size_t n = 0;
+  bool first = true;
+  template <class F> void operator()(const char* name, F& field) {
+    n += (first ? 0 : 1) + WidestString(name) + 1 + Widest(field);
+    first = false;
+  }
+};
+template <class T> std::size_t Widest(const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return 5;
+  } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+    using I = std::conditional_t<std::is_enum_v<T>, std::int64_t, T>;
+    return static_cast<std::size_t>(std::numeric_limits<I>::digits10) + 1 + (std::is_signed_v<I> ? 1 : 0);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return kWidestDouble;  // floats are written as the double they are
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+    return WidestString(v);
+  } else if constexpr (std::is_same_v<T, glm::vec3>) {
+    return 2 + 3 * (4 + kWidestDouble) + 2;
+  } else if constexpr (std::is_same_v<T, glm::vec4>) {
+    return 2 + 4 * (4 + kWidestDouble) + 3;
+  } else if constexpr (IsVector<T>::value) {
+    std::size_t n = 2 + (v.empty() ? 0 : v.size() - 1);
+    for (const auto& e : v) n += Widest(e);
+    return n;
+  } else if constexpr (IsStringMap<T>::value) {
+    std::size_t n = 2 + (v.empty() ? 0 : v.size() - 1);
+    for (const auto& [k, e] : v) n += WidestString(k) + 1 + Widest(e);
+    return n;
+  } else {
+    static_assert(Record<T>, "a field type the JSON form does not know");
+    WidestWriter w;
+    const_cast<T&>(v).VisitFields(w);  // visiting does not change the record
+    return 2 + w.n;
+  }
+}
+}  // namespace Detail
+
+/// The most characters the record's text can take while its lists, maps and texts keep their
+/// lengths: every number, whatever its value, fits. Room reserved for it is never outgrown by
+/// play that only changes numbers (coins, counts, levels, times).
+template <Record T> std::size_t WidestText(const T& record) { return Detail::Widest(record); }
+
 /// Compact JSON text of a record written over `out` (the same text as Serialize), reusing
-/// its capacity.
+/// its capacity. The room made is the record's widest text (WidestText), so the buffer grows
+/// only when a list, map or text of the record grows, never because a number got longer.
 template <Record T> void SerializeInto(std::string& out, const T& record) {
   out.clear();
+  const std::size_t widest = Detail::Widest(record);
+  if (out.capacity() < widest) out.reserve(widest);
   Detail::Append(out, record);
 }
 

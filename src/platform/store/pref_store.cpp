@@ -951,6 +951,8 @@ void PrefStore::Set(std::string_view key, std::string_view value) {
   slot.deleted = false;
 }
 
+void PrefStore::Reserve(std::string_view key, std::size_t bytes) { _impl->Prepare(key, bytes); }
+
 void PrefStore::DeleteKey(std::string_view key) {
   Changes::Slot& slot = _impl->pending->For(key);
   slot.set = false;

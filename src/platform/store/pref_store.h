@@ -73,6 +73,9 @@ class PrefStore {
   bool HasKey(std::string_view key);
   std::optional<std::string> Get(std::string_view key);
   void Set(std::string_view key, std::string_view value);
+  /// Makes room for a value of `bytes` under the key in every set of changes, so that a Set of
+  /// it up to that size allocates nothing (a key set for the first time in play included).
+  void Reserve(std::string_view key, std::size_t bytes);
   void DeleteKey(std::string_view key);
   void DeleteAll();
   /// Writes everything set since the last flush in one transaction. When the store cannot

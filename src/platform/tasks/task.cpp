@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/component.h"
 #include "platform/core/world.h"
 
 namespace Engine {
@@ -79,7 +80,7 @@ RoutineHandle Scheduler::Start(Task task, Component* owner, CancellationToken to
   return h;
 }
 
-RoutineHandle Scheduler::Create(Task task, Component* owner, CancellationToken token) {
+RoutineHandle Scheduler::Create(Task task, Component* owner, CancellationToken token, bool held) {
   if (!task.Valid()) return {};
   std::uint32_t slot;
   if (!_free.empty()) {
@@ -96,7 +97,9 @@ RoutineHandle Scheduler::Create(Task task, Component* owner, CancellationToken t
   rs.owner = owner;
   rs.killRequested = false;
   rs.begun = false;
+  rs.held = held && owner;
   rs.running = 0;
+  LinkToOwner(slot);
   auto& p = rs.handle.promise();
   p.scheduler = this;
   p.rootSlot = slot;
@@ -154,13 +157,79 @@ Task::Handle Scheduler::FreeSlot(std::uint32_t slot) {
   RootSlot& rs = _slots[slot];
   if (!rs.inUse) return nullptr;
   Task::Handle h = rs.handle;
+  UnlinkFromOwner(slot);
   rs.inUse = false;
   rs.handle = nullptr;
   rs.owner = nullptr;
+  rs.held = false;
   rs.killRequested = false;
   ++rs.generation;
   _free.push_back(slot);
   return h;
+}
+
+void Scheduler::LinkToOwner(std::uint32_t slot) {
+  RootSlot& rs = _slots[slot];
+  rs.prevOfOwner = rs.nextOfOwner = 0;
+  if (!rs.owner) return;
+  // At the tail, so that the list keeps the order of starting (held tasks begin in it).
+  std::uint32_t tail = rs.owner->_firstRoutine;
+  if (!tail) {
+    rs.owner->_firstRoutine = slot;
+    return;
+  }
+  while (_slots[tail].nextOfOwner) tail = _slots[tail].nextOfOwner;
+  _slots[tail].nextOfOwner = slot;
+  rs.prevOfOwner = tail;
+}
+
+void Scheduler::UnlinkFromOwner(std::uint32_t slot) {
+  RootSlot& rs = _slots[slot];
+  if (!rs.owner) return;
+  if (rs.prevOfOwner) _slots[rs.prevOfOwner].nextOfOwner = rs.nextOfOwner;
+  else rs.owner->_firstRoutine = rs.nextOfOwner;
+  if (rs.nextOfOwner) _slots[rs.nextOfOwner].prevOfOwner = rs.prevOfOwner;
+  rs.prevOfOwner = rs.nextOfOwner = 0;
+}
+
+void Scheduler::BeginHeld(Component* owner) {
+  // A step may stop, start or end any of the owner's tasks: look from the head each time.
+  while (true) {
+    std::uint32_t s = owner->_firstRoutine;
+    while (s && !(_slots[s].held && !_slots[s].killRequested)) s = _slots[s].nextOfOwner;
+    if (!s) return;
+    _slots[s].held = false;
+    const RoutineHandle h{s, _slots[s].generation};
+    if (owner->IsActiveAndEnabled()) Begin(h);
+    else Stop(h);
+  }
+}
+
+void Scheduler::StopOwned(Component* owner) {
+  // Stopping runs the frame's destructors, which may start or stop routines: from the head
+  // each time, passing over those that end as they suspend.
+  while (true) {
+    std::uint32_t s = owner->_firstRoutine;
+    while (s && _slots[s].killRequested) s = _slots[s].nextOfOwner;
+    if (!s) return;
+    Stop({s, _slots[s].generation});
+  }
+}
+
+void Scheduler::ReleaseOwner(Component* owner) {
+  StopOwned(owner);
+  // Those left are executing now (the step destroyed its own component): they end when they
+  // suspend, with no owner to tell.
+  while (std::uint32_t s = owner->_firstRoutine) {
+    UnlinkFromOwner(s);
+    _slots[s].owner = nullptr;
+    _slots[s].held = false;
+  }
+}
+
+void Scheduler::Reserve(std::size_t count) {
+  if (count + 1 > _slots.capacity()) _slots.reserve(count + 1);
+  if (count > _free.capacity()) _free.reserve(count);
 }
 
 void Scheduler::DestroyRoot(std::uint32_t slot) {

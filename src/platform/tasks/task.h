@@ -111,11 +111,31 @@ class Scheduler {
   RoutineHandle Start(Task task, Component* owner, CancellationToken token);
   /// Takes the task without running it: the handle exists (and reads running) before the
   /// first step, so that the step itself can stop it. Stop before Begin releases the frame.
-  RoutineHandle Create(Task task, Component* owner, CancellationToken token);
+  /// A task with an owner is listed on it (see below) until it ends; `held` marks it to begin
+  /// with the owner's BeginHeld.
+  RoutineHandle Create(Task task, Component* owner, CancellationToken token, bool held = false);
   /// Runs the first step of a created task; does nothing for any other handle.
   void Begin(RoutineHandle h);
   void Stop(RoutineHandle h);
   bool IsRunning(RoutineHandle h) const;
+  /// The component a running task was started on; null for a free task or one not running.
+  Component* OwnerOf(RoutineHandle h) const { return IsRunning(h) ? _slots[h.slot].owner : nullptr; }
+
+  // A component's routines are listed through the slots themselves (the component holds the
+  // first), so starting one never needs room of its own: the slots are the only storage.
+  /// Begins the owner's held tasks, in the order they were started; when the owner is no
+  /// longer active and enabled by the time one comes up, it and the rest are stopped.
+  void BeginHeld(Component* owner);
+  /// Stops every task of the owner; one that is executing now ends when it suspends.
+  void StopOwned(Component* owner);
+  /// Stops the owner's tasks and forgets the owner on any still executing: it is going away.
+  void ReleaseOwner(Component* owner);
+  /// Makes room for `count` tasks at once (the level's peak), so that starting one in play
+  /// never grows the slots.
+  void Reserve(std::size_t count);
+  /// Root tasks the slots have had room for at once (for tests and reservations).
+  std::size_t Capacity() const { return _slots.capacity() - 1; }
+  std::size_t PeakCount() const { return _slots.size() - 1; }
   /// Resumes every waiting task whose wait is over (or whose token is cancelled).
   void RunPass(long frame, double time);
   std::size_t WaitingCount() const { return _waitingCount; }
@@ -138,8 +158,12 @@ class Scheduler {
     bool inUse = false;
     bool killRequested = false;
     bool begun = false;
+    bool held = false;  ///< waits for its owner's BeginHeld
     int running = 0;
+    std::uint32_t prevOfOwner = 0, nextOfOwner = 0;  ///< the owner's list (0 ends it)
   };
+  void LinkToOwner(std::uint32_t slot);
+  void UnlinkFromOwner(std::uint32_t slot);
   void ResumeNode(Task::promise_type& p);
   void CancelChain(Task::promise_type* p);
   void DestroyRoot(std::uint32_t slot);

@@ -71,6 +71,7 @@ void ToggleGroup::Add(Toggle* t) {
   for (auto& r : _toggles)
     if (r.Get() == t) return;
   _toggles.emplace_back(t);
+  if (_waiting > 0) --_waiting;
   t->Group = this;
 }
 

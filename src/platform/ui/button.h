@@ -65,11 +65,14 @@ class ToggleGroup : public Component {
   bool AllowSwitchOff = false;
   void Add(Toggle* t);
   void Remove(Toggle* t);
+  /// Room for one more toggle (one that will join the group when it first starts).
+  void MakeRoomForOne() { _toggles.reserve(_toggles.size() + ++_waiting); }
   void NotifyOn(Toggle* on);
   bool CanTurnOff(Toggle* t) const;
 
  private:
   std::vector<ObjectRef<Toggle>> _toggles;
+  std::size_t _waiting = 0;  ///< toggles that made room and have not joined yet
 };
 
 }  // namespace Engine

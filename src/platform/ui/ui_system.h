@@ -84,6 +84,9 @@ class UiSystem : public WorldModule {
   void Register(Joystick* j);
   void Unregister(Joystick* j);
   void Register(WorldLabel* l);
+  /// Room for `count` labels at once (the level's), so that a label shown for the first time
+  /// in play allocates nothing.
+  void ReserveLabels(std::size_t count) { _labels.reserve(count); }
   void Unregister(WorldLabel* l);
   void Register(Canvas* c);
   void Unregister(Canvas* c);

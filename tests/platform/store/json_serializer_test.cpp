@@ -277,4 +277,62 @@ TEST(JsonSerializer, WritingIntoAKeptBufferAllocatesNothingOnceItHasGrown) {
   EXPECT_EQ(out.data(), data);
 }
 
+template <class T> struct One {
+  T v;
+  template <class V> void VisitFields(V& visit) { visit("v", v); }
+};
+
+// A record's buffer reserved to its widest text never grows while only its numbers change:
+// whatever the values, the text fits, and the first write already made that room.
+TEST(JsonSerializer, TheWidestTextHoldsTheRecordWhateverItsNumbers) {
+  Sample s;
+  s._names = {"with \"quotes\" and \\ slash", std::string("ctl\x01\x1f\n", 6)};
+  s._list = {{"x", 1.0f}, {"y", 2.0f}};
+  s._byName = {{"a", 1}};
+  std::string out;
+  Engine::Json::SerializeInto(out, s);
+  const std::size_t room = out.capacity();
+  EXPECT_GE(room, Engine::Json::WidestText(s));
+  const struct {
+    int count;
+    float weight;
+    glm::vec3 position;
+    int byName;
+  } extremes[] = {
+      {std::numeric_limits<int>::min(), -std::numeric_limits<float>::denorm_min(), {-1.17549435e-38f, -3.4028235e38f, 1e-45f}, std::numeric_limits<int>::min()},
+      {std::numeric_limits<int>::max(), -0.1f, {-0.3333333f, 2.7182817f, -1.0e-7f}, -1},
+      {-1000000000, std::numeric_limits<float>::infinity(), {-123456.79f, 9.8765434e-12f, -1.0f}, 0},
+  };
+  for (const auto& e : extremes) {
+    s._count = e.count;
+    s._kind = static_cast<Kind>(-2147483647 - 1);
+    s._list[0].Weight = e.weight;
+    s._list[1].Weight = -e.weight;
+    s._inner.Weight = e.weight / 3.0f;
+    s._position = e.position;
+    s._byName["a"] = e.byName;
+    Engine::Json::SerializeInto(out, s);
+    EXPECT_EQ(out, Engine::Json::Serialize(s));
+    EXPECT_LE(out.size(), Engine::Json::WidestText(s)) << out;
+    EXPECT_EQ(out.capacity(), room) << out;
+  }
+  // Each kind of number alone at its longest: nothing else's room can make up for it.
+  auto fits = [](auto value) {
+    One<decltype(value)> one{value};
+    const std::string text = Engine::Json::Serialize(one);
+    EXPECT_LE(text.size(), Engine::Json::WidestText(one)) << text;
+  };
+  fits(-2.2250738585072014e-308);
+  fits(-1.7976931348623157e308);
+  fits(-1.2345678901234567e-100);
+  fits(-1.1754944e-38f);
+  fits(-1e-45f);
+  fits(-0.33333334f);
+  fits(std::numeric_limits<int>::min());
+  fits(std::numeric_limits<std::int64_t>::min());
+  fits(std::numeric_limits<std::uint64_t>::max());
+  fits(std::numeric_limits<unsigned>::max());
+  fits(static_cast<Kind>(-2147483647 - 1));
+}
+
 }  // namespace

@@ -315,3 +315,35 @@ TEST(Tasks, WaitForRoutineResumesOnceTheRoutineHasEnded) {
   world.Step(kDt);
   EXPECT_EQ(log.back(), "after stop@21");
 }
+
+TEST(Routines, HeldRoutinesBeginInTheOrderStartedAndStopRoutineTouchesOnlyItsOwn) {
+  World world;
+  struct Several : Component {
+    std::vector<std::string>* log = nullptr;
+    RoutineHandle second;
+    void Awake() override {
+      StartRoutine(Step("first"));
+      second = StartRoutine(Step("second"));
+      StartRoutine(Step("third"));
+    }
+    Task Step(std::string tag) {
+      log->push_back(tag);
+      co_await WaitSeconds(1.0f);
+    }
+  };
+  std::vector<std::string> log;
+  GameObject* go = GameObject::Create("several");
+  go->SetActive(false);
+  auto* s = go->AddComponent<Several>();
+  s->log = &log;
+  go->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "third"}));
+  auto* other = GameObject::Create("other")->AddComponent<Runner>();
+  other->StopRoutine(s->second);  // not its routine: nothing happens
+  EXPECT_TRUE(s->IsRoutineRunning(s->second));
+  s->StopRoutine(s->second);
+  EXPECT_FALSE(s->IsRoutineRunning(s->second));
+  EXPECT_EQ(world.Tasks().RunningCount(), 2u);
+  s->StopAllRoutines();
+  EXPECT_EQ(world.Tasks().RunningCount(), 0u);
+}

@@ -171,3 +171,34 @@ TEST(SteadyFrames, FrameRoomReservedAheadServesThatManyRoutinesWithoutTheHeap) {
   EXPECT_EQ(AllocationCounter::count.load(), 0);
   EXPECT_EQ(world.Tasks().RunningCount(), 0u);
 }
+
+namespace {
+struct Walker : Component {
+  int walks = 0;
+  Task Walk(float seconds) {
+    co_await WaitSeconds(seconds);
+    ++walks;
+  }
+};
+}  // namespace
+
+TEST(SteadyFrames, AComponentsFirstRoutinesNeedNoRoomOfTheirOwn) {
+  // Pooled objects that never ran a routine start several at once in play (a client's first
+  // walk, a product's first flight): the scheduler's slots are their only storage.
+  World world;
+  constexpr int kWalkers = 40, kWalksEach = 6;
+  std::vector<Walker*> walkers;
+  for (int i = 0; i < kWalkers; ++i) walkers.push_back(GameObject::Create("walker")->AddComponent<Walker>());
+  world.Step(1.0f / 60);
+  world.Tasks().Reserve(kWalkers * kWalksEach);
+  FramePool::Reserve(kWalkers * kWalksEach * 256, 256);
+  AllocationCounter::count = 0;
+  AllocationCounter::counting = true;
+  for (Walker* w : walkers)
+    for (int k = 0; k < kWalksEach; ++k) w->StartRoutine(w->Walk(0.05f * static_cast<float>(k + 1)));
+  for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::count.load(), 0);
+  for (Walker* w : walkers) EXPECT_EQ(w->walks, kWalksEach);
+  EXPECT_EQ(world.Tasks().RunningCount(), 0u);
+}
