@@ -209,9 +209,11 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
                 ToLine(*lineT, {cornerX, 0.0f, laneZ}),
                 ToLine(*lineT, {cornerX, 0.0f, frontZ - kOutside})};
   s.clientDriver = ClientDriverPrefab(Driver(def));
-  s.driverPoolSize = 4;
   s.client = ClientPrefab(Client());
   s.clientPoolSize = kQueueLength + 4;  // the queue, those walking in, and those riding away
+  // Each rider carries one client: with as many vehicles as clients the pool never has to make
+  // one in play (four were made at first and a busy shop grew it to six).
+  s.driverPoolSize = s.clientPoolSize;
   s.spawnPoint = ToLine(*lineT, {cornerX, 0.0f, frontZ + 2.0f});
   s.spawnPeriodMin = 1.5f;
   s.spawnPeriodMax = 3.5f;

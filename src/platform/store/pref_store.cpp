@@ -404,13 +404,16 @@ struct Changes {
     std::swap(count, other.count);
     std::swap(clearAll, other.clearAll);
   }
-  /// Gives these a slot, with room for its value, for every key of `other` (none marked): a
-  /// set that is written into later copies without growing.
+  /// Gives these a slot, with as much room as `other` has for it, for every key of `other`
+  /// (none marked): a set that is written into later copies without growing. The room, not
+  /// only the value written: a key given room in advance (Reserve) but not yet saved keeps it
+  /// through the swaps of sets between the threads.
   void MakeRoomFor(const Changes& other) {
     for (const auto& [key, slot] : other.slots) {
       auto it = slots.find(key);
       if (it == slots.end()) it = slots.emplace(key, Slot{}).first;
-      if (it->second.value.capacity() < slot.value.size()) it->second.value.reserve(slot.value.size());
+      const std::size_t room = std::max(slot.value.size(), slot.value.capacity());
+      if (it->second.value.capacity() < room) it->second.value.reserve(room);
     }
   }
 };
@@ -590,6 +593,10 @@ struct PrefStore::Impl {
   void Prepare(std::string_view key, std::size_t size) {
     auto it = pending->slots.find(key);
     if (it != pending->slots.end() && it->second.value.capacity() >= size) return;
+    RoomInEverySetAtHand(key, size);
+  }
+  /// Room for `key` in the pending set and in every spare one the writer has given back.
+  void RoomInEverySetAtHand(std::string_view key, std::size_t size) {
     TakeReturned();
     for (int i = -1; i < spares; ++i) {
       Changes* c = i < 0 ? pending : spare[i];
