@@ -9,6 +9,10 @@ namespace Content {
 inline constexpr int ItemsLayer = 6;
 /// Physics layer of walls and machines the worker cannot walk through.
 inline constexpr int WallsLayer = 3;
+/// Physics layer of the hall's floor: solid for thrown items only. Triggers on the default layer
+/// (pads, zones, sensors, the clients' and helpers' bodies) never meet it, so that a walking
+/// body is not tested against a 44 m slab every physics step.
+inline constexpr int GroundLayer = 7;
 
 /// The template of a portable item of `type` (paint cans in the line's colour, wheels, glass,
 /// doors, repair tools). ClientMoney gives a money note worth 10.
