@@ -16,6 +16,7 @@ namespace {
 constexpr float kMovedByCode2 = 1e-8f;   ///< squared metres: a transform farther than this from what we wrote was moved
 constexpr float kTurnMinSpeed = 0.1f;    ///< m/s below which the agent does not turn
 constexpr float kSameTarget2 = 1e-6f;    ///< squared metres: a destination this close is the one already walked to
+constexpr float kParkMargin = 0.5f;      ///< metres beyond the query ranges within which a resting agent takes part
 
 const char* NameOf(const Component* c) {
   return c->GetGameObject() ? c->GetGameObject()->Name().c_str() : "?";
@@ -85,12 +86,60 @@ void NavMeshWorld::Simulate(float dt) {
   im.arrived.clear();
   for (NavMeshAgent* a : _agents)
     if (a->_arriveNow && a->_crowdIndex >= 0) a->Arrive();
-  if (dt > 0) im.crowd->update(dt, nullptr);
+  if (dt > 0) {
+    ParkResting();
+    im.crowd->update(dt, nullptr);
+    // Back in the crowd before anything else looks at it: a slot left inactive would be
+    // taken by the next agent added.
+    for (int idx : im.parked) im.crowd->getEditableAgent(idx)->active = true;
+    im.parked.clear();
+  }
   for (NavMeshAgent* a : _agents) a->AfterCrowdUpdate(dt);
   // Handlers may disable, destroy or re-target any agent, so they run after the pass.
   for (std::size_t i = 0; i < im.arrived.size(); ++i)
     if (NavMeshAgent* a = im.arrived[i].Get()) a->OnArrived.Invoke();
   im.arrived.clear();
+}
+
+void NavMeshWorld::ParkResting() {
+  // A standing queue costs the crowd nothing while it stands: an agent at rest has no speed to
+  // choose, and the pass only moves it when another pushes it or when it is sent on. So the
+  // pass leaves it out unless something that moves (or may: anything not at rest) is near
+  // enough to see it as a neighbour or to be seen by it; then it takes part as before.
+  Impl& im = *_impl;
+  im.movers.clear();
+  im.parked.clear();
+  bool anyResting = false;
+  for (NavMeshAgent* a : _agents) {
+    a->_parked = false;
+    if (a->_crowdIndex < 0) continue;
+    const dtCrowdAgent* ag = im.crowd->getAgent(a->_crowdIndex);
+    a->_passStart = ToGlm(ag->npos);
+    if (a->AtRest(*ag)) {
+      anyResting = true;
+      continue;
+    }
+    im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.collisionQueryRange});
+  }
+  if (!anyResting) return;
+  for (NavMeshAgent* a : _agents) {
+    if (a->_crowdIndex < 0) continue;
+    dtCrowdAgent* ag = im.crowd->getEditableAgent(a->_crowdIndex);
+    if (!a->AtRest(*ag)) continue;
+    bool near = false;
+    for (const Impl::Mover& m : im.movers) {
+      const float reach = std::max(m.range, ag->params.collisionQueryRange) + kParkMargin;
+      const float dx = m.x - ag->npos[0], dz = m.z - ag->npos[2];
+      if (dx * dx + dz * dz < reach * reach) {
+        near = true;
+        break;
+      }
+    }
+    if (near) continue;
+    ag->active = false;
+    a->_parked = true;
+    im.parked.push_back(a->_crowdIndex);
+  }
 }
 
 // --- NavMeshAgent ----------------------------------------------------------------------
@@ -142,6 +191,7 @@ void NavMeshAgent::RefreshFlags() {
 }
 
 void NavMeshAgent::PushParams() {
+  _resting = false;  // a new size or speed may move it: it takes part in the next pass
   if (_crowdIndex < 0 || !_nav) return;
   dtCrowd* crowd = _nav->GetImpl().crowd;
   dtCrowdAgentParams p = crowd->getAgent(_crowdIndex)->params;
@@ -157,6 +207,7 @@ void NavMeshAgent::PushParams() {
 
 bool NavMeshAgent::PlaceAt(glm::vec3 p) {
   _lastWritten = _simPos = p;
+  _resting = _parked = false;
   if (!_nav || !_nav->GetImpl().Ready()) return false;
   NavMeshWorld::Impl& im = _nav->GetImpl();
   dtPolyRef ref = 0;
@@ -194,6 +245,7 @@ bool NavMeshAgent::PlaceAt(glm::vec3 p) {
 }
 
 void NavMeshAgent::RemoveFromCrowd() {
+  _resting = _parked = false;
   if (_crowdIndex >= 0 && _nav && _nav->GetImpl().crowd) _nav->GetImpl().crowd->removeAgent(_crowdIndex);
   _crowdIndex = -1;
 }
@@ -292,10 +344,20 @@ void NavMeshAgent::Arrive() {
   _nav->GetImpl().arrived.push_back(this);
 }
 
+bool NavMeshAgent::AtRest(const dtCrowdAgent& ag) const {
+  return _resting && !_arriveNow && !Walking() && ag.state == DT_CROWDAGENT_STATE_WALKING &&
+         ag.targetState == DT_CROWDAGENT_TARGET_NONE;
+}
+
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
-  if (_crowdIndex < 0) return;
+  if (_crowdIndex < 0 || _parked) return;  // a parked agent is where it was, as it was
   NavMeshWorld::Impl& im = _nav->GetImpl();
   const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
+  if (dt > 0) {
+    const auto still = [](const float* v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; };
+    _resting = !_arriveNow && !Walking() && ag->targetState == DT_CROWDAGENT_TARGET_NONE && still(ag->vel) &&
+               still(ag->dvel) && still(ag->nvel) && ToGlm(ag->npos) == _passStart;
+  }
   if (_wantsDestination && !_arrived) {
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       const bool partial = ag->partial || ag->corridor.getLastPoly() != ag->targetRef;
