@@ -334,8 +334,11 @@ void PhysicsWorld::SyncTransforms() {
         refilter = true;
       }
     }
-    // Every collider is placed anew at each sync: skipping those whose pose version had not
-    // moved missed a trigger contact in the level (a worker on the tools pad got no tool).
+    // Nothing moved, resized or re-filtered since the last sync: the library's side is as it
+    // was (most colliders of the hall stand still). The pose version changes with every change
+    // of the world pose after it was last read, whatever was left dirty above it (the transform
+    // tests run that at random).
+    if (!refilter && s.synced && t.PoseVersion() == s.poseVersion && c->_shapeVersion == s.shapeVersion) continue;
     const Collider::WorldShape ws = c->ComputeWorldShape();  // reads the pose: later moves bump its version
     s.synced = true;
     s.poseVersion = t.PoseVersion();
