@@ -13,6 +13,10 @@ inline constexpr int WallsLayer = 3;
 /// (pads, zones, sensors, the clients' and helpers' bodies) never meet it, so that a walking
 /// body is not tested against a 44 m slab every physics step.
 inline constexpr int GroundLayer = 7;
+/// Physics layer of the hired helpers' bodies: they step on pads and zones (default layer) and
+/// meet neither the floor nor items, not even the stack on their own back, which their body
+/// overlaps the whole way to a bunker (a capsule against each box, every step, for nothing).
+inline constexpr int HelpersLayer = 8;
 
 /// The template of a portable item of `type` (paint cans in the line's colour, wheels, glass,
 /// doors, repair tools). ClientMoney gives a money note worth 10.
