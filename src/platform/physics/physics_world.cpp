@@ -395,7 +395,7 @@ void PhysicsWorld::FixedStep() {
   for (ColliderSlot& s : m.colliders) {
     if (!s.inWorld) continue;
     if (s.moved) s.moved = false;
-    else s.object->forceActivationState(ISLAND_SLEEPING);
+    else if (s.object->getActivationState() != ISLAND_SLEEPING) s.object->forceActivationState(ISLAND_SLEEPING);
   }
 
   // Simulated poses back to the objects; angular speed capped as asked.
