@@ -99,9 +99,7 @@ NPCHelper* BuildHelper(GameObject* pad, Transform* hirePoint, Transform* waitPoi
   GameObject* model = Models::Helper(&go->GetTransform());
   Transform* stackBase = model ? FindDeep(model->GetTransform(), Models::Parts::Rig::kStackBase) : nullptr;
 
-  go->SetLayer(HelpersLayer);
-  Engine::Physics::IgnoreLayerCollision(HelpersLayer, ItemsLayer);
-  Engine::Physics::IgnoreLayerCollision(HelpersLayer, GroundLayer);
+  go->SetLayer(HelpersLayer);  // see SetLayerCollisions
   auto* body = go->AddComponent<Engine::CapsuleCollider>();
   body->SetRadius(kHelperRadius);
   body->SetHeight(1.7f);

@@ -58,9 +58,7 @@ void BuildFloor(LevelParts& parts) {
   GameObject* floor = Models::Floor(&parts.level->GetTransform(), glm::vec2(kHallSize.x, kHallSize.z));
   // The floor is solid for thrown items and walkable for clients and helpers.
   floor->SetLayer(GroundLayer);
-  // Everything on the default layer that could touch the floor is a trigger (its pairs with the
-  // floor told nobody anything) or a kinematic body (which never meets a static one).
-  Engine::Physics::IgnoreLayerCollision(GroundLayer, 0);
+  SetLayerCollisions();
   auto* solid = floor->AddComponent<Engine::BoxCollider>();
   solid->SetSize(kHallSize);
   solid->SetCenter(glm::vec3(0.0f, -kHallSize.y * 0.5f, 0.0f));

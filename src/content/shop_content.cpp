@@ -92,6 +92,7 @@ DriverSettings Driver(const AssemblyLineDefinition& def) {
 ClientSettings Client() {
   ClientSettings c;
   c.speedAnimationFactor = kClientSpeedAnimationFactor;
+  c.layer = ClientsLayer;
   // Each client of a pool is made once, at level start, with one of the outfits drawn from
   // the seeded generator: the same seed makes the same crowd.
   c.model = [](Transform* parent) {
@@ -211,6 +212,7 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
   s.clientDriver = ClientDriverPrefab(Driver(def));
   s.driverPoolSize = 4;
   s.client = ClientPrefab(Client());
+  s.collectorLayer = ClientExitsLayer;
   s.clientPoolSize = kQueueLength + 4;  // the queue, those walking in, and those riding away
   s.spawnPoint = ToLine(*lineT, {cornerX, 0.0f, frontZ + 2.0f});
   s.spawnPeriodMin = 1.5f;
