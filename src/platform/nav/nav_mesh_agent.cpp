@@ -108,28 +108,23 @@ void NavMeshWorld::ParkResting() {
   // enough to see it as a neighbour or to be seen by it; then it takes part as before.
   Impl& im = *_impl;
   im.movers.clear();
-  im.parked.clear();
-  bool anyResting = false;
+  im.parked.clear();  // here: the agents at rest, of which those left out stay
   for (NavMeshAgent* a : _agents) {
     a->_parked = false;
     if (a->_crowdIndex < 0) continue;
     const dtCrowdAgent* ag = im.crowd->getAgent(a->_crowdIndex);
     a->_passStart = ToGlm(ag->npos);
-    if (a->AtRest(*ag)) {
-      anyResting = true;
-      continue;
-    }
-    im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.collisionQueryRange});
+    if (a->AtRest(*ag)) im.parked.push_back(a->_crowdIndex);
+    else im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.collisionQueryRange + kParkMargin});
   }
-  if (!anyResting) return;
-  for (NavMeshAgent* a : _agents) {
-    if (a->_crowdIndex < 0) continue;
-    dtCrowdAgent* ag = im.crowd->getEditableAgent(a->_crowdIndex);
-    if (!a->AtRest(*ag)) continue;
+  std::size_t kept = 0;
+  for (const int idx : im.parked) {
+    dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+    const float x = ag->npos[0], z = ag->npos[2], own = ag->params.collisionQueryRange + kParkMargin;
     bool near = false;
     for (const Impl::Mover& m : im.movers) {
-      const float reach = std::max(m.range, ag->params.collisionQueryRange) + kParkMargin;
-      const float dx = m.x - ag->npos[0], dz = m.z - ag->npos[2];
+      const float reach = std::max(m.range, own);
+      const float dx = m.x - x, dz = m.z - z;
       if (dx * dx + dz * dz < reach * reach) {
         near = true;
         break;
@@ -137,9 +132,10 @@ void NavMeshWorld::ParkResting() {
     }
     if (near) continue;
     ag->active = false;
-    a->_parked = true;
-    im.parked.push_back(a->_crowdIndex);
+    static_cast<NavMeshAgent*>(ag->params.userData)->_parked = true;
+    im.parked[kept++] = idx;
   }
+  im.parked.resize(kept);
 }
 
 // --- NavMeshAgent ----------------------------------------------------------------------
