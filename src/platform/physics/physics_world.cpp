@@ -282,6 +282,11 @@ void PhysicsWorld::SyncIfStale() {
 }
 
 void PhysicsWorld::SyncTransforms() {
+  PlaceFromTransforms();
+  _impl->world->updateAabbs();
+}
+
+void PhysicsWorld::PlaceFromTransforms() {
   Impl& m = *_impl;
   if (World* w = World::CurrentOrNull()) _syncedFrame = w->FrameCount();
 
@@ -384,12 +389,11 @@ void PhysicsWorld::SyncTransforms() {
     }
     b.body->activate(true);
   }
-  m.world->updateAabbs();
 }
 
 void PhysicsWorld::FixedStep() {
   Impl& m = *_impl;
-  SyncTransforms();
+  PlaceFromTransforms();  // the step's own collision pass refits the boxes of what moved
   m.world->stepSimulation(kFixedStep, 0, kFixedStep);
   ++_steps;
   for (ColliderSlot& s : m.colliders) {
