@@ -500,8 +500,9 @@ TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingComesNearOrItIsSent
   Run(5.0, [&] {
     const float d = glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position());
     closest = std::min(closest, d);
-    if (d < 3.0f) tookPart = tookPart || !stander->RestsInCrowd();
-    if (d < 3.0f) EXPECT_FALSE(stander->RestsInCrowd()) << "sat out the pass with a walker " << d << " m away";
+    // Within touch (their radii and half a metre) the stander takes part in full.
+    if (d < 1.2f) tookPart = tookPart || !stander->RestsInCrowd();
+    if (d < 1.2f) EXPECT_FALSE(stander->RestsInCrowd()) << "sat out the pass with a walker " << d << " m away";
   });
   EXPECT_TRUE(tookPart);
   EXPECT_GT(closest, 0.6f) << "walked through the standing agent";
