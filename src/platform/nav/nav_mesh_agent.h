@@ -72,8 +72,9 @@ class NavMeshAgent : public Component {
   /// it walks somewhere; an agent standing where it was sent rests from it. False off the mesh.
   bool SamplesAvoidance() const;
   /// Whether the agent sat out the last crowd pass: at rest where it was sent, with nothing
-  /// that moves near enough to meet it, it costs the crowd nothing and stays exactly where it
-  /// is. Anything coming near, a new destination, a warp or a new size brings it back in.
+  /// that moves within touch of it, it costs the crowd next to nothing and stays exactly where
+  /// it is (walkers that can see it still steer round it). A walker within touch, a new
+  /// destination, a move by code, a warp or a new size bring it back in.
   bool RestsInCrowd() const { return _parked; }
   void SetStopped(bool stopped);
   /// Whether the agent moves its object (otherwise it only simulates; read its position

@@ -472,9 +472,9 @@ TEST_F(NavAgent, ArrivedAgentRestsFromAvoidanceUntilSentOn) {
   EXPECT_FALSE(stander->SamplesAvoidance()) << "path dropped";
 }
 
-// A standing queue costs the crowd nothing while nothing comes near it: an agent at rest where it
-// was sent sits out the crowd's pass, takes part again as soon as a walker comes within reach
-// (which still steers round it and does not walk through it), and walks at once when sent on.
+// A standing queue costs the crowd next to nothing: an agent at rest where it was sent sits out
+// the crowd's pass (seen by walkers near it, who still steer round it and do not walk through
+// it), takes part in full as soon as a walker comes within touch, and walks at once when sent on.
 TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingComesNearOrItIsSentOn) {
   OpenFloor();
   NavMeshAgent* stander = AddAgent({-4, 0, 0}, "Stander");
