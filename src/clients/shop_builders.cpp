@@ -130,6 +130,7 @@ ProductWarehouseMover* AddWarehouseMover(GameObject* product, float moveSpeed) {
 Engine::Prefab ClientPrefab(ClientSettings s) {
   return {"Client", [s](Engine::Transform* parent) {
             GameObject* go = GameObject::Create("Client", parent);
+            go->SetLayer(s.layer);
             if (s.model) s.model(&go->GetTransform());
             auto* agent = go->AddComponent<Engine::NavMeshAgent>();
             agent->SetRadius(s.radius);
@@ -273,6 +274,7 @@ ShopParts BuildShop(Engine::Transform* line, const WarehouseParts& row, const Sh
   const glm::vec3 collectorAt = end + along * (s.collectorSize.z * 0.5f + std::max(0.0f, s.collectorClearance));
   GameObject* collector = TriggerBox(line, "NPCCollector", collectorAt, s.collectorSize);
   collector->GetTransform().SetLocalRotation(Facing(along));
+  collector->SetLayer(s.collectorLayer);
   out.collector = collector->AddComponent<NPCCollector>();
   return out;
 }

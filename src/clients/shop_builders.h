@@ -80,6 +80,7 @@ struct ClientSettings {
   float radius = 0.35f;                 ///< metres of the crowd agent
   float speedAnimationFactor = 0.25f;   ///< "SpeedRatio" per m/s
   glm::vec3 payPoint{0.0f, 1.3f, 0.3f}; ///< where paid money starts, client space
+  int layer = 0;                        ///< physics layer of the client's body
 };
 Engine::Prefab ClientPrefab(ClientSettings settings);
 
@@ -139,6 +140,7 @@ struct ShopSettings {
   /// along its last step: a ride ends (and gives back its client and product) before anything
   /// it carries can reach it.
   glm::vec3 collectorSize{3.0f, 2.0f, 3.0f};///< metres: across, height, along the path
+  int collectorLayer = 0;                   ///< physics layer of the collector's volume
   float collectorClearance = 0.5f;          ///< metres from the path's end to the collector's near face [Limit: >= 0]
 };
 

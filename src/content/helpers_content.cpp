@@ -13,6 +13,7 @@
 #include "content/character_animations.h"
 #include "content/game_app.h"
 #include "content/game_assets.h"
+#include "content/item_prefabs.h"
 #include "content/level_scene.h"
 #include "content/line_content.h"
 #include "content/models/model_parts.h"
@@ -98,6 +99,7 @@ NPCHelper* BuildHelper(GameObject* pad, Transform* hirePoint, Transform* waitPoi
   GameObject* model = Models::Helper(&go->GetTransform());
   Transform* stackBase = model ? FindDeep(model->GetTransform(), Models::Parts::Rig::kStackBase) : nullptr;
 
+  go->SetLayer(HelpersLayer);  // see SetLayerCollisions
   auto* body = go->AddComponent<Engine::CapsuleCollider>();
   body->SetRadius(kHelperRadius);
   body->SetHeight(1.7f);

@@ -70,6 +70,17 @@ Engine::Prefab ItemPrefab(GameItemsType type) {
           }};
 }
 
+void SetLayerCollisions() {
+  // Everything on the default layer that could touch the floor is a trigger (its pairs with the
+  // floor told nobody anything) or a kinematic body (which never meets a static one).
+  Engine::Physics::IgnoreLayerCollision(GroundLayer, 0);
+  Engine::Physics::IgnoreLayerCollision(HelpersLayer, ItemsLayer);
+  Engine::Physics::IgnoreLayerCollision(HelpersLayer, GroundLayer);
+  for (int layer = 0; layer < 32; ++layer)
+    if (layer != ClientExitsLayer) Engine::Physics::IgnoreLayerCollision(ClientsLayer, layer);
+  Engine::Physics::IgnoreLayerCollision(ClientExitsLayer, GroundLayer);
+}
+
 Engine::Prefab MoneyNotePrefab(int value) {
   return {"MoneyNote", [value](Engine::Transform* parent) {
             auto* go = Engine::GameObject::Create("MoneyNote", parent);

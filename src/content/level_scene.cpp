@@ -10,6 +10,7 @@
 #include "clients/products_shop.h"
 #include "content/arcade_stations.h"
 #include "content/hall_walls.h"
+#include "content/item_prefabs.h"
 #include "content/helpers_content.h"
 #include "content/level_view.h"
 #include "content/line_content.h"
@@ -59,6 +60,8 @@ void BuildLevelRoot(LevelParts& parts) {
 void BuildFloor(LevelParts& parts) {
   GameObject* floor = Models::Floor(&parts.level->GetTransform(), glm::vec2(kHallSize.x, kHallSize.z));
   // The floor is solid for thrown items and walkable for clients and helpers.
+  floor->SetLayer(GroundLayer);
+  SetLayerCollisions();
   auto* solid = floor->AddComponent<Engine::BoxCollider>();
   solid->SetSize(kHallSize);
   solid->SetCenter(glm::vec3(0.0f, -kHallSize.y * 0.5f, 0.0f));

@@ -92,6 +92,7 @@ DriverSettings Driver(const AssemblyLineDefinition& def) {
 ClientSettings Client() {
   ClientSettings c;
   c.speedAnimationFactor = kClientSpeedAnimationFactor;
+  c.layer = ClientsLayer;
   // Each client of a pool is made once, at level start, with one of the outfits drawn from
   // the seeded generator: the same seed makes the same crowd.
   c.model = [](Transform* parent) {
@@ -210,6 +211,7 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
                 ToLine(*lineT, {cornerX, 0.0f, frontZ - kOutside})};
   s.clientDriver = ClientDriverPrefab(Driver(def));
   s.client = ClientPrefab(Client());
+  s.collectorLayer = ClientExitsLayer;
   s.clientPoolSize = kQueueLength + 4;  // the queue, those walking in, and those riding away
   // Each rider carries one client: with as many vehicles as clients the pool never has to make
   // one in play (four were made at first and a busy shop grew it to six).

@@ -157,6 +157,8 @@ class NavMeshWorld final : public WorldModule {
   void Unregister(NavMeshAgent* agent);
   void SourceChanged(const Component* source, bool nowActive);
   void Simulate(float dt);
+  /// Takes the agents at rest that nothing moving comes near out of the crowd's pass.
+  void ParkResting();
   void PlaceAllAgents();
   void DropMesh();
   bool BuildNow(const NavMeshBuildSettings& settings, bool reportEmpty);

@@ -16,6 +16,8 @@ namespace {
 constexpr float kMovedByCode2 = 1e-8f;   ///< squared metres: a transform farther than this from what we wrote was moved
 constexpr float kTurnMinSpeed = 0.1f;    ///< m/s below which the agent does not turn
 constexpr float kSameTarget2 = 1e-6f;    ///< squared metres: a destination this close is the one already walked to
+constexpr float kParkMargin = 0.5f;      ///< metres beyond the query ranges within which a resting agent takes part
+constexpr float kPushMargin = 0.25f;     ///< metres beyond their radii within which one pushed may push another
 
 const char* NameOf(const Component* c) {
   return c->GetGameObject() ? c->GetGameObject()->Name().c_str() : "?";
@@ -85,12 +87,105 @@ void NavMeshWorld::Simulate(float dt) {
   im.arrived.clear();
   for (NavMeshAgent* a : _agents)
     if (a->_arriveNow && a->_crowdIndex >= 0) a->Arrive();
-  if (dt > 0) im.crowd->update(dt, nullptr);
+  if (dt > 0) {
+    ParkResting();
+    im.crowd->update(dt, nullptr);
+    // Back in the crowd before anything else looks at it: a slot left inactive would be
+    // taken by the next agent added.
+    // The one thing the pass changes on an agent at rest: the time since its last path, which
+    // orders the next long path requests (the longest waiting first).
+    for (int idx : im.parked) {
+      dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+      ag->active = true;
+      ag->targetReplanTime += dt;
+    }
+    for (int idx : im.watched) {
+      dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+      ag->state = DT_CROWDAGENT_STATE_WALKING;
+      ag->targetReplanTime += dt;
+    }
+    im.parked.clear();
+    im.watched.clear();
+  }
   for (NavMeshAgent* a : _agents) a->AfterCrowdUpdate(dt);
   // Handlers may disable, destroy or re-target any agent, so they run after the pass.
   for (std::size_t i = 0; i < im.arrived.size(); ++i)
     if (NavMeshAgent* a = im.arrived[i].Get()) a->OnArrived.Invoke();
   im.arrived.clear();
+}
+
+void NavMeshWorld::ParkResting() {
+  // A standing queue costs the crowd nothing while it stands: an agent at rest has no speed to
+  // choose, and the pass only moves it when another pushes it or when it is sent on. So the
+  // pass leaves it out unless something that moves (or may: anything not at rest) is near
+  // enough to see it as a neighbour or to be seen by it. Seen but out of touch, it stays in
+  // the pass as a neighbour of the walkers, as it stands, and skips its own update (the crowd
+  // passes over an agent that is not walking): the update would leave it where it is. Within
+  // touch of a walker (their radii and the margin) it takes part as before.
+  Impl& im = *_impl;
+  im.movers.clear();
+  im.watched.clear();
+  im.touched.clear();
+  im.parked.clear();  // here: the agents at rest, of which those left out stay
+  for (NavMeshAgent* a : _agents) {
+    a->_parked = false;
+    if (a->_crowdIndex < 0) continue;
+    const dtCrowdAgent* ag = im.crowd->getAgent(a->_crowdIndex);
+    a->_passStart = ToGlm(ag->npos);
+    if (a->AtRest(*ag)) im.parked.push_back(a->_crowdIndex);
+    else im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.collisionQueryRange + kParkMargin, ag->params.radius});
+  }
+  std::size_t kept = 0;
+  for (const int idx : im.parked) {
+    dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+    const float x = ag->npos[0], z = ag->npos[2], own = ag->params.collisionQueryRange + kParkMargin;
+    const float touch = ag->params.radius + kParkMargin;
+    bool seen = false, near = false;
+    for (const Impl::Mover& m : im.movers) {
+      const float reach = std::max(m.range, own);
+      const float dx = m.x - x, dz = m.z - z, d2 = dx * dx + dz * dz;
+      if (d2 >= reach * reach) continue;
+      seen = true;
+      if (d2 < (m.radius + touch) * (m.radius + touch)) {
+        near = true;
+        break;
+      }
+    }
+    if (near) {
+      im.touched.push_back({x, z, 0.0f, ag->params.radius});
+      continue;
+    }
+    static_cast<NavMeshAgent*>(ag->params.userData)->_parked = true;
+    if (seen) {
+      ag->state = DT_CROWDAGENT_STATE_INVALID;
+      im.watched.push_back(idx);
+      continue;
+    }
+    ag->active = false;
+    im.parked[kept++] = idx;
+  }
+  im.parked.resize(kept);
+  // One pushed by a walker may be pushed into a neighbour at rest: that one takes part too.
+  if (im.touched.empty()) return;
+  kept = 0;
+  for (const int idx : im.watched) {
+    dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+    bool near = false;
+    for (const Impl::Mover& m : im.touched) {
+      const float dx = m.x - ag->npos[0], dz = m.z - ag->npos[2], touch = m.radius + ag->params.radius + kPushMargin;
+      if (dx * dx + dz * dz < touch * touch) {
+        near = true;
+        break;
+      }
+    }
+    if (!near) {
+      im.watched[kept++] = idx;
+      continue;
+    }
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    static_cast<NavMeshAgent*>(ag->params.userData)->_parked = false;
+  }
+  im.watched.resize(kept);
 }
 
 // --- NavMeshAgent ----------------------------------------------------------------------
@@ -142,6 +237,7 @@ void NavMeshAgent::RefreshFlags() {
 }
 
 void NavMeshAgent::PushParams() {
+  _resting = false;  // a new size or speed may move it: it takes part in the next pass
   if (_crowdIndex < 0 || !_nav) return;
   dtCrowd* crowd = _nav->GetImpl().crowd;
   dtCrowdAgentParams p = crowd->getAgent(_crowdIndex)->params;
@@ -157,6 +253,7 @@ void NavMeshAgent::PushParams() {
 
 bool NavMeshAgent::PlaceAt(glm::vec3 p) {
   _lastWritten = _simPos = p;
+  _resting = _parked = false;
   if (!_nav || !_nav->GetImpl().Ready()) return false;
   NavMeshWorld::Impl& im = _nav->GetImpl();
   dtPolyRef ref = 0;
@@ -194,6 +291,7 @@ bool NavMeshAgent::PlaceAt(glm::vec3 p) {
 }
 
 void NavMeshAgent::RemoveFromCrowd() {
+  _resting = _parked = false;
   if (_crowdIndex >= 0 && _nav && _nav->GetImpl().crowd) _nav->GetImpl().crowd->removeAgent(_crowdIndex);
   _crowdIndex = -1;
 }
@@ -292,10 +390,20 @@ void NavMeshAgent::Arrive() {
   _nav->GetImpl().arrived.push_back(this);
 }
 
+bool NavMeshAgent::AtRest(const dtCrowdAgent& ag) const {
+  return _resting && !_arriveNow && !Walking() && ag.state == DT_CROWDAGENT_STATE_WALKING &&
+         ag.targetState == DT_CROWDAGENT_TARGET_NONE;
+}
+
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
-  if (_crowdIndex < 0) return;
+  if (_crowdIndex < 0 || _parked) return;  // a parked agent is where it was, as it was
   NavMeshWorld::Impl& im = _nav->GetImpl();
   const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
+  if (dt > 0) {
+    const auto still = [](const float* v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; };
+    _resting = !_arriveNow && !Walking() && ag->targetState == DT_CROWDAGENT_TARGET_NONE && still(ag->vel) &&
+               still(ag->dvel) && still(ag->nvel) && ToGlm(ag->npos) == _passStart;
+  }
   if (_wantsDestination && !_arrived) {
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       const bool partial = ag->partial || ag->corridor.getLastPoly() != ag->targetRef;

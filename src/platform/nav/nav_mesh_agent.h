@@ -27,6 +27,8 @@
 #include "platform/core/signal.h"
 #include "platform/nav/nav_mesh.h"
 
+struct dtCrowdAgent;
+
 namespace Engine {
 
 class NavMeshAgent : public Component {
@@ -69,6 +71,11 @@ class NavMeshAgent : public Component {
   /// Whether the crowd steers this agent round others (samples obstacle avoidance): only while
   /// it walks somewhere; an agent standing where it was sent rests from it. False off the mesh.
   bool SamplesAvoidance() const;
+  /// Whether the agent sat out the last crowd pass: at rest where it was sent, with nothing
+  /// that moves within touch of it, it costs the crowd next to nothing and stays exactly where
+  /// it is (walkers that can see it still steer round it). A walker within touch, a new
+  /// destination, a move by code, a warp or a new size bring it back in.
+  bool RestsInCrowd() const { return _parked; }
   void SetStopped(bool stopped);
   /// Whether the agent moves its object (otherwise it only simulates; read its position
   /// with NextPosition()).
@@ -121,6 +128,8 @@ class NavMeshAgent : public Component {
   void Arrive();
   /// Reads the crowd's result of this frame: arrival, then the object's pose.
   void AfterCrowdUpdate(float dt);
+  /// At rest after the last pass and still standing with nowhere to go (see _resting).
+  bool AtRest(const dtCrowdAgent& ag) const;
   void WriteTransform(float dt);
 
   NavMeshWorld* _nav = nullptr;  ///< set while enabled
@@ -134,6 +143,12 @@ class NavMeshAgent : public Component {
   bool _arriveNow = false;      ///< the destination was given where the agent already stands
   bool _finalApproach = false;  ///< near the end: walls no longer steered around, so it gets there
   bool _warnedFull = false;  ///< the crowd-full message was printed for this agent
+  // At rest: standing where it was sent, with no speed, and not moved by the last crowd pass.
+  // Such an agent sits out the crowd's pass (parked) while nothing that moves is in reach of
+  // it: the pass would leave it exactly where it is, so only walkers near it need it there.
+  bool _resting = false;
+  bool _parked = false;          ///< sat out the last pass
+  glm::vec3 _passStart{0.0f};    ///< crowd position at the start of the pass
   NavMeshPathStatus _lastStatus = NavMeshPathStatus::PathInvalid;
   float _speed = 3.5f;             ///< m/s [Limit: >= 0]
   float _acceleration = 8.0f;      ///< m/s² [Limit: >= 0]

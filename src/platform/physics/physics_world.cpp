@@ -107,6 +107,22 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
   return a.dynamic || b.dynamic;  // static and kinematic solids do not push each other
 }
 
+// The broadphase's pair list grows by doubling when more pairs overlap at once than ever before,
+// an allocation in the middle of play (its hash tables grow with it). It is grown here to room
+// for kPairRoom pairs by adding that many pairs of stand-in proxies and taking them out again:
+// the list and its tables keep their size.
+constexpr int kPairRoom = 1024;
+constexpr int kTreeStackRoom = 4096;
+void ReservePairs(btOverlappingPairCache& cache, btDispatcher* dispatcher) {
+  static btBroadphaseProxy proxies[kPairRoom + 1];
+  for (int i = 0; i <= kPairRoom; ++i) {
+    proxies[i].m_uniqueId = 1 << 20 | i;  // far above any proxy the world makes before they are gone
+    proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
+  }
+  for (int i = 1; i <= kPairRoom; ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+  for (int i = 1; i <= kPairRoom; ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], dispatcher);
+}
+
 // Receivers of one side of a trigger event: the collider's object, then its body's object.
 void Deliver(Collider* self, Collider* other, bool enter) {
   auto notify = [&](GameObject* go) {
@@ -137,6 +153,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(ToBt(o->_gravity));
   world->setForceUpdateAllAabbs(false);  // resting colliders keep their boxes
+  ReservePairs(*broadphase->getOverlappingPairCache(), dispatcher.get());
+  // The traversal stacks of the broadphase trees double when many boxes overlap at once.
+  for (btDbvt& tree : broadphase->m_sets) tree.m_stkStack.reserve(kTreeStackRoom);
   filter = std::make_unique<LayerFilter>(this, o->_ignore);
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
   querySphere = std::make_unique<btSphereShape>(1.0f);
@@ -147,8 +166,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
   bodies.reserve(64);
   committed.reserve(256);
   scratch.reserve(256);
-  events.reserve(64);
+  events.reserve(256);
   querySlots.reserve(64);
+  // The dispatcher's list of contact manifolds grows the same way as the pair list: made room
+  // for as many by taking that many manifolds from its pool and giving them back.
+  std::vector<btPersistentManifold*> manifolds;
+  manifolds.reserve(kPairRoom);
+  for (int i = 0; i < kPairRoom; ++i) manifolds.push_back(dispatcher->getNewManifold(queryObject.get(), queryObject.get()));
+  for (btPersistentManifold* pm : manifolds) dispatcher->releaseManifold(pm);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -257,6 +282,11 @@ void PhysicsWorld::SyncIfStale() {
 }
 
 void PhysicsWorld::SyncTransforms() {
+  PlaceFromTransforms();
+  _impl->world->updateAabbs();
+}
+
+void PhysicsWorld::PlaceFromTransforms() {
   Impl& m = *_impl;
   if (World* w = World::CurrentOrNull()) _syncedFrame = w->FrameCount();
 
@@ -309,8 +339,11 @@ void PhysicsWorld::SyncTransforms() {
         refilter = true;
       }
     }
-    // Every collider is placed anew at each sync: skipping those whose pose version had not
-    // moved missed a trigger contact in the level (a worker on the tools pad got no tool).
+    // Nothing moved, resized or re-filtered since the last sync: the library's side is as it
+    // was (most colliders of the hall stand still). The pose version changes with every change
+    // of the world pose after it was last read, whatever was left dirty above it (the transform
+    // tests run that at random).
+    if (!refilter && s.synced && t.PoseVersion() == s.poseVersion && c->_shapeVersion == s.shapeVersion) continue;
     const Collider::WorldShape ws = c->ComputeWorldShape();  // reads the pose: later moves bump its version
     s.synced = true;
     s.poseVersion = t.PoseVersion();
@@ -356,18 +389,17 @@ void PhysicsWorld::SyncTransforms() {
     }
     b.body->activate(true);
   }
-  m.world->updateAabbs();
 }
 
 void PhysicsWorld::FixedStep() {
   Impl& m = *_impl;
-  SyncTransforms();
+  PlaceFromTransforms();  // the step's own collision pass refits the boxes of what moved
   m.world->stepSimulation(kFixedStep, 0, kFixedStep);
   ++_steps;
   for (ColliderSlot& s : m.colliders) {
     if (!s.inWorld) continue;
     if (s.moved) s.moved = false;
-    else s.object->forceActivationState(ISLAND_SLEEPING);
+    else if (s.object->getActivationState() != ISLAND_SLEEPING) s.object->forceActivationState(ISLAND_SLEEPING);
   }
 
   // Simulated poses back to the objects; angular speed capped as asked.

@@ -105,6 +105,8 @@ class PhysicsWorld final : public WorldModule {
 
   void FixedStep();
   void SyncIfStale();
+  /// SyncTransforms without refitting the library's boxes (the step does that itself).
+  void PlaceFromTransforms();
 
   std::unique_ptr<Impl> _impl;
   glm::vec3 _gravity{0, -9.81f, 0};

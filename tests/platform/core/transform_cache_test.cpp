@@ -3,6 +3,8 @@
 // physics step, and a stale answer would leave it where its object no longer is. The pose
 // version the physics sync keeps to skip colliders that stood still changes with every move.
 #include <functional>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,4 +96,64 @@ TEST(TransformCache, WorldRotationAndScaleFollowEveryChangeUpTheChain) {
       if (moved) EXPECT_NE(t.PoseVersion(), seen[i].version) << "moved without a new pose version";
     }
   }
+}
+
+// The physics sync skips a collider whose transform's pose version is the one it read last
+// time, so the version must change with every change of the world pose, whoever else read the
+// transform meanwhile and however stale (dirty) the chain above it was left: a long random run
+// of moves, re-parenting, new children, other readers and syncs that read only some transforms.
+TEST(TransformCache, PoseVersionChangesWithEveryChangeOfTheWorldPoseWhateverWasReadBefore) {
+  World world;
+  std::mt19937 random(5);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto unit = [&] { return static_cast<float>(random() % 2001) / 1000.0f - 1.0f; };
+  std::vector<Transform*> all;
+  for (int i = 0; i < 6; ++i)
+    all.push_back(&GameObject::Create("node", i > 0 ? all[static_cast<std::size_t>(pick(i))] : nullptr)->GetTransform());
+  struct Seen {
+    bool read = false;
+    glm::vec3 position{0}, scale{1};
+    glm::quat rotation{1, 0, 0, 0};
+    std::uint32_t version = 0;
+  };
+  std::vector<Seen> seen(64);
+  auto record = [&](std::size_t i) {
+    const Transform& t = *all[i];
+    seen[i] = {true, t.Position(), t.LossyScale(), t.Rotation(), t.PoseVersion()};
+  };
+  int checked = 0;
+  for (int step = 0; step < 20000; ++step) {
+    Transform& t = *all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
+    switch (pick(9)) {
+      case 0: t.SetLocalPosition({unit(), unit(), unit()}); break;
+      case 1: t.SetLocalRotation(glm::angleAxis(unit() * 3.0f, glm::normalize(glm::vec3(unit(), 1, unit())))); break;
+      case 2: t.SetLocalScale(glm::vec3(1.0f + 0.5f * unit())); break;
+      case 3: t.SetPosition({unit(), unit(), unit()}); break;
+      case 4: {
+        Transform* parent = pick(4) == 0 ? nullptr : all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
+        t.SetParent(parent, pick(2) == 0);
+        break;
+      }
+      case 5:
+        if (all.size() < seen.size()) all.push_back(&GameObject::Create("child", &t)->GetTransform());
+        break;
+      case 6: (void)t.Position(); break;  // someone else reads it
+      default: {
+        // A sync: reads the transforms whose version moved, checks the others stood still.
+        for (std::size_t i = 0; i < all.size(); ++i) {
+          if (pick(3) == 0) continue;  // this one has no collider to place this time
+          const Transform& s = *all[i];
+          if (seen[i].read && s.PoseVersion() == seen[i].version) {
+            ++checked;
+            ASSERT_EQ(s.Position(), seen[i].position) << "moved without a new pose version at step " << step;
+            ASSERT_EQ(s.Rotation(), seen[i].rotation) << "turned without a new pose version at step " << step;
+            ASSERT_EQ(s.LossyScale(), seen[i].scale) << "scaled without a new pose version at step " << step;
+          } else {
+            record(i);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }

@@ -471,3 +471,62 @@ TEST_F(NavAgent, ArrivedAgentRestsFromAvoidanceUntilSentOn) {
   stander->ResetPath();
   EXPECT_FALSE(stander->SamplesAvoidance()) << "path dropped";
 }
+
+// A standing queue costs the crowd next to nothing: an agent at rest where it was sent sits out
+// the crowd's pass (seen by walkers near it, who still steer round it and do not walk through
+// it), takes part in full as soon as a walker comes within touch, and walks at once when sent on.
+TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingComesNearOrItIsSentOn) {
+  OpenFloor();
+  NavMeshAgent* stander = AddAgent({-4, 0, 0}, "Stander");
+  NavMeshAgent* walker = AddAgent({-8, 0, 8}, "Walker");
+  world.Step(kFrame);
+  int arrived = 0;
+  stander->OnArrived.Add([&] { ++arrived; });
+  ASSERT_TRUE(stander->SetDestination({0, 0, 0}));
+  world.Step(kFrame);
+  EXPECT_FALSE(stander->RestsInCrowd()) << "walking";
+  ASSERT_TRUE(RunUntil([&] { return arrived > 0; }, 10.0));
+  Run(0.1);
+  EXPECT_TRUE(stander->RestsInCrowd()) << "arrived and standing, nothing near";
+  EXPECT_TRUE(walker->RestsInCrowd()) << "placed with nowhere to go, nothing near";
+  const glm::vec3 spot = stander->GetTransform().Position();
+
+  // A walker across the stander's spot: the stander takes part while it is near.
+  ASSERT_TRUE(walker->SetDestination({-6, 0, 0.1f}));
+  ASSERT_TRUE(RunUntil([&] { return walker->GetTransform().Position().z < 1.0f; }, 10.0));
+  ASSERT_TRUE(walker->SetDestination({6, 0, 0.1f}));
+  float closest = 100;
+  bool tookPart = false;
+  Run(5.0, [&] {
+    const float d = glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position());
+    closest = std::min(closest, d);
+    // Within touch (their radii and half a metre) the stander takes part in full.
+    if (d < 1.2f) tookPart = tookPart || !stander->RestsInCrowd();
+    if (d < 1.2f) EXPECT_FALSE(stander->RestsInCrowd()) << "sat out the pass with a walker " << d << " m away";
+  });
+  EXPECT_TRUE(tookPart);
+  EXPECT_GT(closest, 0.6f) << "walked through the standing agent";
+  EXPECT_LT(glm::distance(stander->GetTransform().Position(), spot), 0.6f);
+  Run(1.0);
+  EXPECT_TRUE(stander->RestsInCrowd()) << "the walker stands far off again";
+
+  // Sent on (the queue moves up): it walks at the next pass.
+  ASSERT_TRUE(stander->SetDestination({0, 0, 4}));
+  world.Step(kFrame);
+  world.Step(kFrame);
+  EXPECT_FALSE(stander->RestsInCrowd());
+  EXPECT_GT(stander->GetTransform().Position().z, spot.z) << "did not set off";
+  ASSERT_TRUE(RunUntil([&] { return arrived > 1; }, 10.0));
+  Run(0.1);
+  EXPECT_TRUE(stander->RestsInCrowd());
+
+  // Moved by code, or given a new size: back in the next pass.
+  stander->GetTransform().SetPosition({1, 0, 4});
+  world.Step(kFrame);
+  EXPECT_FALSE(stander->RestsInCrowd()) << "moved by code";
+  Run(0.1);
+  ASSERT_TRUE(stander->RestsInCrowd());
+  stander->SetRadius(0.6f);
+  world.Step(kFrame);
+  EXPECT_FALSE(stander->RestsInCrowd()) << "new size";
+}

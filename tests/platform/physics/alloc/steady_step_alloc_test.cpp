@@ -110,3 +110,30 @@ TEST(PhysicsSteadyStep, BodiesReservedAheadAreEnabledWithoutAllocating) {
     EXPECT_LT(y, 1.0f);  // they really fell
   }
 }
+
+// More volumes overlapping at once than ever before in the game (a crowd gathering on the pads
+// the helpers and the worker also stand on) must not grow the library's pair list in the step:
+// it has room for hundreds of pairs from the start.
+TEST(PhysicsSteadyStep, MorePairsAtOnceThanEverBeforeAllocateNothing) {
+  {
+    World world;
+    std::vector<GameObject*> volumes;
+    for (int i = 0; i < 20; ++i) {
+      GameObject* v = GameObject::Create("volume");
+      v->GetTransform().SetPosition({i * 5.0f, 1, 0});
+      v->AddComponent<SphereCollider>(1.0f)->SetTrigger(true);
+      v->AddComponent<Counter>();
+      volumes.push_back(v);
+    }
+    for (int i = 0; i < 10; ++i) world.Step(1.0 / 60);  // apart: no pair yet
+    // All of them on one spot: 190 pairs in one step. The pair algorithms and tree nodes come
+    // from the library's own pools and ours; only the pair list itself could grow.
+    for (int i = 0; i < 20; ++i) volumes[static_cast<std::size_t>(i)]->GetTransform().SetPosition({0.01f * i, 1, 0});
+    AllocationCounter::count = 0;
+    AllocationCounter::counting = true;
+    world.Step(1.0 / 60);
+    AllocationCounter::counting = false;
+    EXPECT_EQ(AllocationCounter::count.load(), 0);
+    EXPECT_EQ(world.Module<PhysicsWorld>().TriggerPairCount(), 20 * 19 / 2);
+  }
+}
