@@ -101,13 +101,20 @@ void Reserve(std::size_t size, std::size_t alignment, std::size_t count) {
 }
 
 void ReserveForObject() {
-  Reserve(sizeof(btDbvtProxy), 16, 1);
+  // Two proxies' room: the library's small lists of that size draw from the same free list
+  // and may hold one at the moment the last collider of a busy hall is enabled.
+  Reserve(sizeof(btDbvtProxy), 16, 2);
   Reserve(sizeof(btDbvtNode), 16, 4);  // a leaf and a branch in the broadphase, as many in a compound
 }
 
 void Install() {
   static const bool installed = [] {
-    ThePool();
+    Pool& pool = ThePool();
+    // A few blocks of every class from the start (about 2.3 megabytes in all): the library's
+    // growing arrays pass through each size on their way up (its lists of pairs, manifolds and
+    // contacts double as a busier moment than ever before comes), and a size first needed in
+    // play would otherwise take its blocks from the heap in the middle of a frame.
+    for (std::size_t cls = 0; cls < kClasses; ++cls) Refill(pool, cls, cls < 16 ? kRefillBlocks : kRefillBlocks / 4);
     btAlignedAllocSetCustom(Allocate, Free);
     return true;
   }();

@@ -142,6 +142,24 @@ void Deliver(Collider* self, Collider* other, bool enter) {
 
 }  // namespace
 
+// The solver's working lists (a record per body, per contact point and per friction
+// direction) grow by doubling the first time a step has more of them than any step before,
+// which takes the heap in the middle of a frame of play; here they start with room for a busy
+// hall (about a megabyte).
+class RoomySolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  static constexpr int kBodyRoom = 512;
+  static constexpr int kContactRoom = 2048;
+  RoomySolver() {
+    m_tmpSolverBodyPool.reserve(kBodyRoom);
+    m_tmpSolverContactConstraintPool.reserve(kContactRoom);
+    m_tmpSolverContactFrictionConstraintPool.reserve(kContactRoom);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(kContactRoom);
+    m_orderTmpConstraintPool.reserve(kContactRoom);
+    m_orderFrictionConstraintPool.reserve(kContactRoom);
+  }
+};
+
 // --- Impl ----------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
@@ -149,7 +167,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
-  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver = std::make_unique<RoomySolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(ToBt(o->_gravity));
   world->setForceUpdateAllAabbs(false);  // resting colliders keep their boxes
