@@ -16,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/virtual_screen.sh"
+. "$(dirname "$0")/virtual_screen.bash"
 start_virtual_screen
 
 "$GAME" --data-dir "$WORK/data" --timeline "$WORK/timeline" --size 540x960 --seconds 15 --summary >"$WORK/summary.json" 2>"$WORK/game.log" &
