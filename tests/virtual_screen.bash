@@ -1,5 +1,5 @@
-# Sourced by the window scripts (a .bash file, so that the test glob of *.sh leaves it out): a virtual X server on a display number it picks itself
-# (-displayfd), so that scripts and tests started side by side never share one; the game's
+# Sourced by the window scripts (a .bash file: the test glob of *.sh leaves it out): a virtual
+# X server on a display number it picks itself (-displayfd), so that scripts and tests started side by side never share one; the game's
 # window then appears on it. Needs WORK (a scratch folder) and sets DISPLAY, XPID and WID.
 # start_virtual_screen: starts the server and waits until it takes connections.
 start_virtual_screen() {
