@@ -1,6 +1,20 @@
 # Sourced by the window scripts (a .bash file: the test glob of *.sh leaves it out): a virtual
-# X server on a display number it picks itself (-displayfd), so that scripts and tests started side by side never share one; the game's
-# window then appears on it. Needs WORK (a scratch folder) and sets DISPLAY, XPID and WID.
+# X server on a display number it picks itself (-displayfd), so that scripts and tests started
+# side by side never share one; the game's window then appears on it. Sets WORK, DISPLAY, XPID and WID.
+# begin_window_script: skips (77) without Xvfb or xdotool, makes WORK and stops the game and
+# the server and removes WORK at exit.
+begin_window_script() {
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "skip: Xvfb or xdotool missing"; exit 77; }
+  WORK=$(mktemp -d)
+  XPID=""
+  GPID=""
+  trap end_window_script EXIT
+}
+end_window_script() {
+  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  rm -rf "$WORK"
+}
 # start_virtual_screen: starts the server and waits until it takes connections.
 start_virtual_screen() {
   Xvfb -displayfd 3 -screen 0 600x1000x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &

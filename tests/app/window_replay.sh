@@ -5,19 +5,8 @@
 # Usage: window_replay.sh path/to/factory-game   (exit 77 = skipped: no Xvfb or xdotool)
 set -u
 GAME=${1:?path to factory-game}
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "skip: Xvfb or xdotool missing"; exit 77; }
-
-WORK=$(mktemp -d)
-XPID=""
-GPID=""
-cleanup() {
-  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/../virtual_screen.bash"
+begin_window_script
 start_virtual_screen
 
 "$GAME" --data-dir "$WORK/data" --timeline "$WORK/timeline" --size 540x960 --seconds 12 --summary --record "$WORK/window.replay" \

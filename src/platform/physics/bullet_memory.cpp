@@ -107,14 +107,19 @@ void ReserveForObject() {
   Reserve(sizeof(btDbvtNode), 16, 4);  // a leaf and a branch in the broadphase, as many in a compound
 }
 
+void ReserveForBusyWorld() {
+  static const bool reserved = [] {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (std::size_t cls = 0; cls < kClasses; ++cls) Refill(pool, cls, cls < 16 ? kRefillBlocks : kRefillBlocks / 4);
+    return true;
+  }();
+  (void)reserved;
+}
+
 void Install() {
   static const bool installed = [] {
-    Pool& pool = ThePool();
-    // A few blocks of every class from the start (about 2.3 megabytes in all): the library's
-    // growing arrays pass through each size on their way up (its lists of pairs, manifolds and
-    // contacts double as a busier moment than ever before comes), and a size first needed in
-    // play would otherwise take its blocks from the heap in the middle of a frame.
-    for (std::size_t cls = 0; cls < kClasses; ++cls) Refill(pool, cls, cls < 16 ? kRefillBlocks : kRefillBlocks / 4);
+    ThePool();
     btAlignedAllocSetCustom(Allocate, Free);
     return true;
   }();

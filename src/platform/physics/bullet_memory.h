@@ -13,6 +13,13 @@ namespace Engine::BulletMemory {
 /// arrays, which only ever grow).
 void Install();
 
+/// A few blocks of every pooled size (about 2.3 megabytes in all), once per process, when the
+/// first world is made: the library's growing arrays pass through each size on their way up
+/// (its lists of pairs, manifolds and contacts double as a busier moment than ever before
+/// comes), and a size first needed in play would otherwise take its blocks from the heap in the
+/// middle of a frame.
+void ReserveForBusyWorld();
+
 /// Puts `count` blocks on the free list that the library's `btAlignedAlloc(size, alignment)`
 /// draws from, so that the first time that many more are live at once takes nothing new.
 void Reserve(std::size_t size, std::size_t alignment, std::size_t count);

@@ -164,6 +164,7 @@ class RoomySolver final : public btSequentialImpulseConstraintSolver {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
   BulletMemory::Install();
+  BulletMemory::ReserveForBusyWorld();
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();

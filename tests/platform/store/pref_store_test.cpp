@@ -603,8 +603,8 @@ TEST_F(PrefStoreTest, OnARealFullDiskTheStoreSaysSoOnceAndWritesEverythingWhenSp
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(store.Get("k" + std::to_string(i)) == value) << "k" << i << " lost";
 }
 
-/// Holds the writer inside its write (at its first statement) until opened, and says when it
-/// is held there.
+/// Holds the writer inside its write (at its first statement), or as a take hook while it holds
+/// its lock to take what was handed to it, until opened; and says when it is held there.
 struct Gate {
   std::atomic<bool> open{true};
   std::atomic<int> held{0};
@@ -616,6 +616,7 @@ struct Gate {
     }
     return false;
   }
+  static void Hook(void* self) { Fault(0, self); }
   void WaitHeld() {
     for (int i = 0; i < 5000 && held == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -666,24 +667,9 @@ TEST_F(PrefStoreTest, AFrameHandsItsBatchOverWithoutWaitingForTheWriteAndBatches
   EXPECT_EQ(store.Get("c"), "kept");
 }
 
-/// Holds the writer while it holds its lock to take what was handed to it, until opened.
-struct TakeGate {
-  std::atomic<bool> open{true};
-  std::atomic<int> held{0};
-  static void Hook(void* self) {
-    auto* g = static_cast<TakeGate*>(self);
-    if (g->open) return;
-    ++g->held;
-    while (!g->open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  void WaitHeld() {
-    for (int i = 0; i < 5000 && held == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-};
-
 TEST_F(PrefStoreTest, FramesNeverWaitForTheWritersLockAndThoseBeyondItsSpareSetsGoLaterInOrder) {
-  TakeGate gate;
-  Engine::PrefStore::SetTakeHookForTests(&TakeGate::Hook, &gate);
+  Gate gate;
+  Engine::PrefStore::SetTakeHookForTests(&Gate::Hook, &gate);
   {
     Engine::PrefStore store(dir);
     store.Set("a", "0");
