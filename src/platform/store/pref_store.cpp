@@ -2,6 +2,8 @@
 // memory), and the values kept in memory until a flush writes them.
 #include "platform/store/pref_store.h"
 
+#include "platform/store/sqlite_memory.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -816,7 +818,10 @@ struct PrefStore::Impl {
 
 // --- PrefStore ----------------------------------------------------------------------------
 
+bool PrefStore::GiveSqliteItsMemory() { return InstallSqliteArena(kSqliteArenaBytes); }
+
 PrefStore::PrefStore(const std::string& dataDir) : _impl(std::make_unique<Impl>()) {
+  GiveSqliteItsMemory();  // before any connection starts SQLite
   _folder = dataDir.empty() ? "." : dataDir;
   _path = (fs::path(_folder) / kFileName).string();
   std::error_code ec;

@@ -44,6 +44,7 @@
 // hand space back), and is tried again with a growing pause (kRetryFirstSeconds doubling up
 // to kRetryMaxSeconds); the first success writes the whole pending state. NotSaving() tells the
 // game to say so on screen.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,6 +60,15 @@ class PrefStore {
   static constexpr int kCheckpointPages = 1000;  ///< WAL pages after a commit that ask for a checkpoint
   static constexpr double kRetryFirstSeconds = 1.0;  ///< pause after a failed write before the next try
   static constexpr double kRetryMaxSeconds = 30.0;   ///< the pause doubles up to this
+  /// SQLite's own memory (platform/store/sqlite_memory.h): its page caches, statements and
+  /// the room each step takes come from an arena of this size instead of the system heap, so
+  /// a commit in play allocates nothing there. Blocks beyond it come from malloc.
+  static constexpr std::size_t kSqliteArenaBytes = 8u << 20;
+
+  /// Gives SQLite its arena (kSqliteArenaBytes) if nothing has started SQLite yet; the store
+  /// does it before it opens its first connection. Anything else in the process that opens an
+  /// SQLite file first calls it too. True when SQLite allocates from the arena.
+  static bool GiveSqliteItsMemory();
 
   /// Opens (or creates) `<dataDir>/prefs.sqlite`. A writable file that is not a readable store
   /// is moved aside as `prefs.sqlite.damaged-<timestamp>` and a fresh one is created. A folder
