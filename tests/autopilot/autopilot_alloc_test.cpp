@@ -4,10 +4,10 @@
 // fetching and unloading parts beside it, hired again as soon as a hire ends. Saving frames
 // (a sale's coins, a product's stage count, an upgrade, a helper's time left) are held to the
 // same zero: the records go into kept buffers and the batch to the store's writer thread. What
-// SQLite allocates inside its commit, on that thread, is the library's: counted apart and held
-// to a handful per commit. The warm-up is only the level's start and its first minute of play,
-// so the first walks of pooled clients, first breakdowns and first saves of records are in the
-// measured time.
+// SQLite allocates inside its commit, on that thread, is the library's: counted apart, and
+// nothing, since it allocates from an arena of its own. The warm-up is only the level's start
+// and its first minute of play, so the first walks of pooled clients, first breakdowns and
+// first saves of records are in the measured time.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "platform/core/game_object.h"
 #include "platform/device/publisher_services.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/sqlite_memory.h"
 #include "support/allocation_counter.h"
 
 namespace {
@@ -129,8 +130,21 @@ TEST_P(AutopilotAllocation, SteadyPlayOfAllLinesAllocatesNothingInAnyFrame) {
                                     << allocatingFrames << ")"
                                     << " (run with ALLOCATION_BACKTRACE=1 for their stacks)";
   EXPECT_LT(savingFrames * 100, frames) << "saves in more than one frame in a hundred";
-  // SQLite's own: its page cache and statements are warm, so a commit takes little.
-  EXPECT_LE(library, savingFrames * 16) << "SQLite allocated more than a handful per commit";
+  // SQLite's own: its blocks come from its arena, which holds a whole run of play.
+  if (const Engine::SqliteArena* arena = Engine::InstalledSqliteArena()) {
+    const auto a = arena->Snapshot();
+    std::printf("SQLite's arena: %zu KiB carved of %zu, %zu KiB in use at the most, %llu of %llu blocks from malloc\n",
+                a.carved >> 10, a.reserved >> 10, a.peakInUse >> 10, static_cast<unsigned long long>(a.fromHeap),
+                static_cast<unsigned long long>(a.allocations));
+    EXPECT_EQ(library, 0) << "SQLite allocated from the system heap inside its commits";
+    EXPECT_EQ(a.fromHeap, 0u) << "SQLite's arena ran out of room";
+  } else {
+#ifndef ALLOCATION_COUNTER_UNDER_ASAN
+    ADD_FAILURE() << "SQLite allocates from the system heap: its arena was not installed";
+#endif
+    // Under the sanitizer SQLite keeps the system allocator: its warm commits take little.
+    EXPECT_LE(library, savingFrames * 30) << "SQLite allocated more than it used to per commit";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Play, AutopilotAllocation,

@@ -224,8 +224,9 @@ class Checkpointer {
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
       version = sqlite3_column_int(s, 0);
     sqlite3_finalize(s);
-    const std::string same = "PRAGMA user_version=" + std::to_string(version);
-    if (sqlite3_exec(db, same.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+    char same[40];  // on the stack: a checkpoint in play allocates nothing of ours
+    std::snprintf(same, sizeof same, "PRAGMA user_version=%d", version);
+    if (sqlite3_exec(db, same, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   }

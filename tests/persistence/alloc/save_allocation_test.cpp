@@ -1,7 +1,7 @@
 // A save in play allocates nothing of the game's own: the records are written into kept
 // buffers, the store copies them into the room its sets keep, and the frame hands the batch to
 // the writer thread. What SQLite allocates inside the commit, on the writer thread, is the
-// library's: counted apart and held to a handful per save.
+// library's: counted apart, and nothing, since it allocates from an arena of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "persistence/game_data_base.h"
 #include "persistence/save_load.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/sqlite_memory.h"
 #include "support/allocation_counter.h"
 
 namespace {
@@ -58,7 +59,23 @@ TEST(SaveAllocation, FramesThatSaveAllocateNothingOutsideTheLibrarysCommit) {
       writerOutside += AllocationCounter::count.load() - inFrame;
     }
     const long library = AllocationCounter::exempt.load();
-    std::printf("SQLite allocated %.2f times per commit inside it\n", static_cast<double>(library) / kFrames);
+    std::printf("SQLite allocated %.2f times per commit inside it (%ld in %d commits)\n",
+                static_cast<double>(library) / kFrames, library, kFrames);
+    if (const Engine::SqliteArena* arena = Engine::InstalledSqliteArena()) {
+      const auto a = arena->Snapshot();
+      std::printf("SQLite's arena: %zu KiB carved of %zu, %zu KiB in use at the most, %llu of %llu blocks from malloc\n",
+                  a.carved >> 10, a.reserved >> 10, a.peakInUse >> 10, static_cast<unsigned long long>(a.fromHeap),
+                  static_cast<unsigned long long>(a.allocations));
+    }
+#ifdef ALLOCATION_COUNTER_UNDER_ASAN
+    // The sanitizer keeps SQLite on the system allocator, whose blocks it checks: counted, not held.
+    EXPECT_EQ(Engine::InstalledSqliteArena(), nullptr);
+#else
+    // SQLite's blocks come from its arena, which has room for all of them: nothing from malloc.
+    ASSERT_NE(Engine::InstalledSqliteArena(), nullptr) << "SQLite allocates from the system heap";
+    EXPECT_EQ(library, 0) << "SQLite allocated " << library << " times in " << kFrames << " commits";
+    EXPECT_EQ(Engine::InstalledSqliteArena()->Snapshot().fromHeap, 0u) << "SQLite's arena ran out of room";
+#endif
     EXPECT_EQ(frameAllocations, 0) << "the frames that saved allocated";
     EXPECT_EQ(writerOutside, 0) << "the writer allocated outside the library's commit";
   }
