@@ -22,7 +22,9 @@
 // checkpoint) used during it: when that is small beside the time the frame thread was off its
 // core, another process took the core. Where the store counts them: lock_waits and
 // lock_wait_us (the frame thread found the writer's lock taken) and deferred_handovers (every
-// spare set was still with the writer, so the batch went a frame later).
+// spare set was still with the writer, so the batch went a frame later). Where SQLite has an
+// arena of its own: arena_carved_kib (its high-water mark so far in the process),
+// arena_peak_kib (the most of it in use at once) and arena_from_heap (blocks it had no room for).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -41,6 +43,10 @@
 #include "persistence/game_data_base.h"
 #include "persistence/save_load.h"
 #include "platform/store/pref_store.h"
+#if __has_include("platform/store/sqlite_memory.h")
+#include "platform/store/sqlite_memory.h"
+#define BENCH_SQLITE_ARENA 1
+#endif
 
 namespace {
 
@@ -187,6 +193,14 @@ static void BM_GameDataBaseSave(benchmark::State& state) {
       state.counters["allocs_per_save"] = static_cast<double>(AllocationCounter::count.load()) / saves;
       state.counters["sqlite_allocs_per_save"] = static_cast<double>(AllocationCounter::exempt.load()) / saves;
     }
+#ifdef BENCH_SQLITE_ARENA
+    if (const Engine::SqliteArena* arena = Engine::InstalledSqliteArena()) {
+      const auto a = arena->Snapshot();
+      state.counters["arena_carved_kib"] = static_cast<double>(a.carved) / 1024;
+      state.counters["arena_peak_kib"] = static_cast<double>(a.peakInUse) / 1024;
+      state.counters["arena_from_heap"] = static_cast<double>(a.fromHeap);
+    }
+#endif
   }
   std::filesystem::remove_all(tmpl);
 }

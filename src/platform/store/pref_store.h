@@ -62,8 +62,12 @@ class PrefStore {
   static constexpr double kRetryMaxSeconds = 30.0;   ///< the pause doubles up to this
   /// SQLite's own memory (platform/store/sqlite_memory.h): its page caches, statements and
   /// the room each step takes come from an arena of this size instead of the system heap, so
-  /// a commit in play allocates nothing there. Blocks beyond it come from malloc.
-  static constexpr std::size_t kSqliteArenaBytes = 8u << 20;
+  /// a commit in play allocates nothing there. The three connections (writer, reader,
+  /// checkpoint) carve about 600 KiB of it at most, most of it their page caches' first room,
+  /// whether over an hour and a half of play or twenty thousand saves back to back: this is
+  /// over three times that, for a store that grows. Only the pages used are ever taken from
+  /// the system; blocks beyond it come from malloc.
+  static constexpr std::size_t kSqliteArenaBytes = 2u << 20;
 
   /// Gives SQLite its arena (kSqliteArenaBytes) if nothing has started SQLite yet; the store
   /// does it before it opens its first connection. Anything else in the process that opens an

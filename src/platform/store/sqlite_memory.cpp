@@ -124,10 +124,19 @@ void* SqliteArena::Malloc(std::size_t n) {
     h->cls = cls;
     h->size = static_cast<std::uint32_t>(size);
     p = reinterpret_cast<unsigned char*>(h) + kHeader;
+  } else {
+    // Every byte is carved (blocks stay in the class they were made for): a free block of a
+    // class up to two doublings larger serves before malloc would.
+    const std::uint32_t last = std::min<std::uint32_t>(cls + 8, kClassCount - 1);
+    for (std::uint32_t c = cls + 1; c <= last && !p; ++c)
+      if (FreeBlock* b = _free[c]) {
+        _free[c] = b->next;
+        p = b;
+      }
   }
   if (p) {
     ++_stats.allocations;
-    _stats.inUse += size;
+    _stats.inUse += Size(p);
     _stats.peakInUse = std::max(_stats.peakInUse, _stats.inUse);
     _stats.carved = _carved;
     Unlock();

@@ -11,9 +11,11 @@
 // the store is warm a commit only takes blocks from the lists and gives them back.
 //
 // Each block has an 8-byte header before it naming its class, so the size of a block is known
-// without a search. When the arena has no room left for a new block (or a block is larger than
-// the largest class) the block comes from malloc, with the same header; which blocks are the
-// arena's is told by their address, so each goes back where it came from.
+// without a search. A block stays in the class it was carved for. When the arena has no room
+// left to carve a new block, a free one of a class up to two doublings larger is taken; failing
+// that (or for a block larger than the largest class) the block comes from malloc, with the
+// same header. Which blocks are the arena's is told by their address, so each goes back where
+// it came from.
 //
 // Every thread that uses SQLite (the store's writer, the frame thread's read-only connection,
 // the checkpoint thread) allocates here: the arena is guarded by a spin lock of its own, held

@@ -69,6 +69,8 @@ TEST(SqliteArena, FreedBlocksAreReusedSoTheArenaStopsGrowing) {
 
 TEST(SqliteArena, AFullArenaFallsBackToMallocAndGivesEachBlockBackWhereItCameFrom) {
   SqliteArena arena(4096);
+  void* spare = arena.Malloc(1000);  // carved for its class, then freed
+  arena.Free(spare);
   std::vector<void*> blocks;
   for (int i = 0; i < 100; ++i) {
     void* p = arena.Malloc(100);
@@ -88,6 +90,10 @@ TEST(SqliteArena, AFullArenaFallsBackToMallocAndGivesEachBlockBackWhereItCameFro
     EXPECT_EQ(c[99], i);
     EXPECT_EQ(SqliteArena::Size(c), SqliteArena::Roundup(100));
   }
+  // Nothing left to carve: a free block of a larger class serves a smaller request.
+  EXPECT_EQ(arena.Malloc(600), spare);
+  EXPECT_EQ(SqliteArena::Size(spare), SqliteArena::Roundup(1000));
+  arena.Free(spare);
   void* large = arena.Malloc(SqliteArena::kLargestClass + 1);  // beyond every class: malloc's
   ASSERT_NE(large, nullptr);
   EXPECT_FALSE(arena.Owns(large));
@@ -179,13 +185,22 @@ TEST(SqliteArena, IsWhatSqliteAllocatesFrom) {
   ASSERT_TRUE(installed);
   ASSERT_NE(arena, nullptr);
   EXPECT_EQ(arena->Snapshot().reserved, Engine::PrefStore::kSqliteArenaBytes);
+  // Other tests of this program may have carved the whole arena into blocks of other sizes,
+  // so a block may be malloc's: either way it is the arena's to give, with its header.
+  auto s = arena->Snapshot();
   void* p = sqlite3_malloc(1000);
   ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(arena->Owns(p));
-  EXPECT_EQ(static_cast<std::size_t>(sqlite3_msize(p)), SqliteArena::Roundup(1000));
+  auto t = arena->Snapshot();
+  EXPECT_EQ(t.allocations, s.allocations + 1);
+  EXPECT_EQ(arena->Owns(p), t.fromHeap == s.fromHeap);
+  EXPECT_EQ(static_cast<std::size_t>(sqlite3_msize(p)), SqliteArena::Size(p));
+  EXPECT_GE(SqliteArena::Size(p), 1000u);
   p = sqlite3_realloc(p, 3000);
-  EXPECT_TRUE(arena->Owns(p));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(static_cast<std::size_t>(sqlite3_msize(p)), SqliteArena::Size(p));
+  EXPECT_GE(SqliteArena::Size(p), 3000u);
   sqlite3_free(p);
+  EXPECT_EQ(arena->Snapshot().inUse, s.inUse) << "the block went back";
   // A connection and a statement come from it too.
   sqlite3* db = nullptr;
   const auto before = arena->Snapshot().allocations;
