@@ -187,6 +187,7 @@ TEST(SqliteArena, IsWhatSqliteAllocatesFrom) {
   EXPECT_EQ(arena->Snapshot().reserved, Engine::PrefStore::kSqliteArenaBytes);
   // Other tests of this program may have carved the whole arena into blocks of other sizes,
   // so a block may be malloc's: either way it is the arena's to give, with its header.
+  ASSERT_EQ(sqlite3_initialize(), SQLITE_OK);  // which allocates of its own the first time
   auto s = arena->Snapshot();
   void* p = sqlite3_malloc(1000);
   ASSERT_NE(p, nullptr);
