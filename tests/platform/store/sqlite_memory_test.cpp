@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -210,6 +211,28 @@ TEST(SqliteArena, IsWhatSqliteAllocatesFrom) {
             SQLITE_OK);
   EXPECT_GT(arena->Snapshot().allocations, before);
   sqlite3_close(db);
+#endif
+}
+
+// SQLite started before the store gives it its arena: it keeps the system allocator, one line
+// says so, and it works. In a process of its own (the death test runs the program again), since
+// the arena is given once per process.
+TEST(SqliteArenaDeathTest, SqliteStartedFirstKeepsTheSystemAllocatorAndSaysSo) {
+#ifdef SQLITE_TEST_UNDER_ASAN
+  GTEST_SKIP() << "under the sanitizer the arena is never given";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sqlite3_initialize();
+        const bool installed = Engine::PrefStore::GiveSqliteItsMemory();
+        sqlite3* db = nullptr;
+        const bool works = sqlite3_open(":memory:", &db) == SQLITE_OK &&
+                           sqlite3_exec(db, "CREATE TABLE t(a); INSERT INTO t VALUES(1)", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        std::exit(!installed && !Engine::InstalledSqliteArena() && works ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "SQLite could not be given its own memory .*it allocates from the system heap");
 #endif
 }
 
