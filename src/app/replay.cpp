@@ -10,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/store/pref_store.h"
-
 namespace App {
 namespace {
 using Engine::InputEvent;
@@ -297,7 +295,6 @@ bool ReadStoreRecords(const std::string& dataDir, std::map<std::string, std::str
   const std::string file = (std::filesystem::path(dataDir) / "prefs.sqlite").string();
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return true;  // nothing stored yet
-  Engine::PrefStore::GiveSqliteItsMemory();  // should this be the first connection of the run
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     error = file + ": cannot read the store (" + std::string(db ? sqlite3_errmsg(db) : "out of memory") + ")";
