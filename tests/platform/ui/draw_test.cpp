@@ -88,18 +88,28 @@ TEST(UiDrawing, GroupAlphaMultipliesTheColoursOfEverythingBelow) {
   EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
 }
 
-TEST(UiDrawing, OutlinedTextDrawsMoreAndWiderThanPlainText) {
+TEST(UiDrawing, OutlinedTextDrawsARingUnderEachGlyphAndIsWiderThanPlainText) {
   UiTest::Screen s(540, 960);
   auto* t = s.Add<Text>("Number");
   t->Place({0.5f, 0.5f}, {0, 0}, {600, 200});
   t->FontSize = 96;
-  t->SetText("1250");
+  t->SetText("12 50");
   Drawn plain = Scan(s.ui.BuildDrawData());
-  t->OutlineWidth = 6;
-  Drawn outlined = Scan(s.ui.BuildDrawData());
-  EXPECT_GT(outlined.vertices, plain.vertices * 8);
-  EXPECT_LT(outlined.lo.x, plain.lo.x);
-  EXPECT_GT(outlined.hi.x, plain.hi.x);
+  ASSERT_EQ(plain.vertices, 4 * 4);  // a quad for each glyph but the space
+  // The game's outline widths (a twelfth of the size or so) take the rings baked into the
+  // atlas: two quads a glyph, the ring and the glyph over it.
+  for (float width : {6.0f, 8.0f, 10.0f}) {
+    SCOPED_TRACE(width);
+    t->OutlineWidth = width;
+    Drawn outlined = Scan(s.ui.BuildDrawData());
+    EXPECT_EQ(outlined.vertices, 2 * plain.vertices);
+    // Grown by the outline's width (half the reference units at this screen) on both sides.
+    EXPECT_LT(outlined.lo.x, plain.lo.x - width * 0.5f * 0.8f);
+    EXPECT_GT(outlined.hi.x, plain.hi.x + width * 0.5f * 0.8f);
+  }
+  // A width far from every baked one is drawn the old way, the glyph again all around itself.
+  t->OutlineWidth = 30;
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 17 * plain.vertices);
 }
 
 TEST(WorldLabel, DrawsAtTheProjectedPointAndHidesBehindTheCamera) {
