@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <imgui.h>
 
 #include "platform/ui/confetti.h"
@@ -71,6 +72,32 @@ TEST(UiDrawing, FillAmountShortensBarsAndRadialFillsGrowWithTheAmount) {
   EXPECT_LE(q.hi.y, 100 + 1.5f);
   bar->SetFillAmount(0);
   EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
+}
+
+// A drop shadow reaches the softness past its shape on every side, darkest (as four layers of
+// a quarter of its colour over each other) next to the shape, for panels and round buttons.
+TEST(UiDrawing, ASoftShadowReachesItsSoftnessAndIsDarkestNextToTheShape) {
+  for (Sprite shape : {Sprite::RoundedRectangle, Sprite::Circle}) {
+    SCOPED_TRACE(int(shape));
+    UiTest::Screen s(1080, 1920);
+    auto* img = s.Add<Image>("Panel");
+    img->Place({0.5f, 0.5f}, {0, 0}, {300, 200});
+    img->Shape = shape;
+    img->CornerRadius = 40;
+    img->Color = glm::vec4(0);  // the shadow alone
+    img->Shadow = true;
+    img->ShadowOffset = {0, 0};
+    img->ShadowSoftness = 24;
+    img->ShadowColor = {0, 0, 0, 0.4f};
+    Drawn d = Scan(s.ui.BuildDrawData());
+    Rect r = img->ScreenRect();
+    if (shape == Sprite::Circle) r = Rect{r.x + 50, r.y, 200, 200};  // the circle inside the rectangle
+    EXPECT_NEAR(d.lo.x, r.x - 24.5f, 0.6f);
+    EXPECT_NEAR(d.lo.y, r.y - 24.5f, 0.6f);
+    EXPECT_NEAR(d.hi.x, r.x + r.w + 24.5f, 0.6f);
+    EXPECT_NEAR(d.hi.y, r.y + r.h + 24.5f, 0.6f);
+    EXPECT_NEAR(d.maxAlpha, (1 - std::pow(1 - 0.1f, 4.0f)) * 255, 1.5f);
+  }
 }
 
 TEST(UiDrawing, GroupAlphaMultipliesTheColoursOfEverythingBelow) {
