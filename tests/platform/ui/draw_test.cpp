@@ -155,7 +155,7 @@ TEST(WorldLabel, DrawsAtTheProjectedPointAndHidesBehindTheCamera) {
   ASSERT_TRUE(label->ScreenPosition(p));
   EXPECT_EQ(p, glm::vec2(130, 220));
   Drawn d = Scan(s.ui.BuildDrawData());
-  ASSERT_GT(d.vertices, 0);
+  EXPECT_EQ(d.vertices, 4 * 2 * 4);  // four glyphs, each its outline ring and itself
   EXPECT_NEAR((d.lo.x + d.hi.x) * 0.5f, 130, 2);
   EXPECT_NEAR((d.lo.y + d.hi.y) * 0.5f, 220, 3);
   front = false;
