@@ -9,9 +9,10 @@
 
 namespace Engine {
 
-/// Outline widths over font size that have rings in the atlas; the game's outlines lie between
-/// about 0.06 and 0.115 of their text's size (bars, buttons, world labels).
-inline constexpr std::array<float, 3> kBakedOutlineRatios = {0.062f, 0.080f, 0.104f};
+/// Outline widths over font size that have rings in the atlas, a fifth apart: the game's
+/// outlines lie between about 0.06 and 0.115 of their text's size (buttons and bars the
+/// thinnest, world labels the thickest), each drawn within a tenth of its width.
+inline constexpr std::array<float, 4> kBakedOutlineRatios = {0.062f, 0.075f, 0.090f, 0.111f};
 /// A wanted ratio is drawn with the nearest baked one when within this factor of it (the
 /// width then differs from the wanted one by at most that much); outside, the text is
 /// outlined by drawing it again around itself.

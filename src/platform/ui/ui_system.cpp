@@ -52,7 +52,7 @@ void BakeOutlines(FontAtlas& atlas, ImFontAtlas& fonts) {
   };
   std::vector<Planned> planned;
   // The atlas's width is chosen from the glyphs alone: wider for the rings, which take about
-  // three times the glyphs' room, and only as tall as they need.
+  // four times the glyphs' room, and only as tall as they need.
   fonts.TexDesiredWidth = 2048;
   fonts.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   fonts.Build();
