@@ -123,6 +123,8 @@ static void BM_FullFactoryRenderedFrame(benchmark::State& state) {
   state.counters["instances"] = renderer.Stats().instancesDrawn;
   state.counters["triangles"] = triangles;  // of the meshes drawn, before back faces are culled
   state.counters["drawCalls"] = renderer.Stats().drawCalls;
+  state.counters["hud_commands"] = renderer.Stats().overlayCommands;
+  state.counters["hud_indices"] = renderer.Stats().overlayIndices;
   renderer.AttachDisplay(nullptr);
   state.SetLabel("full factory, rendered, GPU work finished");
 }

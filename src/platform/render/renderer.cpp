@@ -81,12 +81,13 @@ void Renderer::RenderFrameNow() {
   BuildFrame();
   ImDrawData* overlay = _overlay ? _overlay() : nullptr;
   _lastOverlay = overlay;
-  int overlayCmds = 0;
+  int overlayCmds = 0, overlayIdx = 0;
   if (overlay && overlay->Valid)
     for (int n = 0; n < overlay->CmdListsCount; ++n)
       for (const ImDrawCmd& c : overlay->CmdLists[n]->CmdBuffer)
-        if (!c.UserCallback && c.ElemCount) ++overlayCmds;
+        if (!c.UserCallback && c.ElemCount) ++overlayCmds, overlayIdx += int(c.ElemCount);
   _stats.overlayCommands = overlayCmds;
+  _stats.overlayIndices = overlayIdx;
   if (_gl) {
     _display->MakeCurrent();
     _stats.drawCalls = _gl->Draw(_frame, overlay);

@@ -36,6 +36,7 @@ struct RenderStats {
   int shadowsDrawn = 0;     ///< blob shadows and casters' shadows
   int particlesDrawn = 0;
   int overlayCommands = 0;  ///< UI draw commands
+  int overlayIndices = 0;   ///< UI triangle corners (a software rasteriser's vertex stage runs per thousand or so)
 };
 
 /// One instance of a batched draw, as the GPU reads it.

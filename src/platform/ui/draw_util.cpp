@@ -62,19 +62,62 @@ void RadialRect(ImDrawList* l, const Rect& r, float fill, ImU32 col) {
 }
 
 void SoftShadow(ImDrawList* l, const Rect& r, float rounding, float softness, ImU32 col, bool circle) {
-  const int layers = 4;
-  ImU32 a = (col >> IM_COL32_A_SHIFT) & 0xFF;
-  ImU32 base = col & ~IM_COL32_A_MASK;
-  for (int i = layers; i >= 1; --i) {
-    float grow = softness * float(i) / layers;
-    ImU32 c = base | (ImU32(a / layers) << IM_COL32_A_SHIFT);
-    if (circle) {
-      l->AddCircleFilled(ImVec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f), std::min(r.w, r.h) * 0.5f + grow, c, 0);
-    } else {
-      l->AddRectFilled(ImVec2(r.x - grow, r.y - grow), ImVec2(r.x + r.w + grow, r.y + r.h + grow), c,
-                       rounding + grow);
-    }
+  if (((col >> IM_COL32_A_SHIFT) & 0xFF) == 0) return;
+  if (softness <= 0.5f) {
+    if (circle) l->AddCircleFilled(ImVec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f), std::min(r.w, r.h) * 0.5f, col, 0);
+    else l->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), col, rounding);
+    return;
   }
+  // One shape in three rings: the shape grown by an eighth of the softness in the full
+  // colour, fading from there to a quarter of it at the softness, where it ends over a pixel.
+  // The same shadow as four growing layers of a quarter of the colour each (the way it was
+  // once drawn), their steps smoothed, in a third of the triangles and each pixel once.
+  const float a = float((col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+  const ImU32 clear = col & ~IM_COL32_A_MASK;
+  auto alpha = [&](float v) { return clear | (ImU32(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f) << IM_COL32_A_SHIFT); };
+  constexpr int kRings = 3;
+  const float grow[kRings] = {softness * 0.125f, softness - 0.5f, softness + 0.5f};
+  const ImU32 colour[kRings] = {alpha(1.0f - std::pow(1.0f - a * 0.25f, 4.0f)), alpha(a * 0.25f), clear};
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  // Corner centres and radii: a circle is one corner turning all the way round.
+  glm::vec2 centres[4];
+  int corners = 4, steps;
+  float radius;
+  if (circle) {
+    corners = 1;
+    radius = std::min(r.w, r.h) * 0.5f;
+    centres[0] = r.Center();
+    steps = std::max(12, l->_CalcCircleAutoSegmentCount(radius + softness));
+  } else {
+    radius = std::clamp(rounding, 0.0f, std::min(r.w, r.h) * 0.5f);
+    centres[0] = {r.x + r.w - radius, r.y + r.h - radius};  // clockwise on the screen from the lower right
+    centres[1] = {r.x + radius, r.y + r.h - radius};
+    centres[2] = {r.x + radius, r.y + radius};
+    centres[3] = {r.x + r.w - radius, r.y + radius};
+    steps = std::max(2, l->_CalcCircleAutoSegmentCount(radius + softness) / 4);
+  }
+  const int perCorner = circle ? steps : steps + 1;  // a quarter turn's ends both belong to it
+  const int n = corners * perCorner;
+  l->PrimReserve(3 * (n - 2) + 6 * n * (kRings - 1), kRings * n);
+  const auto base = static_cast<ImDrawIdx>(l->_VtxCurrentIdx);
+  for (int c = 0; c < corners; ++c)
+    for (int k = 0; k < perCorner; ++k) {
+      const float t = circle ? 2 * kPi * float(k) / float(steps) : kPi * 0.5f * (float(c) + float(k) / float(steps));
+      const glm::vec2 d{std::cos(t), std::sin(t)};
+      for (int ring = 0; ring < kRings; ++ring) {
+        const glm::vec2 p = centres[c] + d * (radius + grow[ring]);
+        l->PrimWriteVtx(ImVec2(p.x, p.y), uv, colour[ring]);
+      }
+    }
+  auto at = [&](int point, int ring) { return static_cast<ImDrawIdx>(base + kRings * point + ring); };
+  for (int k = 1; k + 1 < n; ++k)  // the middle, a fan over the inner ring
+    for (ImDrawIdx v : {at(0, 0), at(k, 0), at(k + 1, 0)}) l->PrimWriteIdx(v);
+  for (int ring = 0; ring + 1 < kRings; ++ring)
+    for (int k = 0; k < n; ++k) {
+      const int j = (k + 1) % n;
+      for (ImDrawIdx v : {at(k, ring), at(k, ring + 1), at(j, ring + 1), at(k, ring), at(j, ring + 1), at(j, ring)})
+        l->PrimWriteIdx(v);
+    }
 }
 
 }  // namespace Engine::UiDraw

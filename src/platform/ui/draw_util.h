@@ -15,7 +15,8 @@ void Pie(ImDrawList* l, ImVec2 c, float r, float fill, ImU32 col);
 void Arc(ImDrawList* l, ImVec2 c, float r, float fill, ImU32 col, float thickness);
 /// Rectangle swept clockwise from 12 o'clock around its centre.
 void RadialRect(ImDrawList* l, const Rect& r, float fill, ImU32 col);
-/// Layers of growing translucent rounded rectangles: a soft shadow.
+/// A soft shadow: the shape (a rounded rectangle, or the circle inside `r`) grown by `softness`,
+/// fading out over it. One shape of about as many triangles as the rectangle drawn smooth.
 void SoftShadow(ImDrawList* l, const Rect& r, float rounding, float softness, ImU32 col, bool circle);
 
 }  // namespace Engine::UiDraw

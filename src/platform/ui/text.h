@@ -35,7 +35,9 @@ class Text : public Widget {
   std::string _text;
 };
 
-/// Draws one line with an outline into a list; shared by labels, fields and world labels.
+/// Draws one line with an outline into a list; shared by labels, fields and world labels. The
+/// outline is each glyph's ring baked into the font atlas for the nearest of a few widths (see
+/// font_outline.h): two quads a glyph, all the rings before all the glyphs.
 void DrawOutlinedText(ImDrawList* list, std::string_view text, glm::vec2 topLeft, float px, glm::vec4 color,
                       glm::vec4 outline, float outlinePx);
 

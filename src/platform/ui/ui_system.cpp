@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/font_outline.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/vertical_layout.h"
@@ -33,7 +34,74 @@ struct FontAtlas {
   ImFont* fonts[std::size(kFontSizes)] = {};
   int count = 0;
   bool ttf = false;
+  /// Per font, the outline rings of each baked ratio.
+  OutlineSet outlines[std::size(kFontSizes)][kBakedOutlineRatios.size()];
 };
+
+// Texels a glyph's ring keeps beyond the ring's width on each side (a row, or a column of the
+// narrow texels of a horizontally oversampled font, for each pixel).
+int RingPad(float radius) { return int(std::ceil(radius)) + 2; }
+
+/// Rings for every printable ASCII glyph of every font, for each baked ratio, packed into the
+/// atlas beside the glyphs: the atlas is built once to learn the glyphs' sizes, then again
+/// with room for their rings, which are drawn from the glyphs.
+void BakeOutlines(FontAtlas& atlas, ImFontAtlas& fonts) {
+  struct Planned {
+    int font, set, rect;
+    ImWchar codepoint;
+  };
+  std::vector<Planned> planned;
+  // The atlas's width is chosen from the glyphs alone: wider for the rings, which take about
+  // four times the glyphs' room, and only as tall as they need.
+  fonts.TexDesiredWidth = 2048;
+  fonts.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  fonts.Build();
+  for (int i = 0; i < atlas.count; ++i) {
+    ImFont* font = atlas.fonts[i];
+    const ImFontConfig& cfg = *font->ConfigData;
+    for (std::size_t j = 0; j < kBakedOutlineRatios.size(); ++j) {
+      atlas.outlines[i][j].ratio = kBakedOutlineRatios[j];
+      const int pad = RingPad(kBakedOutlineRatios[j] * font->FontSize);
+      for (ImWchar c = 0x21; c < 0x7F; ++c) {
+        const ImFontGlyph* g = font->FindGlyphNoFallback(c);
+        if (!g || !g->Visible) continue;
+        const int w = int(std::lround((g->U1 - g->U0) * float(fonts.TexWidth)));
+        const int h = int(std::lround((g->V1 - g->V0) * float(fonts.TexHeight)));
+        planned.push_back({i, int(j), fonts.AddCustomRectRegular(w + 2 * pad * cfg.OversampleH, h + 2 * pad), c});
+      }
+    }
+  }
+  fonts.Build();
+  unsigned char* pixels = nullptr;
+  int tw = 0, th = 0;
+  fonts.GetTexDataAsAlpha8(&pixels, &tw, &th);
+  for (const Planned& p : planned) {
+    ImFont* font = atlas.fonts[p.font];
+    const int ox = font->ConfigData->OversampleH;
+    const float radius = kBakedOutlineRatios[std::size_t(p.set)] * font->FontSize;
+    const int pad = RingPad(radius);
+    const ImFontGlyph* g = font->FindGlyphNoFallback(p.codepoint);
+    const ImFontAtlasCustomRect* r = fonts.GetCustomRectByIndex(p.rect);
+    if (!g || !r->IsPacked()) continue;
+    const int gx = int(std::lround(g->U0 * float(tw))), gy = int(std::lround(g->V0 * float(th)));
+    const int gw = int(std::lround(g->U1 * float(tw))) - gx, gh = int(std::lround(g->V1 * float(th))) - gy;
+    if (gw + 2 * pad * ox != r->Width || gh + 2 * pad != r->Height) continue;  // not the glyph planned for
+    FontOutline::BakeRing(pixels + gy * tw + gx, tw, gw, gh, 1.0f / float(ox), radius, pad * ox, pad,
+                          pixels + r->Y * tw + r->X, tw);
+    OutlineGlyph& o = atlas.outlines[p.font][p.set].glyphs[p.codepoint];
+    o.x0 = g->X0 - float(pad);
+    o.y0 = g->Y0 - float(pad);
+    o.x1 = g->X1 + float(pad);
+    o.y1 = g->Y1 + float(pad);
+    ImVec2 uv0, uv1;
+    fonts.CalcCustomRectUV(r, &uv0, &uv1);
+    o.u0 = uv0.x;
+    o.v0 = uv0.y;
+    o.u1 = uv1.x;
+    o.v1 = uv1.y;
+    o.baked = true;
+  }
+}
 
 FontAtlas& Fonts() {
   static FontAtlas atlas;
@@ -60,9 +128,10 @@ FontAtlas& Fonts() {
     atlas.fonts[0] = io.Fonts->AddFontDefault();
     atlas.count = 1;
   }
+  if (atlas.ttf) BakeOutlines(atlas, *io.Fonts);
   unsigned char* pixels;
   int w, h;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas; the renderer uploads it
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);  // builds the atlas; the renderer uploads it
   io.FontDefault = atlas.fonts[0];
   return atlas;
 }
@@ -93,6 +162,13 @@ glm::vec2 UiSystem::MeasureText(std::string_view text, float pixelSize) {
 }
 
 bool UiSystem::UsingTtfFont() { return Fonts().ttf; }
+
+const OutlineSet* UiSystem::OutlineFor(const ImFont* font, float ratio) {
+  FontAtlas& a = Fonts();
+  for (int i = 0; i < a.count; ++i)
+    if (a.fonts[i] == font) return FontOutline::Nearest(a.outlines[i], int(kBakedOutlineRatios.size()), ratio);
+  return nullptr;
+}
 
 // --- the system ----------------------------------------------------------------------
 struct UiSystem::DrawState {

@@ -38,6 +38,7 @@ class IPointerHandler;
 class VerticalLayout;
 class CanvasGroup;
 class Transform;
+struct OutlineSet;
 
 class UiSystem : public WorldModule {
  public:
@@ -111,6 +112,9 @@ class UiSystem : public WorldModule {
   static glm::vec2 MeasureText(std::string_view text, float pixelSize);
   /// False when the TTF could not be loaded and ImGui's own font stands in.
   static bool UsingTtfFont();
+  /// The outline rings baked into the atlas for `font` (one of FontFor's) whose width over the
+  /// font's size is nearest `ratio`, or null when none is near enough (see font_outline.h).
+  static const OutlineSet* OutlineFor(const ImFont* font, float ratio);
 
   std::size_t LaidOutWidgetCount() const { return _entries.size(); }
   /// Makes room to lay out `widgets` objects at once without growing (the constructor makes

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <imgui.h>
 
 #include "platform/ui/confetti.h"
@@ -73,6 +74,32 @@ TEST(UiDrawing, FillAmountShortensBarsAndRadialFillsGrowWithTheAmount) {
   EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
 }
 
+// A drop shadow reaches the softness past its shape on every side, darkest (as four layers of
+// a quarter of its colour over each other) next to the shape, for panels and round buttons.
+TEST(UiDrawing, ASoftShadowReachesItsSoftnessAndIsDarkestNextToTheShape) {
+  for (Sprite shape : {Sprite::RoundedRectangle, Sprite::Circle}) {
+    SCOPED_TRACE(int(shape));
+    UiTest::Screen s(1080, 1920);
+    auto* img = s.Add<Image>("Panel");
+    img->Place({0.5f, 0.5f}, {0, 0}, {300, 200});
+    img->Shape = shape;
+    img->CornerRadius = 40;
+    img->Color = glm::vec4(0);  // the shadow alone
+    img->Shadow = true;
+    img->ShadowOffset = {0, 0};
+    img->ShadowSoftness = 24;
+    img->ShadowColor = {0, 0, 0, 0.4f};
+    Drawn d = Scan(s.ui.BuildDrawData());
+    Rect r = img->ScreenRect();
+    if (shape == Sprite::Circle) r = Rect{r.x + 50, r.y, 200, 200};  // the circle inside the rectangle
+    EXPECT_NEAR(d.lo.x, r.x - 24.5f, 0.6f);
+    EXPECT_NEAR(d.lo.y, r.y - 24.5f, 0.6f);
+    EXPECT_NEAR(d.hi.x, r.x + r.w + 24.5f, 0.6f);
+    EXPECT_NEAR(d.hi.y, r.y + r.h + 24.5f, 0.6f);
+    EXPECT_NEAR(d.maxAlpha, (1 - std::pow(1 - 0.1f, 4.0f)) * 255, 1.5f);
+  }
+}
+
 TEST(UiDrawing, GroupAlphaMultipliesTheColoursOfEverythingBelow) {
   UiTest::Screen s(540, 960);
   auto* panel = s.Add<Image>("Panel");
@@ -88,18 +115,28 @@ TEST(UiDrawing, GroupAlphaMultipliesTheColoursOfEverythingBelow) {
   EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 0);
 }
 
-TEST(UiDrawing, OutlinedTextDrawsMoreAndWiderThanPlainText) {
+TEST(UiDrawing, OutlinedTextDrawsARingUnderEachGlyphAndIsWiderThanPlainText) {
   UiTest::Screen s(540, 960);
   auto* t = s.Add<Text>("Number");
   t->Place({0.5f, 0.5f}, {0, 0}, {600, 200});
   t->FontSize = 96;
-  t->SetText("1250");
+  t->SetText("12 50");
   Drawn plain = Scan(s.ui.BuildDrawData());
-  t->OutlineWidth = 6;
-  Drawn outlined = Scan(s.ui.BuildDrawData());
-  EXPECT_GT(outlined.vertices, plain.vertices * 8);
-  EXPECT_LT(outlined.lo.x, plain.lo.x);
-  EXPECT_GT(outlined.hi.x, plain.hi.x);
+  ASSERT_EQ(plain.vertices, 4 * 4);  // a quad for each glyph but the space
+  // The game's outline widths (a twelfth of the size or so) take the rings baked into the
+  // atlas: two quads a glyph, the ring and the glyph over it.
+  for (float width : {6.0f, 8.0f, 10.0f}) {
+    SCOPED_TRACE(width);
+    t->OutlineWidth = width;
+    Drawn outlined = Scan(s.ui.BuildDrawData());
+    EXPECT_EQ(outlined.vertices, 2 * plain.vertices);
+    // Grown by the outline's width (half the reference units at this screen) on both sides.
+    EXPECT_LT(outlined.lo.x, plain.lo.x - width * 0.5f * 0.8f);
+    EXPECT_GT(outlined.hi.x, plain.hi.x + width * 0.5f * 0.8f);
+  }
+  // A width far from every baked one is drawn the old way, the glyph again all around itself.
+  t->OutlineWidth = 30;
+  EXPECT_EQ(Scan(s.ui.BuildDrawData()).vertices, 17 * plain.vertices);
 }
 
 TEST(WorldLabel, DrawsAtTheProjectedPointAndHidesBehindTheCamera) {
@@ -118,7 +155,7 @@ TEST(WorldLabel, DrawsAtTheProjectedPointAndHidesBehindTheCamera) {
   ASSERT_TRUE(label->ScreenPosition(p));
   EXPECT_EQ(p, glm::vec2(130, 220));
   Drawn d = Scan(s.ui.BuildDrawData());
-  ASSERT_GT(d.vertices, 0);
+  EXPECT_EQ(d.vertices, 4 * 2 * 4);  // four glyphs, each its outline ring and itself
   EXPECT_NEAR((d.lo.x + d.hi.x) * 0.5f, 130, 2);
   EXPECT_NEAR((d.lo.y + d.hi.y) * 0.5f, 220, 3);
   front = false;
