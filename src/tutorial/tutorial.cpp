@@ -48,7 +48,8 @@ void Tutorial::Start() {
 
 void Tutorial::OnDestroy() {
   if (_events && _parkSubscribed) _events->Unsubscribe<GameEvents::ParkZoneProductsCount>(this, &Tutorial::ParkZoneProductsCount);
-  if (_assemblyLine && _paySubscribed) _assemblyLine->OnProductInShop.Remove(_payLink);
+  // The line may go first (a scene torn down in any order): its signal's life says so.
+  if (_assemblyLine && _paySubscribed && !_payLife.expired()) _assemblyLine->OnProductInShop.Remove(_payLink);
 }
 
 bool Tutorial::MainDone() const { return _playerData && _playerData->MainTutorialDone; }
@@ -159,6 +160,7 @@ void Tutorial::StartTutorial() {
     // The line's first product into its warehouse from now on: on a line bought in this launch
     // the first it ever made, on one restored open the first since the sequence started.
     _payLink = _assemblyLine->OnProductInShop.Add([this] { PayTutorial(); }, this);
+    _payLife = _assemblyLine->OnProductInShop.Life();
     _paySubscribed = true;
   }
   _mainRunning = true;

@@ -24,6 +24,7 @@
 // once the line has risen and nothing holds the joystick (a dialog, a popup, a help camera);
 // the pay step follows the line's next product into the warehouse as it would have.
 #include <array>
+#include <memory>
 
 #include <glm/vec3.hpp>
 
@@ -119,6 +120,7 @@ class Tutorial : public Engine::Component, public ILineTutorial {
   bool _mainRunning = false;
   bool _resumeWaiting = false;
   std::size_t _payLink = 0;
+  std::weak_ptr<const void> _payLife;  ///< the line's signal, while it exists
 
   static constexpr int kMaxRunning = 8;
   std::array<const char*, kMaxRunning> _running{};
