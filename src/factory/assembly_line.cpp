@@ -96,9 +96,11 @@ void AssemblyLine::FirstActivationActions(const GameFramework::EventPtr& record)
 }
 
 void AssemblyLine::ItemInShop(AssemblyProduct*) {
-  if (!_fistActivation) return;
-  ShowHelpCamera(_shopHelpCamera);
-  OnShopFirstActivation.Invoke();
+  if (_fistActivation) {
+    ShowHelpCamera(_shopHelpCamera);
+    OnShopFirstActivation.Invoke();
+  }
+  OnProductInShop.Invoke();
 }
 
 void AssemblyLine::OnProductBuilt(AssemblyProduct* product) {

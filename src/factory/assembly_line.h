@@ -37,7 +37,8 @@ class AssemblyProduct;
 class IFinishedGoodsWarehouse;
 
 /// Started on a line bought in this launch once its first production popup is closed (the
-/// tutorial of the line implements it).
+/// tutorial of the line implements it; it also starts itself on a line restored open whose
+/// tutorial was never played).
 class ILineTutorial {
  public:
   virtual ~ILineTutorial() = default;
@@ -107,6 +108,9 @@ class AssemblyLine : public GameFramework::Restorable {
   Engine::Signal<AssemblyLine&> OnOpened;
   /// Each time a product of a line bought since launch reaches the warehouse.
   Engine::Signal<> OnShopFirstActivation;
+  /// Each time a product of this line reaches the warehouse, bought in this launch or restored
+  /// open (the tutorial's pay step waits for it on either).
+  Engine::Signal<> OnProductInShop;
 
  protected:
   void Awake() override;

@@ -1,5 +1,7 @@
 #include "game/preset_apply.h"
 
+#include <algorithm>
+
 #include "factory/factory.h"
 #include "lines/assembly_line_definition.h"
 #include "lines/game_buy_buttons.h"
@@ -64,6 +66,10 @@ void ApplyPresetSnapshot(const std::string& snapshot, GameDataBase& dataBase, IS
   // text is what nothing stored reads as).
   for (std::size_t i = 0; i < defs.size() && i < open.size(); ++i)
     store.Save(std::string(GameBuyButtonsName(defs[i].buyButton)), open[i] ? "0" : "");
+  // The first line's guided steps begin at its purchase. A preset with a line open starts past
+  // that purchase, as a prepared factory to play or look at: its guide counts as played. One
+  // with no line open is a new factory, whose purchase guides the player again.
+  dataBase.PlayerData().MainTutorialDone = std::find(open.begin(), open.end(), true) != open.end();
   // Setting the snapshot saves every record and flushes: one commit with the prices above.
   // The running level, if any, leaves it as it is until the level starts again from it.
   dataBase.FactoryData().Replace(snapshot);

@@ -25,7 +25,8 @@ std::vector<bool> OpenLinesOfSnapshot(const std::string& snapshot);
 bool StagesAgreeWithOpenLines(GameStagesData& stages, const std::vector<bool>& open, bool fresh);
 
 /// Applies a preset's snapshot: the stage record agrees with its lines (fresh), the price left
-/// on each line's buy button is 0 for an open line and the full price for a closed one, and the
+/// on each line's buy button is 0 for an open line and the full price for a closed one, the
+/// first line's guided steps count as played when a line is open (and not when none is), and the
 /// snapshot becomes the level's, all stored in one commit. The level restores from it at its
 /// next start (a reload of the scene, or the next launch).
 void ApplyPresetSnapshot(const std::string& snapshot, GameDataBase& dataBase, ISaveRestore& store);

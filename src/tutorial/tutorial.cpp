@@ -5,9 +5,12 @@
 #include "clients/shop_sell_point.h"
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
+#include "framework/input_system.h"
+#include "persistence/game_data_base.h"
 #include "persistence/player_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "stages/game_stages.h"
 #include "tutorial/tutorial_steps.h"
 #include "ui/game_ui_presenter.h"
 
@@ -20,10 +23,11 @@ constexpr const char* kBuildMessage = "BuildMessage";
 }
 
 void Tutorial::ResolveServices() {
-  if (_events && _playerData) return;
+  if (_events && _playerData && _dataBase) return;
   if (auto* services = GameFramework::GameSystems::Services()) {
     _events = services->Resolve<GameFramework::Events>();
     _playerData = services->Resolve<GameFramework::PlayerData>();
+    _dataBase = services->Resolve<GameFramework::GameDataBase>();
   }
 }
 
@@ -33,15 +37,46 @@ void Tutorial::Start() {
     _events->Subscribe<GameEvents::ParkZoneProductsCount>(this, &Tutorial::ParkZoneProductsCount);
     _parkSubscribed = true;
   }
+  // A line bought in this launch starts the sequence when its popup closes; one restored open
+  // starts it here, if it was never played through and the factory is still at its beginning
+  // (not a later stage, nothing built: a save from before the record kept it, or a preset).
+  if (_assemblyLine && !_assemblyLine->FistActivation() && !MainDone() && FactoryAtSequenceStart()) {
+    _resumeWaiting = true;
+    StartRoutine(ResumeWhenFree());
+  }
 }
 
 void Tutorial::OnDestroy() {
   if (_events && _parkSubscribed) _events->Unsubscribe<GameEvents::ParkZoneProductsCount>(this, &Tutorial::ParkZoneProductsCount);
-  if (_assemblyLine && _paySubscribed) _assemblyLine->OnShopFirstActivation.Remove(_payLink);
+  // The line may go first (a scene torn down in any order): its signal's life says so.
+  if (_assemblyLine && _paySubscribed && !_payLife.expired()) _assemblyLine->OnProductInShop.Remove(_payLink);
 }
 
 bool Tutorial::MainDone() const { return _playerData && _playerData->MainTutorialDone; }
 bool Tutorial::FullParkDone() const { return _playerData && _playerData->FullParkTutorialDone; }
+
+bool Tutorial::FactoryAtSequenceStart() const {
+  if (!_dataBase || !_assemblyLine) return false;
+  GameStagesData& stages = _dataBase->StagesData();
+  const GameStagesType stage = GameStages::AssembleKeyName2StagesType(_assemblyLine->KeyName());
+  if (stages.CurStage != stage) return false;
+  const GameStageData* data = stages.GetStageData(stage);
+  return data && !data->IsStageDone && data->ProductCount == 0;
+}
+
+bool Tutorial::JoystickHeld() const {
+  auto* scene = GameFramework::GameSystems::SceneServices();
+  auto* input = scene ? scene->Resolve<GameFramework::InputSystem>() : nullptr;
+  return input && input->IsBlocked();
+}
+
+Engine::Task Tutorial::ResumeWhenFree() {
+  // The line rises first; a dialog or a camera shot that holds the joystick goes first.
+  co_await Engine::WaitUntil([this] { return (!_assemblyLine || _assemblyLine->IsOpened()) && !JoystickHeld(); });
+  _resumeWaiting = false;
+  if (MainDone() || !FactoryAtSequenceStart()) co_return;
+  StartTutorial();
+}
 
 const char* Tutorial::RunningName() const {
   for (int i = kMaxRunning - 1; i >= 0; --i)
@@ -122,7 +157,10 @@ void Tutorial::StartTutorial() {
   if (MainDone() || _mainRunning) return;  // played once; a kept record says it was
   if (auto* scene = GameFramework::GameSystems::SceneServices()) _uiPresenter = scene->Resolve<GameUI::GameUIPresenter>();
   if (_assemblyLine && !_paySubscribed) {
-    _payLink = _assemblyLine->OnShopFirstActivation.Add([this] { PayTutorial(); }, this);
+    // The line's first product into its warehouse from now on: on a line bought in this launch
+    // the first it ever made, on one restored open the first since the sequence started.
+    _payLink = _assemblyLine->OnProductInShop.Add([this] { PayTutorial(); }, this);
+    _payLife = _assemblyLine->OnProductInShop.Life();
     _paySubscribed = true;
   }
   _mainRunning = true;
@@ -152,7 +190,7 @@ Engine::Task Tutorial::MainSequence() {
 void Tutorial::PayTutorial() {
   if (!_paySubscribed) return;
   _paySubscribed = false;
-  if (_assemblyLine) _assemblyLine->OnShopFirstActivation.Remove(_payLink);
+  if (_assemblyLine) _assemblyLine->OnProductInShop.Remove(_payLink);
   PostStart(_tutorialNumber);
   StartRoutine(PayProc());
 }

@@ -16,7 +16,15 @@
 // the target of the guide started last of those still running. The main sequence plays once:
 // when it is done the player record keeps it so, and a later first activation (a line bought
 // again after the record was kept) does not replay it.
+//
+// A player who left before it was played through (the line's first production popup still
+// open, or a step under way) finds it again: on a line restored open at level start, with the
+// record not kept as done and the factory still where the sequence begins (the line's stage
+// current, not done, nothing built on it yet), the main sequence starts from its first step
+// once the line has risen and nothing holds the joystick (a dialog, a popup, a help camera);
+// the pay step follows the line's next product into the warehouse as it would have.
 #include <array>
+#include <memory>
 
 #include <glm/vec3.hpp>
 
@@ -31,6 +39,7 @@ class GameObject;
 class Transform;
 }  // namespace Engine
 namespace GameFramework {
+class GameDataBase;
 class PlayerData;
 class Player;
 }  // namespace GameFramework
@@ -70,6 +79,11 @@ class Tutorial : public Engine::Component, public ILineTutorial {
   const char* RunningName() const;
   bool MainDone() const;
   bool FullParkDone() const;
+  /// Whether the factory stands where the main sequence begins: the stage of the line is the
+  /// current one, not done, with no product built on it yet.
+  bool FactoryAtSequenceStart() const;
+  /// Whether the main sequence waits to start on a line restored open (see above).
+  bool ResumeWaiting() const { return _resumeWaiting; }
 
   // The guides' board (used by the steps): the arrow over the last started guide's target.
   int BeginGuide(glm::vec3 target);
@@ -83,6 +97,8 @@ class Tutorial : public Engine::Component, public ILineTutorial {
 
  private:
   Engine::Task MainSequence();
+  Engine::Task ResumeWhenFree();
+  bool JoystickHeld() const;
   Engine::Task PayProc();
   Engine::Task BuildMessageProc();
   Engine::Task FullParkProc(Engine::Transform* target);
@@ -96,12 +112,15 @@ class Tutorial : public Engine::Component, public ILineTutorial {
   GameFramework::Events* _events = nullptr;
   GameUI::GameUIPresenter* _uiPresenter = nullptr;
   GameFramework::PlayerData* _playerData = nullptr;
+  GameFramework::GameDataBase* _dataBase = nullptr;
   int _tutorialNumber = 0;
   bool _parkSubscribed = false;
   bool _paySubscribed = false;
   bool _fullParkRunning = false;
   bool _mainRunning = false;
+  bool _resumeWaiting = false;
   std::size_t _payLink = 0;
+  std::weak_ptr<const void> _payLife;  ///< the line's signal, while it exists
 
   static constexpr int kMaxRunning = 8;
   std::array<const char*, kMaxRunning> _running{};

@@ -81,6 +81,8 @@ struct Game {
     root = tmpl;
     Boot(seed, (std::filesystem::path(root) / "data").string());
   }
+  /// The same on `dataDir`, which outlives it: a first-time player's restart.
+  Game(std::uint64_t seed, const std::string& dataDir, FirstTime) : firstTime(true) { Boot(seed, dataDir); }
   ~Game() {
     world.reset();
     if (prepared) Content::ShutdownGame();
@@ -107,7 +109,18 @@ struct Game {
     world->Module<Engine::UiSystem>().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     Content::RegisterScenes(*world);
     Content::StartGame(*world);
-    Step(1.0);
+    // The others have been through the first line's guide: kept so as soon as the records are
+    // read, before the level starts from them (a restored line would start the guide).
+    bool kept = firstTime;
+    const double booted = world->TimeSinceStart() + 1.0;
+    while (world->TimeSinceStart() + 1e-9 < booted) {
+      world->Step(kFrame);
+      if (GameFramework::ServiceLocator* services = GameFramework::GameSystems::Services(); services && !kept)
+        if (auto* record = services->Resolve<GameFramework::PlayerData>()) {
+          record->MainTutorialDone = true;
+          kept = true;
+        }
+    }
     if (world->ActiveSceneName() != "FactoryLevel") {
       error = "the level did not load: " + world->ActiveSceneName();
       return;
@@ -119,9 +132,6 @@ struct Game {
       error = "no worker or no factory in the level";
       return;
     }
-    if (!firstTime)
-      if (auto* record = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>())
-        record->MainTutorialDone = true;
     ok = true;
   }
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/game_app.h"
+#include "content/game_presets.h"
 #include "content/game_summary.h"
 #include "factory/assembly_line_buld_machine.h"
 #include "framework/events.h"
@@ -18,7 +19,11 @@
 #include "framework/game_systems.h"
 #include "framework/input_system.h"
 #include "level/level_driver.h"
+#include "persistence/game_data_base.h"
 #include "platform/core/game_object.h"
+#include "platform/store/pref_store.h"
+#include "stages/ground_button_buy_controller.h"
+#include "stages/new_production_popup_view.h"
 #include "tutorial/tutorial.h"
 #include "platform/ui/text.h"
 #include "ui/dialogs.h"
@@ -46,6 +51,29 @@ struct BusRecords {
     }});
   }
 };
+
+/// Walks wherever the arrow points, as the tutorial asks, until the build message shows or
+/// `seconds` pass. Returns the places walked to.
+int FollowTheArrowToTheBuildMessage(LevelDriver::Game& game, Tutorials::Tutorial& tutorial, GameUI::BuildTutorial& message,
+                                    double seconds) {
+  Engine::World& world = *game.world;
+  Engine::GameObject* arrow = tutorial.TargetArrow();
+  const double limit = world.TimeSinceStart() + seconds;
+  int places = 0;
+  while (!message.GetGameObject()->ActiveInHierarchy() && world.TimeSinceStart() < limit) {
+    if (InputHeld() || !arrow->ActiveInHierarchy()) {
+      game.Step(0.1);
+      continue;
+    }
+    const glm::vec3 target = arrow->GetTransform().Position();
+    // The arrow floats over its place; the pointer stands at the worker's feet, turned to it.
+    EXPECT_TRUE(tutorial.TargetPointer()->ActiveInHierarchy());
+    EXPECT_TRUE(game.WalkTo(target, 0.15f, 30)) << "place " << places;
+    ++places;
+    game.Step(0.2);
+  }
+  return places;
+}
 
 TEST(TutorialLevel, AFreshSaveFollowsTheArrowThroughTheFirstLineToTheEndOfTheBuildMessage) {
   LevelDriver::Game game(3, LevelDriver::Game::FirstTime{});
@@ -80,21 +108,7 @@ TEST(TutorialLevel, AFreshSaveFollowsTheArrowThroughTheFirstLineToTheEndOfTheBui
   ASSERT_TRUE(game.WalkTo(wheels.pad->GetTransform().Position() + glm::vec3(0, 0, 4), 0.5f, 10));  // off the pad
 
   // Where the arrow points, until the build message shows.
-  const double limit = world.TimeSinceStart() + 240;
-  int places = 0;
-  while (!message->GetGameObject()->ActiveInHierarchy() && world.TimeSinceStart() < limit) {
-    if (InputHeld() || !arrow->ActiveInHierarchy()) {
-      game.Step(0.1);
-      continue;
-    }
-    const glm::vec3 target = arrow->GetTransform().Position();
-    // The arrow floats over its place; the pointer stands at the worker's feet, turned to it.
-    Engine::GameObject* pointer = tutorial->TargetPointer();
-    EXPECT_TRUE(pointer->ActiveInHierarchy());
-    ASSERT_TRUE(game.WalkTo(target, 0.15f, 30)) << "place " << places;
-    ++places;
-    game.Step(0.2);
-  }
+  const int places = FollowTheArrowToTheBuildMessage(game, *tutorial, *message, 240);
   ASSERT_TRUE(message->GetGameObject()->ActiveInHierarchy()) << "no build message; records: " << records.list.size();
   EXPECT_GE(places, 5);  // paint stock and station, wheels stock and station, the sell point
   EXPECT_EQ(records.list, (std::vector<std::string>{"start 0", "end 0", "start 1", "end 1", "start 2", "start 2"}));
@@ -185,6 +199,159 @@ TEST(TutorialLevel, ALineRestoredFromAnEarlierRunShowsNoToolsShotsOnItsBreakdown
     }
   }
   std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+/// A data folder of its own for a test of restarts, removed with it.
+struct DataFolder {
+  DataFolder() {
+    char tmpl[] = "/tmp/factory-tutorial-XXXXXX";
+    if (mkdtemp(tmpl)) root = tmpl;
+    data = root + "/data";
+  }
+  ~DataFolder() {
+    if (!root.empty()) fs::remove_all(root);
+  }
+  std::string root, data;
+};
+
+NewProductionPopupView* Popup(Engine::World& world) {
+  auto* ui = world.FindObjectOfType<GameUI::GameUI>(true);
+  return ui ? ui->ProductionPopup() : nullptr;
+}
+
+/// A first-time player walks onto the bicycle line's buy button with the joystick and stands
+/// there until the line is bought; its popup then shows and holds the joystick.
+void BuyTheFirstLineOnFoot(LevelDriver::Game& game) {
+  GroundButtonBuyController* button = GroundButtonBuyController::Of(game.factory->Lines()[0].BuyButton());
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(game.WalkTo(button->GetGameObject()->GetTransform().Position(), 0.3f, 20));
+  AssemblyLine* line = game.factory->Line(0);
+  const double end = game.world->TimeSinceStart() + 20;
+  while (!line->IsActive() && game.world->TimeSinceStart() < end) game.Step(0.1);
+  ASSERT_TRUE(line->IsActive()) << "the bicycle line was not bought";
+  game.Step(3.0);  // it rises; its popup stays until closed
+  NewProductionPopupView* popup = Popup(*game.world);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(popup->IsShown());
+  ASSERT_NE(popup->_productionName, nullptr);
+  EXPECT_EQ(popup->_productionName->GetText(), "Bicycle");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TutorialLevel, APlayerWhoQuitAtTheFirstLinesPopupIsGuidedThroughItAtTheNextStart) {
+  DataFolder folder;
+  ASSERT_FALSE(folder.root.empty());
+  {
+    LevelDriver::Game first(3, folder.data, LevelDriver::Game::FirstTime{});
+    ASSERT_TRUE(first.ok) << first.error;
+    BuyTheFirstLineOnFoot(first);
+    auto* tutorial = first.world->FindObjectOfType<Tutorials::Tutorial>(true);
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_FALSE(tutorial->TargetArrow()->ActiveSelf()) << "the guide began under the popup";
+    EXPECT_FALSE(Content::SummaryFields()["tutorial"]["main_done"].get<bool>());
+  }  // quit, the popup still open
+
+  {
+    LevelDriver::Game again(3, folder.data, LevelDriver::Game::FirstTime{});
+    ASSERT_TRUE(again.ok) << again.error;
+    auto* bus = GameFramework::GameSystems::Services()->Resolve<GameFramework::Events>();
+    ASSERT_NE(bus, nullptr);
+    BusRecords records(*bus);
+    Engine::World& world = *again.world;
+    auto* tutorial = world.FindObjectOfType<Tutorials::Tutorial>(true);
+    auto* message = world.FindObjectOfType<GameUI::BuildTutorial>(true);
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(again.factory->Line(0)->IsActive());
+    EXPECT_FALSE(Popup(world)->IsShown()) << "the popup of a purchase shows once";
+    Engine::GameObject* arrow = tutorial->TargetArrow();
+    const double end = world.TimeSinceStart() + 10;
+    while (!arrow->ActiveInHierarchy() && world.TimeSinceStart() < end) again.Step(0.1);
+    ASSERT_TRUE(arrow->ActiveInHierarchy()) << "no arrow at the next start";
+    EXPECT_STREQ(tutorial->RunningName(), "PaintTutorial");
+    EXPECT_EQ(records.list, (std::vector<std::string>{"start 0"}));
+    // The whole guide, the pay step on the line's first product included, as on the first day.
+    const int places = FollowTheArrowToTheBuildMessage(again, *tutorial, *message, 240);
+    ASSERT_TRUE(message->GetGameObject()->ActiveInHierarchy()) << "no build message; records: " << records.list.size();
+    EXPECT_GE(places, 5);
+    EXPECT_EQ(records.list, (std::vector<std::string>{"start 0", "end 0", "start 1", "end 1", "start 2", "start 2"}));
+    EXPECT_TRUE(Content::SummaryFields()["tutorial"]["main_done"].get<bool>());
+    message->Close();
+    again.Step(0.2);
+  }
+
+  {
+    LevelDriver::Game third(3, folder.data, LevelDriver::Game::FirstTime{});  // played through: kept so
+    ASSERT_TRUE(third.ok) << third.error;
+    third.Step(5.0);
+    auto* tutorial = third.world->FindObjectOfType<Tutorials::Tutorial>(true);
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_FALSE(tutorial->TargetArrow()->ActiveSelf());
+    EXPECT_STREQ(tutorial->RunningName(), "none");
+  }
+}
+
+/// What the next start of a first-time player's data folder, set up by `prepare`, guides.
+struct StartCase {
+  const char* name;
+  const char* preset;     ///< applied in a running game, as the developer panel does; or none
+  bool loseSnapshot;      ///< the level snapshot lost after the purchase (its price is kept)
+  int bicyclesBuilt;      ///< the stage record's count
+  bool guided;
+  bool doneAfter;         ///< the record keeps the guide as played after the start
+};
+
+TEST(TutorialLevel, PresetsAndDamagedSavesGetTheGuideOnlyWhereItFitsTheFactory) {
+  const StartCase cases[] = {
+      {"a preset with every line open", "All lines open", false, 0, false, true},
+      {"the preset of the first line open", "Bicycle line open", false, 0, false, true},
+      {"the preset of a new factory", "New factory", false, 0, false, false},
+      {"the snapshot lost beside the paid price", nullptr, true, 0, true, false},
+      {"bicycles already built", nullptr, false, 4, false, false},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataFolder folder;
+    ASSERT_FALSE(folder.root.empty());
+    {
+      LevelDriver::Game first(3, folder.data, LevelDriver::Game::FirstTime{});
+      ASSERT_TRUE(first.ok) << first.error;
+      if (c.preset) {
+        ASSERT_TRUE(Content::ApplyPreset(c.preset));
+        first.Step(0.1);
+      } else {
+        BuyTheFirstLineOnFoot(first);
+        auto* db = GameFramework::GameSystems::Services()->Resolve<GameFramework::GameDataBase>();
+        ASSERT_NE(db, nullptr);
+        if (c.bicyclesBuilt) {
+          db->StagesData().GetStageData(GameStagesType::bicycle)->ProductCount = c.bicyclesBuilt;
+          db->Save();
+        }
+      }
+    }
+    if (c.loseSnapshot) {
+      Engine::PrefStore store(folder.data);
+      store.Set(GameFramework::GameDataBase::FactoryDataKey, "{\"Models\":[");
+      store.Flush();
+    }
+    testing::internal::CaptureStderr();
+    LevelDriver::Game again(3, folder.data, LevelDriver::Game::FirstTime{});
+    ASSERT_TRUE(again.ok) << again.error;
+    again.Step(4.0);
+    testing::internal::GetCapturedStderr();
+    auto* tutorial = again.world->FindObjectOfType<Tutorials::Tutorial>(true);
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->TargetArrow()->ActiveSelf(), c.guided);
+    EXPECT_STREQ(tutorial->RunningName(), c.guided ? "PaintTutorial" : "none");
+    EXPECT_EQ(Content::SummaryFields()["tutorial"]["main_done"].get<bool>(), c.doneAfter);
+  }
 }
 
 }  // namespace

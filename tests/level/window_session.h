@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include <glm/glm.hpp>
 
@@ -208,8 +209,10 @@ struct Game {
     return player ? &player->GetTransform() : nullptr;
   }
   /// Drags the mouse from the joystick's spot toward `target` until the worker stands within
-  /// `radius`, four frames a move, at most `maxFrames`.
-  bool DragTo(glm::vec3 target, float radius = 0.3f, int maxFrames = 1500) {
+  /// `radius`, four frames a move, at most `maxFrames`; `onMove`, if given, is called after each
+  /// move with the distance left.
+  template <class OnMove = void (*)(float)>
+  bool DragTo(glm::vec3 target, float radius = 0.3f, int maxFrames = 1500, OnMove onMove = nullptr) {
     Engine::Transform* worker = Worker();
     if (!worker) return false;
     const glm::vec2 thumb{display->Width() * 0.5f, display->Height() * 0.75f};
@@ -228,6 +231,11 @@ struct Game {
       const float reach = glm::length(d) < 1.5f ? 35.0f : 110.0f;
       Mouse("", thumb + glm::vec2(dir.x, -dir.y) * reach);
       Frames(4);
+      if constexpr (std::is_pointer_v<OnMove>) {
+        if (onMove) onMove(glm::length(d));
+      } else {
+        onMove(glm::length(d));
+      }
     }
     Mouse("mouseup 1", thumb);
     Frames(4);

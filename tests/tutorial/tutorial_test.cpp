@@ -12,6 +12,8 @@
 #include "framework/game_events.h"
 #include "framework/game_systems.h"
 #include "framework/initializable_player.h"
+#include "framework/input_system.h"
+#include "persistence/game_data_base.h"
 #include "persistence/player_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -110,14 +112,84 @@ TEST(Tutorial, APayAfterTheMainSequenceStartsAtItsNumberAndTheBuildMessageStarts
   rig.tutorial->StartTutorial();
   Seconds(rig.world, 1.0);
   rig.records.clear();
-  line->OnShopFirstActivation.Invoke();
+  line->OnProductInShop.Invoke();
   EXPECT_EQ(rig.records, (std::vector<std::string>{"start 2"}));
-  line->OnShopFirstActivation.Invoke();  // the pay step runs once
+  line->OnProductInShop.Invoke();  // the pay step runs once
   Seconds(rig.world, 0.9);
   EXPECT_EQ(rig.records, (std::vector<std::string>{"start 2"}));
   Seconds(rig.world, 0.2);  // a second after the pay step: the build message (closing it is the level's test)
   EXPECT_EQ(rig.records, (std::vector<std::string>{"start 2", "start 2"}));
   EXPECT_EQ(rig.tutorial->TutorialNumber(), 3);
+}
+
+/// The first line's state at level start, and whether the main sequence starts by itself.
+struct RestoredCase {
+  const char* name;
+  bool boughtNow;         ///< bought in this launch: its popup starts the sequence, not the start
+  bool mainDone;          ///< the record keeps the sequence as played
+  GameStagesType current;
+  int built;              ///< bicycles built so far
+  bool stageDone;
+  bool plays;
+};
+
+TEST(Tutorial, ALineRestoredOpenStartsTheMainSequenceOnlyWhileTheFactoryIsAtItsBeginning) {
+  const RestoredCase cases[] = {
+      {"left at the popup", false, false, GameStagesType::bicycle, 0, false, true},
+      {"kept as played", false, true, GameStagesType::bicycle, 0, false, false},
+      {"bought in this launch", true, false, GameStagesType::bicycle, 0, false, false},
+      {"a bicycle built", false, false, GameStagesType::bicycle, 1, false, false},
+      {"its stage done", false, false, GameStagesType::bicycle, 0, true, false},
+      {"a later stage current", false, false, GameStagesType::motorcycle, 0, false, false},
+  };
+  for (const RestoredCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    GameFramework::GameDataBase dataBase;
+    GameFramework::GameSystems::Services()->Register<GameFramework::GameDataBase>(&dataBase);
+    dataBase.StagesData().CurStage = c.current;
+    dataBase.StagesData().GetStageData(GameStagesType::bicycle)->ProductCount = c.built;
+    dataBase.StagesData().GetStageData(GameStagesType::bicycle)->IsStageDone = c.stageDone;
+    rig.player.MainTutorialDone = c.mainDone;
+    auto* line = Engine::GameObject::Create("Line")->AddComponent<AssemblyLine>("Bicycle Assembly Line");
+    line->SetFistActivation(c.boughtNow);
+    line->SetIsActive(true);  // rises, as a line the factory restores open does
+    rig.tutorial->_assemblyLine = line;
+    rig.tutorial->_steps = {rig.Step<OneFrameStep>()};
+    Seconds(rig.world, 3.0);
+    EXPECT_TRUE(line->IsOpened());
+    EXPECT_EQ(rig.records, c.plays ? (std::vector<std::string>{"start 0", "end 0"}) : std::vector<std::string>{});
+    EXPECT_EQ(rig.player.MainTutorialDone, c.mainDone || c.plays);
+  }
+}
+
+TEST(Tutorial, ARestoredSequenceWaitsForTheLineToRiseAndTheJoystickToBeFree) {
+  Rig rig;
+  GameFramework::GameDataBase dataBase;
+  GameFramework::GameSystems::Services()->Register<GameFramework::GameDataBase>(&dataBase);
+  dataBase.StagesData().CurStage = GameStagesType::bicycle;
+  GameFramework::InputSystem input(nullptr);
+  GameFramework::GameSystems::SceneServices()->Register<GameFramework::InputSystem>(&input);
+  int dialog = 0;
+  input.Block(&dialog);  // a dialog shown at level start
+  auto* line = Engine::GameObject::Create("Line")->AddComponent<AssemblyLine>("Bicycle Assembly Line");
+  line->SetIsActive(true);
+  rig.tutorial->_assemblyLine = line;
+  rig.tutorial->_steps = {rig.Step<OneFrameStep>()};
+  Seconds(rig.world, 3.0);
+  EXPECT_TRUE(line->IsOpened());
+  EXPECT_TRUE(rig.tutorial->ResumeWaiting());
+  EXPECT_TRUE(rig.records.empty());
+  input.Unblock(&dialog);
+  Seconds(rig.world, 0.3);
+  EXPECT_FALSE(rig.tutorial->ResumeWaiting());
+  EXPECT_TRUE(rig.records.empty()) << "the start delay holds the first step back";
+  Seconds(rig.world, 0.5);
+  EXPECT_EQ(rig.records, (std::vector<std::string>{"start 0", "end 0"}));
+  // The pay step follows the line's next product into its warehouse.
+  line->ItemInShop(nullptr);
+  EXPECT_EQ(rig.records, (std::vector<std::string>{"start 0", "end 0", "start 1"}));
+  GameFramework::GameSystems::SceneServices()->UnRegister<GameFramework::InputSystem>();
 }
 
 TEST(Tutorial, AFullParkingZoneStartsNothingOnceItsFlagIsSet) {
