@@ -74,16 +74,18 @@ def progress(rows):
 def measures(p):
     return {n: v for n, v in p.items() if n not in ("coins", "hires")}
 
-def went_back(before, now, when):
-    """Every fault between two stored states, each told in a line."""
+def went_back(before, now, when, game_seconds=0.0):
+    """Every fault between two stored states, each told in a line. `game_seconds`: at most how
+    much game time can have passed between them."""
     faults = []
     for name, value in measures(before).items():
         if now.get(name, 0) < value:
             faults.append(f"{when}: {name} went back from {value} to {now.get(name, 0)}")
-    # A running hire's time left only runs down (it may end, and a later hire starts afresh
-    # once it has ended, which the reads in between see).
+    # A running hire's time left only runs down. It may end and a new hire of the same helper
+    # start afresh between two reads (the game runs far faster than the clock headless), but
+    # only if the old one had no more time left than could have passed in between.
     for name, left in before["hires"].items():
-        if name in now["hires"] and now["hires"][name] > left + 1e-3:
+        if name in now["hires"] and now["hires"][name] > left + 1e-3 and left > game_seconds:
             faults.append(f"{when}: hire {name} went back from {left:.2f} to {now['hires'][name]:.2f} s left")
     # Coins leave only by buying: the purchase is stored with them, in the same write.
     bought = (any(now.get(n, 0) > v for n, v in measures(before).items())
@@ -127,6 +129,7 @@ for k in range(kills):
     run = subprocess.Popen(base + ["--autopilot", "--seed", str(seed + k), "--seconds", "7200"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     started = time.monotonic()
+    last_read, speed = started, None
     # Until a kill has cut a hire off, a run waiting for one plays on for as long as the first
     # hire may take (a slower build plays fewer game seconds a second).
     if moment == "while a hire runs" and kills_in_hires == 0: longest = 25.0
@@ -137,11 +140,20 @@ for k in range(kills):
         if rows is not None:
             now = progress(rows)
             reads += 1
+            t = time.monotonic()
             if last is not None:
-                fail(went_back(last, now, f"run {k + 1}, {time.monotonic() - started:.2f} s in"))
+                # How fast this run plays: the most game seconds a running hire ran down per
+                # second of the clock between two reads (until one is seen, a bound above the
+                # fastest headless play), twice over for the gap since the last read.
+                for name, left in now["hires"].items():
+                    before = last["hires"].get(name)
+                    if before is not None and before > left and t > last_read:
+                        speed = max(speed or 0.0, (before - left) / (t - last_read))
+                gap = 2.0 * (speed or 1000.0) * (t - last_read) + 1.0
+                fail(went_back(last, now, f"run {k + 1}, {t - started:.2f} s in", gap))
                 if reached and after is None and reached(last, now):
                     after = time.monotonic() + rng.uniform(0.0, 0.05)
-            last = now
+            last, last_read = now, t
         t = time.monotonic()
         if t >= deadline or (after is not None and t >= after):
             break
@@ -154,7 +166,7 @@ for k in range(kills):
         continue
     now = progress(rows)
     if last is not None:
-        fail(went_back(last, now, f"after kill {k + 1}"))
+        fail(went_back(last, now, f"after kill {k + 1}", 2.0 * (speed or 1000.0) * (time.monotonic() - last_read) + 1.0))
     kills_in_hires += any(v > 0 for v in now["hires"].values())
     s = start_summary()
     # The start plays from the stored records: never fewer coins than stored (a kill before the
