@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/core/game_object.h"
 
@@ -73,6 +74,28 @@ void WriteProperty(GameObject* go, AnimProperty p, glm::vec4 v) {
 
 // --- set-up -------------------------------------------------------------------------
 
+std::shared_ptr<const Animator::ClipSampling> Animator::SamplingFor(const std::shared_ptr<const AnimationClip>& clip) {
+  // One per clip for as long as an animator plays it: every client shares its walk's segments.
+  struct Entry {
+    std::weak_ptr<const AnimationClip> clip;
+    const AnimationClip* raw;
+    std::weak_ptr<const ClipSampling> sampling;
+  };
+  static std::mutex mutex;
+  static std::vector<Entry> made;
+  if (!clip) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const Entry& e : made)
+    if (e.raw == clip.get() && e.clip.lock() == clip)
+      if (std::shared_ptr<const ClipSampling> s = e.sampling.lock()) return s;
+  std::erase_if(made, [&](const Entry& e) { return e.raw == clip.get() || e.clip.expired() || e.sampling.expired(); });
+  auto sampling = std::make_shared<ClipSampling>();
+  sampling->segments.reserve(clip->curves.size());
+  for (const auto& c : clip->curves) sampling->segments.push_back(RotationSegments(c));
+  made.push_back({clip, clip.get(), sampling});
+  return sampling;
+}
+
 Animator::~Animator() {
   if (_module) _module->Unregister(this);
 }
@@ -94,6 +117,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   _states.clear();
   _transitions.clear();
   _bindings.clear();
+  _bound.clear();
+  _anyTransitions.clear();
   _lateBindTried = false;
   _current = {};
   _next = {};
@@ -120,9 +145,12 @@ void Animator::BuildRuntime() {
   auto makeMotion = [&](const std::shared_ptr<const AnimationClip>& clip, float threshold) {
     Motion m;
     m.clip = Sanitized(clip);
+    m.sampling = SamplingFor(m.clip);
     m.threshold = threshold;
-    if (m.clip)
+    if (m.clip) {
       for (const auto& curve : m.clip->curves) m.curveBinding.push_back(curve.keys.empty() ? -1 : bindingFor(curve));
+      m.tracks.reserve(m.clip->curves.size());  // rebuilt when parts bind later, in this room
+    }
     return m;
   };
   std::size_t maxMotions = 1;
@@ -149,6 +177,9 @@ void Animator::BuildRuntime() {
     r.to = FindState(StringToHash(t.to));
     r.from = t.from.empty() ? -1 : FindState(StringToHash(t.from));
     if (r.to < 0 || (!t.from.empty() && r.from < 0)) continue;  // names no state: never taken
+    const int index = static_cast<int>(_transitions.size());
+    if (r.from < 0) _anyTransitions.push_back(index);
+    else _states[static_cast<std::size_t>(r.from)].transitions.push_back(index);
     for (const auto& cond : t.conditions) {
       int p = FindParameter(StringToHash(cond.parameter));
       r.parameters.push_back(p);
@@ -158,6 +189,8 @@ void Animator::BuildRuntime() {
   }
   _accum.assign(_bindings.size(), glm::vec4(0.0f));
   _accumWeight.assign(_bindings.size(), 0.0f);
+  _live.assign(_bindings.size(), nullptr);
+  _bound.reserve(_bindings.size());
   _weightsCurrent.assign(maxMotions, 0.0f);
   _weightsNext.assign(maxMotions, 0.0f);
   _pending.reserve(16);
@@ -178,6 +211,28 @@ void Animator::ResolveBindings(bool captureAll) {
     if (go) b.defaultValue = ReadProperty(go, b.property);
     else _missingBindings = true;
   }
+  BuildTracks();
+}
+
+void Animator::BuildTracks() {
+  _bound.clear();
+  for (std::size_t i = 0; i < _bindings.size(); ++i)
+    if (_bindings[i].target.RawPtr()) _bound.push_back(static_cast<int>(i));
+  for (auto& s : _states)
+    for (auto& m : s.motions) {
+      m.tracks.clear();
+      if (!m.clip) continue;
+      for (std::size_t ci = 0; ci < m.curveBinding.size(); ++ci) {
+        const int b = m.curveBinding[ci];
+        if (b < 0 || !_bindings[static_cast<std::size_t>(b)].target.RawPtr()) continue;
+        Track t;
+        t.curve = static_cast<int>(ci);
+        t.binding = b;
+        const auto& segments = m.sampling->segments[ci];
+        t.segments = segments.empty() ? nullptr : segments.data();
+        m.tracks.push_back(t);
+      }
+    }
 }
 
 void Animator::RestoreDefaultPose() {
@@ -442,15 +497,19 @@ bool Animator::ExitTimeReached(const TransitionRuntime& t) const {
 
 bool Animator::CheckTransitions() {
   // Any-state transitions first, then those of the current state, each in the asset's order.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const auto& t : _transitions) {
-      if (pass == 0 ? t.from != -1 : t.from != _current.state) continue;
-      // From any state into the one playing would restart it every frame; only a trigger may.
-      if (pass == 0 && t.to == _current.state && !t.consumesTrigger) continue;
-      if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
-      StartTransition(t);
-      return true;
-    }
+  for (int i : _anyTransitions) {
+    const TransitionRuntime& t = _transitions[static_cast<std::size_t>(i)];
+    // From any state into the one playing would restart it every frame; only a trigger may.
+    if (t.to == _current.state && !t.consumesTrigger) continue;
+    if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
+    StartTransition(t);
+    return true;
+  }
+  for (int i : _states[static_cast<std::size_t>(_current.state)].transitions) {
+    const TransitionRuntime& t = _transitions[static_cast<std::size_t>(i)];
+    if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
+    StartTransition(t);
+    return true;
   }
   return false;
 }
@@ -476,7 +535,6 @@ void Animator::StartTransition(const TransitionRuntime& t) {
 
 void Animator::Advance(float dtIn) {
   if (!_controller || _states.empty() || _dispatching || _current.state < 0 || !IsActiveAndEnabled()) return;
-  std::shared_ptr<const AnimatorController> hold = _controller;  // a receiver may swap it
   if (_missingBindings && !_lateBindTried) {
     // Children made after the controller was set (a rig assembled in code) bind at the first step.
     _lateBindTried = true;
@@ -505,10 +563,10 @@ void Animator::Advance(float dtIn) {
 // --- pose ---------------------------------------------------------------------------
 
 void Animator::Accumulate(const Playback& pb, const std::vector<float>& weights, float weight) {
-  const StateRuntime& s = _states[static_cast<std::size_t>(pb.state)];
+  StateRuntime& s = _states[static_cast<std::size_t>(pb.state)];
   for (std::size_t mi = 0; mi < s.motions.size(); ++mi) {
     float w = weights[mi] * weight;
-    const Motion& m = s.motions[mi];
+    Motion& m = s.motions[mi];
     if (w <= 0.0f || !m.clip) continue;
     const AnimationClip& clip = *m.clip;
     double len = ClipLength(clip);
@@ -517,39 +575,48 @@ void Animator::Accumulate(const Playback& pb, const std::vector<float>& weights,
     // A loop that lands exactly on a pass boundary after playing shows its end, not its start.
     if (clip.loop && local == 0.0 && n > 0.0) local = 1.0;
     float time = static_cast<float>(local * len);
-    for (std::size_t ci = 0; ci < clip.curves.size(); ++ci) {
-      int b = m.curveBinding[ci];
-      if (b < 0) continue;
-      Binding& binding = _bindings[static_cast<std::size_t>(b)];
-      if (!binding.target) continue;
-      glm::vec4 v = EvaluateCurve(clip.curves[ci], time, binding.defaultValue);
+    for (Track& t : m.tracks) {
+      const auto b = static_cast<std::size_t>(t.binding);
+      if (!_live[b]) continue;
+      const Binding& binding = _bindings[b];
+      glm::vec4 v = SampleCurve(clip.curves[static_cast<std::size_t>(t.curve)], time, binding.defaultValue, t.cursor, t.segments);
       if (binding.property == AnimProperty::LocalRotation && glm::dot(v, binding.defaultValue) < 0.0f) v = -v;
-      _accum[static_cast<std::size_t>(b)] += v * w;
-      _accumWeight[static_cast<std::size_t>(b)] += w;
+      _accum[b] += v * w;
+      _accumWeight[b] += w;
     }
   }
 }
 
 void Animator::ApplyPose() {
-  std::fill(_accum.begin(), _accum.end(), glm::vec4(0.0f));
-  std::fill(_accumWeight.begin(), _accumWeight.end(), 0.0f);
+  // A state that holds the pose, with no fade, animates nothing: every part is left as it is.
+  if (_next.state < 0 && _states[static_cast<std::size_t>(_current.state)].motions.empty()) return;
+  for (int i : _bound) {
+    const auto b = static_cast<std::size_t>(i);
+    _accum[b] = glm::vec4(0.0f);
+    _accumWeight[b] = 0.0f;
+    _live[b] = _bindings[b].target.Get();  // once a frame: the tracks of every motion read it
+  }
   float fade = _next.state >= 0 && _fadeDuration > 0 ? std::clamp(_fadeElapsed / _fadeDuration, 0.0f, 1.0f) : 0.0f;
   Accumulate(_current, _weightsCurrent, 1.0f - fade);
   if (_next.state >= 0) Accumulate(_next, _weightsNext, fade);
-  for (std::size_t i = 0; i < _bindings.size(); ++i) {
-    float w = _accumWeight[i];
+  bool activeChanged = false;  // then a part's components ran, and may have destroyed other parts
+  for (int i : _bound) {
+    const auto idx = static_cast<std::size_t>(i);
+    float w = _accumWeight[idx];
     if (w <= 0.0f) continue;  // nothing playing animates it: leave it to whoever moves it
-    Binding& b = _bindings[i];
-    GameObject* go = b.target.Get();
+    Binding& b = _bindings[idx];
+    GameObject* go = activeChanged ? b.target.Get() : _live[idx];
     if (!go) continue;
     // Where only one side of a cross-fade animates a property, the other side is its rest pose.
-    glm::vec4 v = _accum[i] + b.defaultValue * std::max(0.0f, 1.0f - w);
+    glm::vec4 v = _accum[idx] + b.defaultValue * std::max(0.0f, 1.0f - w);
+    if (b.property == AnimProperty::Active) activeChanged = activeChanged || (go->ActiveSelf() != (v.x >= 0.5f));
     WriteProperty(go, b.property, v);
   }
 }
 
 void Animator::Dispatch() {
   if (_pending.empty()) return;
+  std::shared_ptr<const AnimatorController> hold = _controller;  // a receiver may swap it
   _dispatching = true;
   for (std::size_t i = 0; i < _pending.size(); ++i) {
     if (!IsActiveAndEnabled()) break;  // a receiver disabled or destroyed us: no more events

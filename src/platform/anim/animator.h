@@ -105,14 +105,28 @@ class Animator : public Component {
     ObjectRef<GameObject> target;  ///< empty while the path finds nothing
     glm::vec4 defaultValue{0.0f};
   };
+  /// A curve of a motion that animates a bound part: what a frame samples.
+  struct Track {
+    int curve = 0;    ///< index in the clip's curves
+    int binding = 0;
+    int cursor = 1;   ///< the key after the time last sampled
+    const RotationSegment* segments = nullptr;  ///< the clip's, for a rotation
+  };
+  /// Per clip and shared by every animator that plays it: its rotation curves' segments.
+  struct ClipSampling {
+    std::vector<std::vector<RotationSegment>> segments;  ///< per curve
+  };
   struct Motion {
     std::shared_ptr<const AnimationClip> clip;  ///< a sorted copy when the asset's keys were not
+    std::shared_ptr<const ClipSampling> sampling;
     float threshold = 0;
     std::vector<int> curveBinding;  ///< binding index per curve, -1 = skipped
+    std::vector<Track> tracks;      ///< the curves whose binding found its part, in curve order
   };
   struct StateRuntime {
     int nameHash = 0;
     std::vector<Motion> motions;  ///< one for a plain state, several for a blend, none = hold
+    std::vector<int> transitions;  ///< indices of the transitions from this state, in order
     int speedParameter = -1;
     int blendParameter = -1;
     float speed = 1;
@@ -145,7 +159,10 @@ class Animator : public Component {
   int FindParameter(int hash) const;
   int FindState(int hash) const;
   void BuildRuntime();
+  static std::shared_ptr<const ClipSampling> SamplingFor(const std::shared_ptr<const AnimationClip>& clip);
   void ResolveBindings(bool captureAll);
+  /// The bound bindings and each motion's tracks, after the bindings were resolved.
+  void BuildTracks();
   void RestoreDefaultPose();
   void ResetParameters();
   void Enter(Playback& pb, int state, double normalizedTime);
@@ -170,6 +187,8 @@ class Animator : public Component {
   std::vector<StateRuntime> _states;
   std::vector<TransitionRuntime> _transitions;
   std::vector<Binding> _bindings;
+  std::vector<int> _bound;  ///< indices of the bindings whose path found a part
+  std::vector<int> _anyTransitions;  ///< indices of the transitions from any state, in order
   bool _missingBindings = false;
   bool _lateBindTried = false;  ///< children built after SetController get one more look
 
@@ -182,6 +201,7 @@ class Animator : public Component {
   // Per-frame scratch, sized when the controller is set so that steady play allocates nothing.
   std::vector<glm::vec4> _accum;
   std::vector<float> _accumWeight;
+  std::vector<GameObject*> _live;  ///< per binding, its part this frame (null when gone)
   std::vector<float> _weightsCurrent, _weightsNext;
   std::vector<PendingEvent> _pending;
   std::vector<IAnimationEventReceiver*> _receivers;
