@@ -232,6 +232,13 @@ void Animator::BuildTracks() {
         t.segments = segments.empty() ? nullptr : segments.data();
         m.tracks.push_back(t);
       }
+      m.direct = true;
+      for (std::size_t a = 0; a < m.tracks.size() && m.direct; ++a) {
+        const Track& t = m.tracks[a];
+        if (_bindings[static_cast<std::size_t>(t.binding)].property == AnimProperty::Active) m.direct = false;
+        for (std::size_t b = 0; b < a; ++b)
+          if (m.tracks[b].binding == t.binding) m.direct = false;
+      }
     }
 }
 
@@ -562,6 +569,17 @@ void Animator::Advance(float dtIn) {
 
 // --- pose ---------------------------------------------------------------------------
 
+namespace {
+/// Seconds into `clip` at the normalized time `n` of its state.
+float ClipTime(const AnimationClip& clip, double n) {
+  double len = ClipLength(clip);
+  double local = clip.loop && len >= kMinLength ? n - std::floor(n) : std::clamp(n, 0.0, 1.0);
+  // A loop that lands exactly on a pass boundary after playing shows its end, not its start.
+  if (clip.loop && local == 0.0 && n > 0.0) local = 1.0;
+  return static_cast<float>(local * len);
+}
+}  // namespace
+
 void Animator::Accumulate(const Playback& pb, const std::vector<float>& weights, float weight) {
   StateRuntime& s = _states[static_cast<std::size_t>(pb.state)];
   for (std::size_t mi = 0; mi < s.motions.size(); ++mi) {
@@ -569,12 +587,7 @@ void Animator::Accumulate(const Playback& pb, const std::vector<float>& weights,
     Motion& m = s.motions[mi];
     if (w <= 0.0f || !m.clip) continue;
     const AnimationClip& clip = *m.clip;
-    double len = ClipLength(clip);
-    double n = pb.time;
-    double local = clip.loop && len >= kMinLength ? n - std::floor(n) : std::clamp(n, 0.0, 1.0);
-    // A loop that lands exactly on a pass boundary after playing shows its end, not its start.
-    if (clip.loop && local == 0.0 && n > 0.0) local = 1.0;
-    float time = static_cast<float>(local * len);
+    const float time = ClipTime(clip, pb.time);
     for (Track& t : m.tracks) {
       const auto b = static_cast<std::size_t>(t.binding);
       if (!_live[b]) continue;
@@ -587,9 +600,35 @@ void Animator::Accumulate(const Playback& pb, const std::vector<float>& weights,
   }
 }
 
+void Animator::ApplyAlone(const Playback& pb, Motion& m, float weight) {
+  // What Accumulate and ApplyPose make of a motion alone whose parts are distinct: each part
+  // gets nothing plus its sample times the weight, with the rest pose for what the weight
+  // leaves, the same arithmetic to the bit.
+  if (weight <= 0.0f || !m.clip) return;
+  const AnimationClip& clip = *m.clip;
+  const float time = ClipTime(clip, pb.time);
+  const float weighed = 0.0f + weight;
+  const float rest = std::max(0.0f, 1.0f - weighed);
+  for (Track& t : m.tracks) {
+    Binding& b = _bindings[static_cast<std::size_t>(t.binding)];
+    GameObject* go = b.target.Get();
+    if (!go) continue;
+    glm::vec4 v = SampleCurve(clip.curves[static_cast<std::size_t>(t.curve)], time, b.defaultValue, t.cursor, t.segments);
+    if (b.property == AnimProperty::LocalRotation && glm::dot(v, b.defaultValue) < 0.0f) v = -v;
+    WriteProperty(go, b.property, (glm::vec4(0.0f) + v * weight) + b.defaultValue * rest);
+  }
+}
+
 void Animator::ApplyPose() {
-  // A state that holds the pose, with no fade, animates nothing: every part is left as it is.
-  if (_next.state < 0 && _states[static_cast<std::size_t>(_current.state)].motions.empty()) return;
+  if (_next.state < 0) {
+    StateRuntime& s = _states[static_cast<std::size_t>(_current.state)];
+    // A state that holds the pose animates nothing: every part is left as it is.
+    if (s.motions.empty()) return;
+    if (s.motions.size() == 1 && s.motions[0].direct) {
+      ApplyAlone(_current, s.motions[0], _weightsCurrent[0] * 1.0f);
+      return;
+    }
+  }
   for (int i : _bound) {
     const auto b = static_cast<std::size_t>(i);
     _accum[b] = glm::vec4(0.0f);

@@ -122,6 +122,9 @@ class Animator : public Component {
     float threshold = 0;
     std::vector<int> curveBinding;  ///< binding index per curve, -1 = skipped
     std::vector<Track> tracks;      ///< the curves whose binding found its part, in curve order
+    /// Its tracks bind distinct parts and none turns a part on or off: played alone, each
+    /// sample is written as it is taken.
+    bool direct = false;
   };
   struct StateRuntime {
     int nameHash = 0;
@@ -180,6 +183,7 @@ class Animator : public Component {
   void StartTransition(const TransitionRuntime& t);
   void Accumulate(const Playback& pb, const std::vector<float>& weights, float weight);
   void ApplyPose();
+  void ApplyAlone(const Playback& pb, Motion& m, float weight);
   void Dispatch();
 
   std::shared_ptr<const AnimatorController> _controller;
