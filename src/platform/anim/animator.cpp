@@ -100,16 +100,6 @@ Animator::~Animator() {
   if (_module) _module->Unregister(this);
 }
 
-int Animator::StringToHash(std::string_view name) {
-  // FNV-1a: stable across runs and builds, so hashes can be kept in constants.
-  std::uint32_t h = 2166136261u;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return static_cast<int>(h);
-}
-
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   RestoreDefaultPose();  // the old controller's pose must not stick
   _controller = std::move(controller);
@@ -119,6 +109,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   _bindings.clear();
   _bound.clear();
   _anyTransitions.clear();
+  _anyTimed = false;
   _lateBindTried = false;
   _current = {};
   _next = {};
@@ -178,8 +169,14 @@ void Animator::BuildRuntime() {
     r.from = t.from.empty() ? -1 : FindState(StringToHash(t.from));
     if (r.to < 0 || (!t.from.empty() && r.from < 0)) continue;  // names no state: never taken
     const int index = static_cast<int>(_transitions.size());
-    if (r.from < 0) _anyTransitions.push_back(index);
-    else _states[static_cast<std::size_t>(r.from)].transitions.push_back(index);
+    if (r.from < 0) {
+      _anyTransitions.push_back(index);
+      _anyTimed = _anyTimed || t.hasExitTime;
+    } else {
+      StateRuntime& from = _states[static_cast<std::size_t>(r.from)];
+      from.transitions.push_back(index);
+      from.timedTransitions = from.timedTransitions || t.hasExitTime;
+    }
     for (const auto& cond : t.conditions) {
       int p = FindParameter(StringToHash(cond.parameter));
       r.parameters.push_back(p);
@@ -249,6 +246,7 @@ void Animator::RestoreDefaultPose() {
 
 void Animator::ResetParameters() {
   if (!_controller) return;
+  ++_parameterChanges;
   for (const auto& p : _controller->parameters) {
     int idx = FindParameter(StringToHash(p.name));
     auto& v = _parameters[static_cast<std::size_t>(idx)];
@@ -266,6 +264,7 @@ int Animator::DefaultStateIndex() const {
 }
 
 void Animator::Enter(Playback& pb, int state, double normalizedTime) {
+  _quietState = -1;
   pb.state = state;
   pb.time = normalizedTime;
   pb.previous = normalizedTime;
@@ -318,8 +317,11 @@ int Animator::FindState(int hash) const {
 
 void Animator::SetFloat(int hash, float value) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Float && std::isfinite(value))
-    _parameters[static_cast<std::size_t>(i)].f = value;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Float && std::isfinite(value)) {
+    float& f = _parameters[static_cast<std::size_t>(i)].f;
+    if (f != value) ++_parameterChanges;  // 0 and -0 compare alike in every condition
+    f = value;
+  }
 }
 float Animator::GetFloat(int hash) const {
   int i = FindParameter(hash);
@@ -327,7 +329,11 @@ float Animator::GetFloat(int hash) const {
 }
 void Animator::SetInteger(int hash, int value) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Int) _parameters[static_cast<std::size_t>(i)].i = value;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Int) {
+    int& v = _parameters[static_cast<std::size_t>(i)].i;
+    if (v != value) ++_parameterChanges;
+    v = value;
+  }
 }
 int Animator::GetInteger(int hash) const {
   int i = FindParameter(hash);
@@ -335,7 +341,11 @@ int Animator::GetInteger(int hash) const {
 }
 void Animator::SetBool(int hash, bool value) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Bool) _parameters[static_cast<std::size_t>(i)].b = value;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Bool) {
+    bool& v = _parameters[static_cast<std::size_t>(i)].b;
+    if (v != value) ++_parameterChanges;
+    v = value;
+  }
 }
 bool Animator::GetBool(int hash) const {
   int i = FindParameter(hash);
@@ -345,11 +355,19 @@ bool Animator::GetBool(int hash) const {
 }
 void Animator::SetTrigger(int hash) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Trigger) _parameters[static_cast<std::size_t>(i)].b = true;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Trigger) {
+    bool& v = _parameters[static_cast<std::size_t>(i)].b;
+    if (!v) ++_parameterChanges;
+    v = true;
+  }
 }
 void Animator::ResetTrigger(int hash) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Trigger) _parameters[static_cast<std::size_t>(i)].b = false;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Trigger) {
+    bool& v = _parameters[static_cast<std::size_t>(i)].b;
+    if (v) ++_parameterChanges;
+    v = false;
+  }
 }
 
 // --- playback -----------------------------------------------------------------------
@@ -503,6 +521,9 @@ bool Animator::ExitTimeReached(const TransitionRuntime& t) const {
 }
 
 bool Animator::CheckTransitions() {
+  const StateRuntime& s = _states[static_cast<std::size_t>(_current.state)];
+  const bool timed = _anyTimed || s.timedTransitions;
+  if (!timed && _quietState == _current.state && _quietChanges == _parameterChanges) return false;
   // Any-state transitions first, then those of the current state, each in the asset's order.
   for (int i : _anyTransitions) {
     const TransitionRuntime& t = _transitions[static_cast<std::size_t>(i)];
@@ -512,20 +533,24 @@ bool Animator::CheckTransitions() {
     StartTransition(t);
     return true;
   }
-  for (int i : _states[static_cast<std::size_t>(_current.state)].transitions) {
+  for (int i : s.transitions) {
     const TransitionRuntime& t = _transitions[static_cast<std::size_t>(i)];
     if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
     StartTransition(t);
     return true;
   }
+  _quietState = _current.state;
+  _quietChanges = _parameterChanges;
   return false;
 }
 
 void Animator::StartTransition(const TransitionRuntime& t) {
   for (std::size_t i = 0; i < t.parameters.size(); ++i) {
     int p = t.parameters[i];
-    if (p >= 0 && _parameters[static_cast<std::size_t>(p)].type == AnimParamType::Trigger)
+    if (p >= 0 && _parameters[static_cast<std::size_t>(p)].type == AnimParamType::Trigger) {
       _parameters[static_cast<std::size_t>(p)].b = false;
+      ++_parameterChanges;
+    }
   }
   float duration = std::isfinite(t.source->duration) ? std::max(0.0f, t.source->duration) : 0.0f;
   if (duration <= 0.0f) {

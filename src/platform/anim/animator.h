@@ -12,6 +12,7 @@
 // of them, when a looping clip wraps, and at time 0 when a state is entered. They are delivered
 // after the frame's pose is written, so a receiver sees the pose of the event's frame and may
 // set parameters or Play another state from inside the call.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +46,15 @@ class Animator : public Component {
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const AnimatorController* Controller() const { return _controller.get(); }
 
-  static int StringToHash(std::string_view name);
+  /// FNV-1a: stable across runs and builds, so hashes can be kept in constants.
+  static constexpr int StringToHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 16777619u;
+    }
+    return static_cast<int>(h);
+  }
 
   // Parameters. Unknown names and mismatched types are ignored; getters then return 0/false.
   void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
@@ -130,6 +139,7 @@ class Animator : public Component {
     int nameHash = 0;
     std::vector<Motion> motions;  ///< one for a plain state, several for a blend, none = hold
     std::vector<int> transitions;  ///< indices of the transitions from this state, in order
+    bool timedTransitions = false;  ///< one of them waits for an exit time
     int speedParameter = -1;
     int blendParameter = -1;
     float speed = 1;
@@ -193,6 +203,13 @@ class Animator : public Component {
   std::vector<Binding> _bindings;
   std::vector<int> _bound;  ///< indices of the bindings whose path found a part
   std::vector<int> _anyTransitions;  ///< indices of the transitions from any state, in order
+  bool _anyTimed = false;            ///< one of them waits for an exit time
+  // Transitions depend on the parameters, the state and (for those with one) the exit time:
+  // after a look that found none to take, the next looks are skipped while the state is the
+  // same and no parameter has changed its value, unless one waits for an exit time.
+  std::uint32_t _parameterChanges = 0;  ///< counts changes of any parameter's value
+  std::uint32_t _quietChanges = 0;      ///< _parameterChanges at the last look that found none
+  int _quietState = -1;                 ///< the state of that look; -1 = look again
   bool _missingBindings = false;
   bool _lateBindTried = false;  ///< children built after SetController get one more look
 

@@ -237,6 +237,40 @@ TEST(AnimatorTransitions, TriggerIsConsumedByTheTransitionThatUsesIt) {
   EXPECT_EQ(a->CurrentStateName(), "Idle");
 }
 
+TEST(AnimatorTransitions, AfterLooksThatFoundNothingAChangedParameterOrStateIsStillSeen) {
+  // Frames with nothing to take skip the look while nothing it reads has changed: each kind of
+  // parameter, a Play into another state and a trigger from any state must end that at once.
+  World w;
+  auto c = std::make_shared<AnimatorController>();
+  c->parameters = {{"speed", AnimParamType::Float}, {"gear", AnimParamType::Int}, {"loaded", AnimParamType::Bool},
+                   {"hop", AnimParamType::Trigger}};
+  for (const char* name : {"Idle", "Walk", "Drive", "Carry", "Hop"}) c->states.push_back({name, nullptr});
+  c->transitions = {{"", "Hop", {{"hop", AnimatorCondition::If}}, false, 1.0f, 0.0f},
+                    {"Idle", "Walk", {{"speed", AnimatorCondition::Greater, 0.5f}}, false, 1.0f, 0.0f},
+                    {"Walk", "Drive", {{"gear", AnimatorCondition::Equals, 2.0f}}, false, 1.0f, 0.0f},
+                    {"Drive", "Carry", {{"loaded", AnimatorCondition::If}}, false, 1.0f, 0.0f},
+                    {"Carry", "Idle", {{"loaded", AnimatorCondition::IfNot}}, false, 1.0f, 0.0f}};
+  auto rig = MakeRig(c);
+  Animator* a = rig.animator;
+  auto quietThen = [&](const char* state, auto change, const char* next) {
+    Frames(w, 3);
+    EXPECT_EQ(a->CurrentStateName(), state);
+    change();
+    w.Step(kDt);
+    EXPECT_EQ(a->CurrentStateName(), next) << "from " << state;
+  };
+  quietThen("Idle", [&] { a->SetFloat("speed", 0.4f); a->SetFloat("speed", 0.4f); }, "Idle");
+  quietThen("Idle", [&] { a->SetFloat("speed", 0.6f); }, "Walk");
+  quietThen("Walk", [&] { a->SetInteger("gear", 1); }, "Walk");
+  quietThen("Walk", [&] { a->SetInteger("gear", 2); }, "Drive");
+  quietThen("Drive", [&] { a->SetBool("loaded", true); }, "Carry");
+  quietThen("Carry", [&] { a->SetBool("loaded", false); a->SetInteger("gear", 1); }, "Idle");
+  quietThen("Walk", [&] { a->SetTrigger("hop"); }, "Hop");
+  a->SetBool("loaded", true);
+  quietThen("Hop", [&] { a->Play("Drive"); }, "Carry");  // the Drive it was put in goes on at once
+  quietThen("Carry", [&] { a->Play("Idle"); }, "Walk");   // speed is still above 0.5
+}
+
 TEST(AnimatorTransitions, BoolAndFloatConditionsChooseTheState) {
   World w;
   auto c = std::make_shared<AnimatorController>();
