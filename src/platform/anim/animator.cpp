@@ -663,9 +663,13 @@ void Animator::ApplyPose() {
   float fade = _next.state >= 0 && _fadeDuration > 0 ? std::clamp(_fadeElapsed / _fadeDuration, 0.0f, 1.0f) : 0.0f;
   Accumulate(_current, _weightsCurrent, 1.0f - fade);
   if (_next.state >= 0) Accumulate(_next, _weightsNext, fade);
-  bool activeChanged = false;  // then a part's components ran, and may have destroyed other parts
-  for (int i : _bound) {
-    const auto idx = static_cast<std::size_t>(i);
+  // Once a part is shown or hidden its components have run, and may have destroyed other
+  // parts or given this animator another controller: parts are looked up again, the list is
+  // read afresh and the controller is held until the end.
+  bool activeChanged = false;
+  std::shared_ptr<const AnimatorController> hold;
+  for (std::size_t k = 0; k < _bound.size(); ++k) {
+    const auto idx = static_cast<std::size_t>(_bound[k]);
     float w = _accumWeight[idx];
     if (w <= 0.0f) continue;  // nothing playing animates it: leave it to whoever moves it
     Binding& b = _bindings[idx];
@@ -673,7 +677,10 @@ void Animator::ApplyPose() {
     if (!go) continue;
     // Where only one side of a cross-fade animates a property, the other side is its rest pose.
     glm::vec4 v = _accum[idx] + b.defaultValue * std::max(0.0f, 1.0f - w);
-    if (b.property == AnimProperty::Active) activeChanged = activeChanged || (go->ActiveSelf() != (v.x >= 0.5f));
+    if (b.property == AnimProperty::Active && go->ActiveSelf() != (v.x >= 0.5f)) {
+      if (!activeChanged) hold = _controller;
+      activeChanged = true;
+    }
     WriteProperty(go, b.property, v);
   }
 }
