@@ -7,12 +7,26 @@
 // the CPU time per frame of the main thread and of the other threads (the GL driver's), which
 // a machine shared with other work does not inflate as it does the wall time.
 //   taskset -c 0,1 build/release/bench/bench_frame
+// Under callgrind (valgrind --tool=callgrind) the headless bench dumps a profile of the measured
+// loop of each of its runs (callgrind.out.<pid>.<n>) and says on stderr how many frames it held,
+// so that the instructions per frame are that dump's total over that count.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
 #include <dirent.h>
 #include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FACTORY_PROFILE_START() CALLGRIND_ZERO_STATS
+#define FACTORY_PROFILE_DUMP() CALLGRIND_DUMP_STATS
+#define FACTORY_ON_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define FACTORY_PROFILE_START() ((void)0)
+#define FACTORY_PROFILE_DUMP() ((void)0)
+#define FACTORY_ON_VALGRIND() false
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -159,6 +173,8 @@ static void BM_FullFactoryHeadlessFrame(benchmark::State& state) {
   micros.reserve(1 << 21);
   AllocationTally tally;
   int working = 0;
+  const bool onValgrind = FACTORY_ON_VALGRIND();
+  if (onValgrind) FACTORY_PROFILE_START();
   const auto start = Clock::now();
   for (auto _ : state) {
     if (helpersAtWork) {
@@ -168,6 +184,10 @@ static void BM_FullFactoryHeadlessFrame(benchmark::State& state) {
     MeasuredFrame(tally, micros, [&] { game.Frame(); });
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (onValgrind) {
+    FACTORY_PROFILE_DUMP();
+    std::fprintf(stderr, "callgrind: dumped the measured loop of %ld frames\n", tally.frames);
+  }
   tally.Report(state);
   if (seconds > 0) state.counters["frames_per_s"] = double(tally.frames) / seconds;
   if (helpersAtWork && tally.frames > 0) state.counters["helpers_hired"] = double(working) / double(tally.frames);

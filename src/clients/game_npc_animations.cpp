@@ -14,8 +14,9 @@ void GameNPCAnimations::OnDisable() { ++_cancellation; }
 void GameNPCAnimations::Move() { StartRoutine(SpeedLoop(++_cancellation)); }
 
 Engine::Task GameNPCAnimations::SpeedLoop(std::uint32_t loop) {
+  static constexpr int kMove = Engine::Animator::StringToHash(moveTag);  // every frame of a walk: hashed once
   while (_cancellation == loop) {
-    if (_animator && _velocitySensor) _animator->SetFloat(moveTag, _velocitySensor->Speed() * _speedAnimationFactor);
+    if (_animator && _velocitySensor) _animator->SetFloat(kMove, _velocitySensor->Speed() * _speedAnimationFactor);
     co_await Engine::NextFrame();
   }
 }

@@ -46,6 +46,26 @@ struct AnimationClip {
 /// Value of a curve at `time` seconds; `fallback` when it has no keys.
 glm::vec4 EvaluateCurve(const AnimationCurve& curve, float time, glm::vec4 fallback = glm::vec4(0.0f));
 
+/// The constants of the spherical interpolation between two rotation keys, which depend on the
+/// keys only: worked out once per clip, so that a frame's sample computes no arc cosine.
+struct RotationSegment {
+  glm::quat to{1, 0, 0, 0};  ///< the later key, turned to the shorter way round from the earlier
+  float angle = 0;           ///< between the two keys (unused when `linear`)
+  float sinAngle = 0;
+  bool linear = true;  ///< keys so close that the interpolation is linear
+};
+
+/// One entry per pair of neighbouring keys of a rotation curve (from key i to key i + 1); empty
+/// for other curves and for rotations of fewer than two keys.
+std::vector<RotationSegment> RotationSegments(const AnimationCurve& curve);
+
+/// EvaluateCurve's value, to the bit, for a curve with keys in time order: `cursor` keeps the
+/// index of the key after the time last sampled (a frame's time is mostly in the same segment
+/// as the last frame's, or the next), and `segments` is the curve's RotationSegments when it
+/// is a rotation (null otherwise).
+glm::vec4 SampleCurve(const AnimationCurve& curve, float time, glm::vec4 fallback, int& cursor,
+                      const RotationSegment* segments);
+
 // Key values for the common cases.
 inline glm::vec4 PositionKey(glm::vec3 p) { return glm::vec4(p, 0.0f); }
 inline glm::vec4 RotationKey(glm::quat q) { return glm::vec4(q.x, q.y, q.z, q.w); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/core/game_object.h"
 
@@ -73,18 +74,30 @@ void WriteProperty(GameObject* go, AnimProperty p, glm::vec4 v) {
 
 // --- set-up -------------------------------------------------------------------------
 
-Animator::~Animator() {
-  if (_module) _module->Unregister(this);
+std::shared_ptr<const Animator::ClipSampling> Animator::SamplingFor(const std::shared_ptr<const AnimationClip>& clip) {
+  // One per clip for as long as an animator plays it: every client shares its walk's segments.
+  struct Entry {
+    std::weak_ptr<const AnimationClip> clip;
+    const AnimationClip* raw;
+    std::weak_ptr<const ClipSampling> sampling;
+  };
+  static std::mutex mutex;
+  static std::vector<Entry> made;
+  if (!clip) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const Entry& e : made)
+    if (e.raw == clip.get() && e.clip.lock() == clip)
+      if (std::shared_ptr<const ClipSampling> s = e.sampling.lock()) return s;
+  std::erase_if(made, [&](const Entry& e) { return e.raw == clip.get() || e.clip.expired() || e.sampling.expired(); });
+  auto sampling = std::make_shared<ClipSampling>();
+  sampling->segments.reserve(clip->curves.size());
+  for (const auto& c : clip->curves) sampling->segments.push_back(RotationSegments(c));
+  made.push_back({clip, clip.get(), sampling});
+  return sampling;
 }
 
-int Animator::StringToHash(std::string_view name) {
-  // FNV-1a: stable across runs and builds, so hashes can be kept in constants.
-  std::uint32_t h = 2166136261u;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return static_cast<int>(h);
+Animator::~Animator() {
+  if (_module) _module->Unregister(this);
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -94,6 +107,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   _states.clear();
   _transitions.clear();
   _bindings.clear();
+  _bound.clear();
+  _anyTransitions.clear();
+  _anyTimed = false;
   _lateBindTried = false;
   _current = {};
   _next = {};
@@ -120,9 +136,12 @@ void Animator::BuildRuntime() {
   auto makeMotion = [&](const std::shared_ptr<const AnimationClip>& clip, float threshold) {
     Motion m;
     m.clip = Sanitized(clip);
+    m.sampling = SamplingFor(m.clip);
     m.threshold = threshold;
-    if (m.clip)
+    if (m.clip) {
       for (const auto& curve : m.clip->curves) m.curveBinding.push_back(curve.keys.empty() ? -1 : bindingFor(curve));
+      m.tracks.reserve(m.clip->curves.size());  // rebuilt when parts bind later, in this room
+    }
     return m;
   };
   std::size_t maxMotions = 1;
@@ -149,6 +168,15 @@ void Animator::BuildRuntime() {
     r.to = FindState(StringToHash(t.to));
     r.from = t.from.empty() ? -1 : FindState(StringToHash(t.from));
     if (r.to < 0 || (!t.from.empty() && r.from < 0)) continue;  // names no state: never taken
+    const int index = static_cast<int>(_transitions.size());
+    if (r.from < 0) {
+      _anyTransitions.push_back(index);
+      _anyTimed = _anyTimed || t.hasExitTime;
+    } else {
+      StateRuntime& from = _states[static_cast<std::size_t>(r.from)];
+      from.transitions.push_back(index);
+      from.timedTransitions = from.timedTransitions || t.hasExitTime;
+    }
     for (const auto& cond : t.conditions) {
       int p = FindParameter(StringToHash(cond.parameter));
       r.parameters.push_back(p);
@@ -158,6 +186,8 @@ void Animator::BuildRuntime() {
   }
   _accum.assign(_bindings.size(), glm::vec4(0.0f));
   _accumWeight.assign(_bindings.size(), 0.0f);
+  _live.assign(_bindings.size(), nullptr);
+  _bound.reserve(_bindings.size());
   _weightsCurrent.assign(maxMotions, 0.0f);
   _weightsNext.assign(maxMotions, 0.0f);
   _pending.reserve(16);
@@ -178,6 +208,35 @@ void Animator::ResolveBindings(bool captureAll) {
     if (go) b.defaultValue = ReadProperty(go, b.property);
     else _missingBindings = true;
   }
+  BuildTracks();
+}
+
+void Animator::BuildTracks() {
+  _bound.clear();
+  for (std::size_t i = 0; i < _bindings.size(); ++i)
+    if (_bindings[i].target.RawPtr()) _bound.push_back(static_cast<int>(i));
+  for (auto& s : _states)
+    for (auto& m : s.motions) {
+      m.tracks.clear();
+      if (!m.clip) continue;
+      for (std::size_t ci = 0; ci < m.curveBinding.size(); ++ci) {
+        const int b = m.curveBinding[ci];
+        if (b < 0 || !_bindings[static_cast<std::size_t>(b)].target.RawPtr()) continue;
+        Track t;
+        t.curve = static_cast<int>(ci);
+        t.binding = b;
+        const auto& segments = m.sampling->segments[ci];
+        t.segments = segments.empty() ? nullptr : segments.data();
+        m.tracks.push_back(t);
+      }
+      m.direct = true;
+      for (std::size_t a = 0; a < m.tracks.size() && m.direct; ++a) {
+        const Track& t = m.tracks[a];
+        if (_bindings[static_cast<std::size_t>(t.binding)].property == AnimProperty::Active) m.direct = false;
+        for (std::size_t b = 0; b < a; ++b)
+          if (m.tracks[b].binding == t.binding) m.direct = false;
+      }
+    }
 }
 
 void Animator::RestoreDefaultPose() {
@@ -187,6 +246,7 @@ void Animator::RestoreDefaultPose() {
 
 void Animator::ResetParameters() {
   if (!_controller) return;
+  ++_parameterChanges;
   for (const auto& p : _controller->parameters) {
     int idx = FindParameter(StringToHash(p.name));
     auto& v = _parameters[static_cast<std::size_t>(idx)];
@@ -204,6 +264,7 @@ int Animator::DefaultStateIndex() const {
 }
 
 void Animator::Enter(Playback& pb, int state, double normalizedTime) {
+  _quietState = -1;
   pb.state = state;
   pb.time = normalizedTime;
   pb.previous = normalizedTime;
@@ -256,8 +317,11 @@ int Animator::FindState(int hash) const {
 
 void Animator::SetFloat(int hash, float value) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Float && std::isfinite(value))
-    _parameters[static_cast<std::size_t>(i)].f = value;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Float && std::isfinite(value)) {
+    float& f = _parameters[static_cast<std::size_t>(i)].f;
+    if (f != value) ++_parameterChanges;  // 0 and -0 compare alike in every condition
+    f = value;
+  }
 }
 float Animator::GetFloat(int hash) const {
   int i = FindParameter(hash);
@@ -265,7 +329,11 @@ float Animator::GetFloat(int hash) const {
 }
 void Animator::SetInteger(int hash, int value) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Int) _parameters[static_cast<std::size_t>(i)].i = value;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Int) {
+    int& v = _parameters[static_cast<std::size_t>(i)].i;
+    if (v != value) ++_parameterChanges;
+    v = value;
+  }
 }
 int Animator::GetInteger(int hash) const {
   int i = FindParameter(hash);
@@ -273,7 +341,11 @@ int Animator::GetInteger(int hash) const {
 }
 void Animator::SetBool(int hash, bool value) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Bool) _parameters[static_cast<std::size_t>(i)].b = value;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Bool) {
+    bool& v = _parameters[static_cast<std::size_t>(i)].b;
+    if (v != value) ++_parameterChanges;
+    v = value;
+  }
 }
 bool Animator::GetBool(int hash) const {
   int i = FindParameter(hash);
@@ -283,11 +355,19 @@ bool Animator::GetBool(int hash) const {
 }
 void Animator::SetTrigger(int hash) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Trigger) _parameters[static_cast<std::size_t>(i)].b = true;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Trigger) {
+    bool& v = _parameters[static_cast<std::size_t>(i)].b;
+    if (!v) ++_parameterChanges;
+    v = true;
+  }
 }
 void Animator::ResetTrigger(int hash) {
   int i = FindParameter(hash);
-  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Trigger) _parameters[static_cast<std::size_t>(i)].b = false;
+  if (i >= 0 && _parameters[static_cast<std::size_t>(i)].type == AnimParamType::Trigger) {
+    bool& v = _parameters[static_cast<std::size_t>(i)].b;
+    if (v) ++_parameterChanges;
+    v = false;
+  }
 }
 
 // --- playback -----------------------------------------------------------------------
@@ -441,25 +521,36 @@ bool Animator::ExitTimeReached(const TransitionRuntime& t) const {
 }
 
 bool Animator::CheckTransitions() {
+  const StateRuntime& s = _states[static_cast<std::size_t>(_current.state)];
+  const bool timed = _anyTimed || s.timedTransitions;
+  if (!timed && _quietState == _current.state && _quietChanges == _parameterChanges) return false;
   // Any-state transitions first, then those of the current state, each in the asset's order.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const auto& t : _transitions) {
-      if (pass == 0 ? t.from != -1 : t.from != _current.state) continue;
-      // From any state into the one playing would restart it every frame; only a trigger may.
-      if (pass == 0 && t.to == _current.state && !t.consumesTrigger) continue;
-      if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
-      StartTransition(t);
-      return true;
-    }
+  for (int i : _anyTransitions) {
+    const TransitionRuntime& t = _transitions[static_cast<std::size_t>(i)];
+    // From any state into the one playing would restart it every frame; only a trigger may.
+    if (t.to == _current.state && !t.consumesTrigger) continue;
+    if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
+    StartTransition(t);
+    return true;
   }
+  for (int i : s.transitions) {
+    const TransitionRuntime& t = _transitions[static_cast<std::size_t>(i)];
+    if (!ExitTimeReached(t) || !ConditionsHold(t)) continue;
+    StartTransition(t);
+    return true;
+  }
+  _quietState = _current.state;
+  _quietChanges = _parameterChanges;
   return false;
 }
 
 void Animator::StartTransition(const TransitionRuntime& t) {
   for (std::size_t i = 0; i < t.parameters.size(); ++i) {
     int p = t.parameters[i];
-    if (p >= 0 && _parameters[static_cast<std::size_t>(p)].type == AnimParamType::Trigger)
+    if (p >= 0 && _parameters[static_cast<std::size_t>(p)].type == AnimParamType::Trigger) {
       _parameters[static_cast<std::size_t>(p)].b = false;
+      ++_parameterChanges;
+    }
   }
   float duration = std::isfinite(t.source->duration) ? std::max(0.0f, t.source->duration) : 0.0f;
   if (duration <= 0.0f) {
@@ -476,7 +567,6 @@ void Animator::StartTransition(const TransitionRuntime& t) {
 
 void Animator::Advance(float dtIn) {
   if (!_controller || _states.empty() || _dispatching || _current.state < 0 || !IsActiveAndEnabled()) return;
-  std::shared_ptr<const AnimatorController> hold = _controller;  // a receiver may swap it
   if (_missingBindings && !_lateBindTried) {
     // Children made after the controller was set (a rig assembled in code) bind at the first step.
     _lateBindTried = true;
@@ -504,52 +594,100 @@ void Animator::Advance(float dtIn) {
 
 // --- pose ---------------------------------------------------------------------------
 
+namespace {
+/// Seconds into `clip` at the normalized time `n` of its state.
+float ClipTime(const AnimationClip& clip, double n) {
+  double len = ClipLength(clip);
+  double local = clip.loop && len >= kMinLength ? n - std::floor(n) : std::clamp(n, 0.0, 1.0);
+  // A loop that lands exactly on a pass boundary after playing shows its end, not its start.
+  if (clip.loop && local == 0.0 && n > 0.0) local = 1.0;
+  return static_cast<float>(local * len);
+}
+}  // namespace
+
 void Animator::Accumulate(const Playback& pb, const std::vector<float>& weights, float weight) {
-  const StateRuntime& s = _states[static_cast<std::size_t>(pb.state)];
+  StateRuntime& s = _states[static_cast<std::size_t>(pb.state)];
   for (std::size_t mi = 0; mi < s.motions.size(); ++mi) {
     float w = weights[mi] * weight;
-    const Motion& m = s.motions[mi];
+    Motion& m = s.motions[mi];
     if (w <= 0.0f || !m.clip) continue;
     const AnimationClip& clip = *m.clip;
-    double len = ClipLength(clip);
-    double n = pb.time;
-    double local = clip.loop && len >= kMinLength ? n - std::floor(n) : std::clamp(n, 0.0, 1.0);
-    // A loop that lands exactly on a pass boundary after playing shows its end, not its start.
-    if (clip.loop && local == 0.0 && n > 0.0) local = 1.0;
-    float time = static_cast<float>(local * len);
-    for (std::size_t ci = 0; ci < clip.curves.size(); ++ci) {
-      int b = m.curveBinding[ci];
-      if (b < 0) continue;
-      Binding& binding = _bindings[static_cast<std::size_t>(b)];
-      if (!binding.target) continue;
-      glm::vec4 v = EvaluateCurve(clip.curves[ci], time, binding.defaultValue);
+    const float time = ClipTime(clip, pb.time);
+    for (Track& t : m.tracks) {
+      const auto b = static_cast<std::size_t>(t.binding);
+      if (!_live[b]) continue;
+      const Binding& binding = _bindings[b];
+      glm::vec4 v = SampleCurve(clip.curves[static_cast<std::size_t>(t.curve)], time, binding.defaultValue, t.cursor, t.segments);
       if (binding.property == AnimProperty::LocalRotation && glm::dot(v, binding.defaultValue) < 0.0f) v = -v;
-      _accum[static_cast<std::size_t>(b)] += v * w;
-      _accumWeight[static_cast<std::size_t>(b)] += w;
+      _accum[b] += v * w;
+      _accumWeight[b] += w;
     }
   }
 }
 
+void Animator::ApplyAlone(const Playback& pb, Motion& m, float weight) {
+  // What Accumulate and ApplyPose make of a motion alone whose parts are distinct: each part
+  // gets nothing plus its sample times the weight, with the rest pose for what the weight
+  // leaves, the same arithmetic to the bit.
+  if (weight <= 0.0f || !m.clip) return;
+  const AnimationClip& clip = *m.clip;
+  const float time = ClipTime(clip, pb.time);
+  const float weighed = 0.0f + weight;
+  const float rest = std::max(0.0f, 1.0f - weighed);
+  for (Track& t : m.tracks) {
+    Binding& b = _bindings[static_cast<std::size_t>(t.binding)];
+    GameObject* go = b.target.Get();
+    if (!go) continue;
+    glm::vec4 v = SampleCurve(clip.curves[static_cast<std::size_t>(t.curve)], time, b.defaultValue, t.cursor, t.segments);
+    if (b.property == AnimProperty::LocalRotation && glm::dot(v, b.defaultValue) < 0.0f) v = -v;
+    WriteProperty(go, b.property, (glm::vec4(0.0f) + v * weight) + b.defaultValue * rest);
+  }
+}
+
 void Animator::ApplyPose() {
-  std::fill(_accum.begin(), _accum.end(), glm::vec4(0.0f));
-  std::fill(_accumWeight.begin(), _accumWeight.end(), 0.0f);
+  if (_next.state < 0) {
+    StateRuntime& s = _states[static_cast<std::size_t>(_current.state)];
+    // A state that holds the pose animates nothing: every part is left as it is.
+    if (s.motions.empty()) return;
+    if (s.motions.size() == 1 && s.motions[0].direct) {
+      ApplyAlone(_current, s.motions[0], _weightsCurrent[0] * 1.0f);
+      return;
+    }
+  }
+  for (int i : _bound) {
+    const auto b = static_cast<std::size_t>(i);
+    _accum[b] = glm::vec4(0.0f);
+    _accumWeight[b] = 0.0f;
+    _live[b] = _bindings[b].target.Get();  // once a frame: the tracks of every motion read it
+  }
   float fade = _next.state >= 0 && _fadeDuration > 0 ? std::clamp(_fadeElapsed / _fadeDuration, 0.0f, 1.0f) : 0.0f;
   Accumulate(_current, _weightsCurrent, 1.0f - fade);
   if (_next.state >= 0) Accumulate(_next, _weightsNext, fade);
-  for (std::size_t i = 0; i < _bindings.size(); ++i) {
-    float w = _accumWeight[i];
+  // Once a part is shown or hidden its components have run, and may have destroyed other
+  // parts or given this animator another controller: parts are looked up again, the list is
+  // read afresh and the controller is held until the end.
+  bool activeChanged = false;
+  std::shared_ptr<const AnimatorController> hold;
+  for (std::size_t k = 0; k < _bound.size(); ++k) {
+    const auto idx = static_cast<std::size_t>(_bound[k]);
+    float w = _accumWeight[idx];
     if (w <= 0.0f) continue;  // nothing playing animates it: leave it to whoever moves it
-    Binding& b = _bindings[i];
-    GameObject* go = b.target.Get();
+    Binding& b = _bindings[idx];
+    GameObject* go = activeChanged ? b.target.Get() : _live[idx];
     if (!go) continue;
     // Where only one side of a cross-fade animates a property, the other side is its rest pose.
-    glm::vec4 v = _accum[i] + b.defaultValue * std::max(0.0f, 1.0f - w);
+    glm::vec4 v = _accum[idx] + b.defaultValue * std::max(0.0f, 1.0f - w);
+    if (b.property == AnimProperty::Active && go->ActiveSelf() != (v.x >= 0.5f)) {
+      if (!activeChanged) hold = _controller;
+      activeChanged = true;
+    }
     WriteProperty(go, b.property, v);
   }
 }
 
 void Animator::Dispatch() {
   if (_pending.empty()) return;
+  std::shared_ptr<const AnimatorController> hold = _controller;  // a receiver may swap it
   _dispatching = true;
   for (std::size_t i = 0; i < _pending.size(); ++i) {
     if (!IsActiveAndEnabled()) break;  // a receiver disabled or destroyed us: no more events

@@ -12,6 +12,7 @@
 // of them, when a looping clip wraps, and at time 0 when a state is entered. They are delivered
 // after the frame's pose is written, so a receiver sees the pose of the event's frame and may
 // set parameters or Play another state from inside the call.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +46,15 @@ class Animator : public Component {
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const AnimatorController* Controller() const { return _controller.get(); }
 
-  static int StringToHash(std::string_view name);
+  /// FNV-1a: stable across runs and builds, so hashes can be kept in constants.
+  static constexpr int StringToHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 16777619u;
+    }
+    return static_cast<int>(h);
+  }
 
   // Parameters. Unknown names and mismatched types are ignored; getters then return 0/false.
   void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
@@ -105,14 +114,32 @@ class Animator : public Component {
     ObjectRef<GameObject> target;  ///< empty while the path finds nothing
     glm::vec4 defaultValue{0.0f};
   };
+  /// A curve of a motion that animates a bound part: what a frame samples.
+  struct Track {
+    int curve = 0;    ///< index in the clip's curves
+    int binding = 0;
+    int cursor = 1;   ///< the key after the time last sampled
+    const RotationSegment* segments = nullptr;  ///< the clip's, for a rotation
+  };
+  /// Per clip and shared by every animator that plays it: its rotation curves' segments.
+  struct ClipSampling {
+    std::vector<std::vector<RotationSegment>> segments;  ///< per curve
+  };
   struct Motion {
     std::shared_ptr<const AnimationClip> clip;  ///< a sorted copy when the asset's keys were not
+    std::shared_ptr<const ClipSampling> sampling;
     float threshold = 0;
     std::vector<int> curveBinding;  ///< binding index per curve, -1 = skipped
+    std::vector<Track> tracks;      ///< the curves whose binding found its part, in curve order
+    /// Its tracks bind distinct parts and none turns a part on or off: played alone, each
+    /// sample is written as it is taken.
+    bool direct = false;
   };
   struct StateRuntime {
     int nameHash = 0;
     std::vector<Motion> motions;  ///< one for a plain state, several for a blend, none = hold
+    std::vector<int> transitions;  ///< indices of the transitions from this state, in order
+    bool timedTransitions = false;  ///< one of them waits for an exit time
     int speedParameter = -1;
     int blendParameter = -1;
     float speed = 1;
@@ -145,7 +172,10 @@ class Animator : public Component {
   int FindParameter(int hash) const;
   int FindState(int hash) const;
   void BuildRuntime();
+  static std::shared_ptr<const ClipSampling> SamplingFor(const std::shared_ptr<const AnimationClip>& clip);
   void ResolveBindings(bool captureAll);
+  /// The bound bindings and each motion's tracks, after the bindings were resolved.
+  void BuildTracks();
   void RestoreDefaultPose();
   void ResetParameters();
   void Enter(Playback& pb, int state, double normalizedTime);
@@ -163,6 +193,7 @@ class Animator : public Component {
   void StartTransition(const TransitionRuntime& t);
   void Accumulate(const Playback& pb, const std::vector<float>& weights, float weight);
   void ApplyPose();
+  void ApplyAlone(const Playback& pb, Motion& m, float weight);
   void Dispatch();
 
   std::shared_ptr<const AnimatorController> _controller;
@@ -170,6 +201,15 @@ class Animator : public Component {
   std::vector<StateRuntime> _states;
   std::vector<TransitionRuntime> _transitions;
   std::vector<Binding> _bindings;
+  std::vector<int> _bound;  ///< indices of the bindings whose path found a part
+  std::vector<int> _anyTransitions;  ///< indices of the transitions from any state, in order
+  bool _anyTimed = false;            ///< one of them waits for an exit time
+  // Transitions depend on the parameters, the state and (for those with one) the exit time:
+  // after a look that found none to take, the next looks are skipped while the state is the
+  // same and no parameter has changed its value, unless one waits for an exit time.
+  std::uint32_t _parameterChanges = 0;  ///< counts changes of any parameter's value
+  std::uint32_t _quietChanges = 0;      ///< _parameterChanges at the last look that found none
+  int _quietState = -1;                 ///< the state of that look; -1 = look again
   bool _missingBindings = false;
   bool _lateBindTried = false;  ///< children built after SetController get one more look
 
@@ -182,6 +222,7 @@ class Animator : public Component {
   // Per-frame scratch, sized when the controller is set so that steady play allocates nothing.
   std::vector<glm::vec4> _accum;
   std::vector<float> _accumWeight;
+  std::vector<GameObject*> _live;  ///< per binding, its part this frame (null when gone)
   std::vector<float> _weightsCurrent, _weightsNext;
   std::vector<PendingEvent> _pending;
   std::vector<IAnimationEventReceiver*> _receivers;

@@ -1,18 +1,25 @@
 #include "platform/core/object.h"
 
 namespace Engine {
-namespace {
-struct Slot {
-  std::uint32_t generation = 1;
-  bool alive = false;
-};
-struct Registry {
-  std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is "none"
+
+struct ObjectRegistry {
+  std::vector<Object::Slot> slots = std::vector<Object::Slot>(1);  // slot 0 is "none"
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
+  ObjectRegistry() { Publish(); }
+  ~ObjectRegistry() {
+    Object::s_slots = nullptr;
+    Object::s_slotCount = 0;
+  }
+  void Publish() {
+    Object::s_slots = slots.data();
+    Object::s_slotCount = slots.size();
+  }
 };
-Registry& Reg() {
-  static Registry r;
+
+namespace {
+ObjectRegistry& Reg() {
+  static ObjectRegistry r;
   return r;
 }
 }  // namespace
@@ -26,6 +33,7 @@ Object::Object() {
   } else {
     idx = static_cast<std::uint32_t>(r.slots.size());
     r.slots.push_back({});
+    r.Publish();
   }
   r.slots[idx].alive = true;
   _id = {idx, r.slots[idx].generation};
@@ -41,14 +49,6 @@ Object::~Object() {
     r.free.push_back(_id.index);
     --r.live;
   }
-}
-
-bool Object::IsAlive(ObjectId id) {
-  if (id.index == 0) return false;
-  auto& r = Reg();
-  if (id.index >= r.slots.size()) return false;
-  const Slot& s = r.slots[id.index];
-  return s.alive && s.generation == id.generation;
 }
 
 void Object::MarkDead(ObjectId id) {

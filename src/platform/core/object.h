@@ -26,7 +26,12 @@ class Object {
   /// False from the moment Destroy was called on it (or its game object).
   bool IsAlive() const { return IsAlive(_id); }
 
-  static bool IsAlive(ObjectId id);
+  /// Inline, since every reference asks it each time it is followed.
+  static bool IsAlive(ObjectId id) {
+    if (id.index == 0 || id.index >= s_slotCount) return false;
+    const Slot& s = s_slots[id.index];
+    return s.alive && s.generation == id.generation;
+  }
   /// Marks the object as gone for every reference; the memory is released later.
   static void MarkDead(ObjectId id);
   /// True while the object's memory still exists (alive or waiting for the end of the frame).
@@ -35,6 +40,16 @@ class Object {
   static std::size_t LiveCount();
 
  private:
+  friend struct ObjectRegistry;
+  struct Slot {
+    std::uint32_t generation = 1;
+    bool alive = false;
+  };
+  // The registry's slots as IsAlive reads them, set by the registry whenever they move (no
+  // slots before the first object and after the registry's end at exit).
+  static inline const Slot* s_slots = nullptr;
+  static inline std::size_t s_slotCount = 0;
+
   ObjectId _id;
 };
 

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,40 @@ TEST(AnimatorTransitions, TriggerIsConsumedByTheTransitionThatUsesIt) {
   EXPECT_EQ(a->CurrentStateName(), "Idle");
 }
 
+TEST(AnimatorTransitions, AfterLooksThatFoundNothingAChangedParameterOrStateIsStillSeen) {
+  // Frames with nothing to take skip the look while nothing it reads has changed: each kind of
+  // parameter, a Play into another state and a trigger from any state must end that at once.
+  World w;
+  auto c = std::make_shared<AnimatorController>();
+  c->parameters = {{"speed", AnimParamType::Float}, {"gear", AnimParamType::Int}, {"loaded", AnimParamType::Bool},
+                   {"hop", AnimParamType::Trigger}};
+  for (const char* name : {"Idle", "Walk", "Drive", "Carry", "Hop"}) c->states.push_back({name, nullptr});
+  c->transitions = {{"", "Hop", {{"hop", AnimatorCondition::If}}, false, 1.0f, 0.0f},
+                    {"Idle", "Walk", {{"speed", AnimatorCondition::Greater, 0.5f}}, false, 1.0f, 0.0f},
+                    {"Walk", "Drive", {{"gear", AnimatorCondition::Equals, 2.0f}}, false, 1.0f, 0.0f},
+                    {"Drive", "Carry", {{"loaded", AnimatorCondition::If}}, false, 1.0f, 0.0f},
+                    {"Carry", "Idle", {{"loaded", AnimatorCondition::IfNot}}, false, 1.0f, 0.0f}};
+  auto rig = MakeRig(c);
+  Animator* a = rig.animator;
+  auto quietThen = [&](const char* state, auto change, const char* next) {
+    Frames(w, 3);
+    EXPECT_EQ(a->CurrentStateName(), state);
+    change();
+    w.Step(kDt);
+    EXPECT_EQ(a->CurrentStateName(), next) << "from " << state;
+  };
+  quietThen("Idle", [&] { a->SetFloat("speed", 0.4f); a->SetFloat("speed", 0.4f); }, "Idle");
+  quietThen("Idle", [&] { a->SetFloat("speed", 0.6f); }, "Walk");
+  quietThen("Walk", [&] { a->SetInteger("gear", 1); }, "Walk");
+  quietThen("Walk", [&] { a->SetInteger("gear", 2); }, "Drive");
+  quietThen("Drive", [&] { a->SetBool("loaded", true); }, "Carry");
+  quietThen("Carry", [&] { a->SetBool("loaded", false); a->SetInteger("gear", 1); }, "Idle");
+  quietThen("Walk", [&] { a->SetTrigger("hop"); }, "Hop");
+  a->SetBool("loaded", true);
+  quietThen("Hop", [&] { a->Play("Drive"); }, "Carry");  // the Drive it was put in goes on at once
+  quietThen("Carry", [&] { a->Play("Idle"); }, "Walk");   // speed is still above 0.5
+}
+
 TEST(AnimatorTransitions, BoolAndFloatConditionsChooseTheState) {
   World w;
   auto c = std::make_shared<AnimatorController>();
@@ -421,6 +457,65 @@ TEST(AnimatorCurves, BlendedStateFollowsItsParameter) {
   rig.animator->SetFloat("shift", 1.0f);
   w.Step(kDt);
   ExpectNear(rig.go->GetTransform().LocalPosition(), {6, 0, 10});
+}
+
+TEST(AnimatorCurves, APlainStatePosesItsPartsAsTheSameClipInABlendAtFullWeightToTheBit) {
+  // A plain state writes each sample as it takes it; a blend gathers its motions' weighted sums
+  // first. At full weight on one motion both must give the same pose, bit for bit, frame after
+  // frame: the level's stored hash counts every part's pose.
+  World w;
+  auto swing = std::make_shared<AnimationClip>();
+  swing->length = 0.8f;
+  swing->loop = true;
+  std::vector<Keyframe> legKeys, bodyKeys, headKeys;
+  for (int i = 0; i <= 16; ++i) {
+    const float phase = static_cast<float>(i) / 16.0f, t = phase * swing->length;
+    legKeys.push_back({t, RotationKey(glm::angleAxis(0.7f * std::sin(glm::two_pi<float>() * phase), glm::vec3(1, 0, 0)))});
+    bodyKeys.push_back({t, PositionKey({0, 1.0f - 0.035f * std::sin(glm::pi<float>() * phase), 0})});
+    // Keyed on the far side of the sphere from the rest pose: a sample is turned round first.
+    headKeys.push_back({t, RotationKey(-(glm::angleAxis(0.1f * phase, glm::vec3(0, 1, 0)) * glm::angleAxis(-0.05f, glm::vec3(1, 0, 0))))});
+  }
+  swing->curves = {{"leg", AnimProperty::LocalRotation, legKeys},
+                   {"body", AnimProperty::LocalPosition, bodyKeys},
+                   {"body/head", AnimProperty::LocalRotation, headKeys},
+                   {"missing", AnimProperty::LocalPosition, bodyKeys},
+                   {"body", AnimProperty::LocalScale, {{0, PositionKey({1, 1, 1})}, {0.8f, PositionKey({1, 1.1f, 1})}}}};
+  auto plain = std::make_shared<AnimatorController>();
+  plain->states.push_back({"Walk", swing});
+  auto blended = std::make_shared<AnimatorController>();
+  blended->parameters.push_back({"mix", AnimParamType::Float});
+  AnimatorState walk{"Walk", nullptr};
+  walk.blendParameter = "mix";
+  walk.blendMotions = {{0.0f, swing}, {1.0f, MoveClip("body", {0, 2, 0}, {0, 3, 0}, 0.8f, true)}};
+  blended->states.push_back(walk);
+  auto build = [](std::shared_ptr<AnimatorController> c) {
+    auto* go = GameObject::Create("rig");
+    GameObject::Create("leg", &go->GetTransform());
+    auto* body = GameObject::Create("body", &go->GetTransform());
+    GameObject::Create("head", &body->GetTransform());
+    go->AddComponent<Animator>()->SetController(std::move(c));
+    return go;
+  };
+  GameObject* a = build(plain);
+  GameObject* b = build(blended);
+  auto same = [](const Transform* x, const Transform* y) {
+    return std::memcmp(&x->LocalPosition(), &y->LocalPosition(), sizeof(glm::vec3)) == 0 &&
+           std::memcmp(&x->LocalRotation(), &y->LocalRotation(), sizeof(glm::quat)) == 0 &&
+           std::memcmp(&x->LocalScale(), &y->LocalScale(), sizeof(glm::vec3)) == 0;
+  };
+  for (int frame = 0; frame < 200; ++frame) {
+    w.Step(frame % 7 == 3 ? 1.0f / 30.0f : 1.0f / 60.0f);
+    for (const char* part : {"leg", "body", "body/head"})
+      ASSERT_TRUE(same(a->GetTransform().Find(part), b->GetTransform().Find(part))) << part << " at frame " << frame;
+  }
+  // Far from the rest pose by now (the leg swings), and on the same pose after a part is gone.
+  EXPECT_GT(std::abs(a->GetTransform().Find("leg")->LocalRotation().x), 1e-3f);
+  GameObject::Destroy(a->GetTransform().Find("leg")->GetGameObject());
+  GameObject::Destroy(b->GetTransform().Find("leg")->GetGameObject());
+  for (int frame = 0; frame < 30; ++frame) {
+    w.Step(1.0f / 60.0f);
+    ASSERT_TRUE(same(a->GetTransform().Find("body/head"), b->GetTransform().Find("body/head"))) << frame;
+  }
 }
 
 TEST(AnimatorCurves, StateSpeedAndItsParameterScaleTime) {
