@@ -17,6 +17,8 @@ constexpr float kMovedByCode2 = 1e-8f;   ///< squared metres: a transform farthe
 constexpr float kTurnMinSpeed = 0.1f;    ///< m/s below which the agent does not turn
 constexpr float kSameTarget2 = 1e-6f;    ///< squared metres: a destination this close is the one already walked to
 constexpr float kSeeMargin = 1.0f;      ///< metres beyond their radii within which a walker sees a resting agent
+constexpr float kWakeGap = 0.1f;         ///< metres between a walker and a resting agent under which it wakes
+constexpr float kWakeSlop = 0.01f;       ///< metres one standing may be in a resting agent without waking it
 
 const char* NameOf(const Component* c) {
   return c->GetGameObject() ? c->GetGameObject()->Name().c_str() : "?";
@@ -168,18 +170,22 @@ void NavMeshWorld::ParkResting() {
 }
 
 void NavMeshWorld::WakeOverlapped() {
-  // A fixed obstacle that an agent of the pass ended up in takes part in the next pass in
-  // full, so that it is pushed aside as any agent would be (a walker that cannot get round a
-  // queue still gets through it). The agents of the pass found their neighbours, the fixed
+  // A fixed obstacle that an agent of the pass ended up in, or pressed up against (closer than
+  // kWakeGap), takes part in the next pass in full, so that it gives way as any agent would (a
+  // walker that cannot get round a queue still gets through it). The agents of the pass found their neighbours, the fixed
   // ones among them, at its start; those are marked until the pass is over.
+  // One that does not move itself (pushed, or put there) wakes only those it is in: two
+  // standing side by side would otherwise wake each other in turn for ever.
   Impl& im = *_impl;
+  const auto still = [](const float* v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; };
   for (const Impl::Mover& m : im.movers) {
     const dtCrowdAgent* ag = im.crowd->getAgent(m.idx);
+    const float gap = still(ag->vel) && still(ag->dvel) ? -kWakeSlop : kWakeGap;
     for (int j = 0; j < ag->nneis; ++j) {
       const dtCrowdAgent* nei = im.crowd->getAgent(ag->neis[j].idx);
       if (nei->state != DT_CROWDAGENT_STATE_INVALID || !nei->active) continue;
       const float dx = nei->npos[0] - ag->npos[0], dz = nei->npos[2] - ag->npos[2];
-      const float apart = nei->params.radius + ag->params.radius;
+      const float apart = nei->params.radius + ag->params.radius + gap;
       if (dx * dx + dz * dz < apart * apart) static_cast<NavMeshAgent*>(nei->params.userData)->_resting = false;
     }
   }

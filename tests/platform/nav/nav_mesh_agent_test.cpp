@@ -474,8 +474,8 @@ TEST_F(NavAgent, ArrivedAgentRestsFromAvoidanceUntilSentOn) {
 
 // A standing queue costs the crowd next to nothing: an agent at rest where it was sent sits out
 // the crowd's pass. A walker that comes up to it finds it a fixed obstacle: it steers round it
-// and does not walk through it, and the stander neither moves nor takes part. Only a walker
-// that gets into it all the same wakes it, and the two are pushed apart. Sent on, it walks at once.
+// and does not walk through it, and the stander stays put and out of the pass. Only a walker
+// that brushes against it or gets into it wakes it, to give way. Sent on, it walks at once.
 TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingGetsIntoItOrItIsSentOn) {
   OpenFloor();
   NavMeshAgent* stander = AddAgent({-4, 0, 0}, "Stander");
@@ -498,14 +498,17 @@ TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingGetsIntoItOrItIsSen
   ASSERT_TRUE(walker->SetDestination({6, 0, 0.1f}));
   float closest = 100;
   Run(5.0, [&] {
-    closest = std::min(closest, glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position()));
-    EXPECT_TRUE(stander->RestsInCrowd()) << "took part with the walker only going by";
+    const float d = glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position());
+    closest = std::min(closest, d);
+    // Their radii make 0.8 m; the stander wakes only within a tenth of a metre of that.
+    if (d > 1.1f) EXPECT_TRUE(stander->RestsInCrowd()) << "took part with a walker " << d << " m away";
   });
   EXPECT_GT(closest, 0.6f) << "walked through the standing agent";
   EXPECT_GT(walker->GetTransform().Position().x, 5.0f) << "did not get past";
-  EXPECT_EQ(stander->GetTransform().Position(), spot) << "a walker going by moved it";
+  EXPECT_LT(glm::distance(stander->GetTransform().Position(), spot), 0.1f) << "a walker going by moved it off its spot";
 
-  // A walker put into it wakes it: the two are pushed apart, and it rests again.
+  // A walker put into it wakes it: the two are pushed apart, and both rest again side by side
+  // (touching, they do not wake each other).
   ASSERT_TRUE(walker->Warp(spot + glm::vec3(0.3f, 0, 0)));
   world.Step(kFrame);
   world.Step(kFrame);
@@ -514,6 +517,7 @@ TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingGetsIntoItOrItIsSen
   EXPECT_GT(glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position()), 0.75f)
       << "still in each other";
   EXPECT_TRUE(stander->RestsInCrowd()) << "apart and standing again";
+  EXPECT_TRUE(walker->RestsInCrowd()) << "apart and standing again";
 
   // Sent on (the queue moves up): it walks at the next pass.
   ASSERT_TRUE(stander->SetDestination({0, 0, 4}));
