@@ -520,11 +520,12 @@ TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingGetsIntoItOrItIsSen
   EXPECT_TRUE(walker->RestsInCrowd()) << "apart and standing again";
 
   // Sent on (the queue moves up): it walks at the next pass.
+  const glm::vec3 standing = stander->GetTransform().Position();  // pushed a little by the walker put into it
   ASSERT_TRUE(stander->SetDestination({0, 0, 4}));
   world.Step(kFrame);
   world.Step(kFrame);
   EXPECT_FALSE(stander->RestsInCrowd());
-  EXPECT_GT(stander->GetTransform().Position().z, spot.z) << "did not set off";
+  EXPECT_GT(stander->GetTransform().Position().z, standing.z) << "did not set off";
   ASSERT_TRUE(RunUntil([&] { return arrived > 1; }, 10.0));
   Run(0.1);
   EXPECT_TRUE(stander->RestsInCrowd());
