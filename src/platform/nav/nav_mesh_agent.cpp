@@ -92,24 +92,26 @@ void NavMeshWorld::Simulate(float dt) {
     ParkResting();
     im.crowd->update(dt, nullptr);
     WakeOverlapped();
+    dtCrowdAgent* const agents = im.crowd->getEditableAgent(0);  // slot i is agents[i]
     // Back in the crowd before anything else looks at it: a slot left inactive would be
     // taken by the next agent added.
     // The one thing the pass changes on an agent at rest: the time since its last path, which
     // orders the next long path requests (the longest waiting first).
     for (int idx : im.parked) {
-      dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+      dtCrowdAgent* ag = &agents[idx];
       ag->active = true;
       ag->targetReplanTime += dt;
     }
     for (int idx : im.watched) {
-      dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+      dtCrowdAgent* ag = &agents[idx];
       ag->state = DT_CROWDAGENT_STATE_WALKING;
       ag->targetReplanTime += dt;
     }
     im.parked.clear();
     im.watched.clear();
   }
-  for (NavMeshAgent* a : _agents) a->AfterCrowdUpdate(dt);
+  for (NavMeshAgent* a : _agents)
+    if (!a->_parked) a->AfterCrowdUpdate(dt);  // a parked agent is where it was, as it was
   // Handlers may disable, destroy or re-target any agent, so they run after the pass.
   for (std::size_t i = 0; i < im.arrived.size(); ++i)
     if (NavMeshAgent* a = im.arrived[i].Get()) a->OnArrived.Invoke();
@@ -130,10 +132,11 @@ void NavMeshWorld::ParkResting() {
   im.movers.clear();
   im.watched.clear();
   im.parked.clear();  // here: the agents at rest, of which those left out stay
+  dtCrowdAgent* const agents = im.crowd->getEditableAgent(0);  // slot i is agents[i]
   for (NavMeshAgent* a : _agents) {
     a->_parked = false;
     if (a->_crowdIndex < 0) continue;
-    const dtCrowdAgent* ag = im.crowd->getAgent(a->_crowdIndex);
+    const dtCrowdAgent* ag = &agents[a->_crowdIndex];
     a->_passStart = ToGlm(ag->npos);
     if (a->AtRest(*ag)) im.parked.push_back(a->_crowdIndex);
     else im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.radius + kSeeMargin, ag->params.radius, a->_crowdIndex});
@@ -145,7 +148,7 @@ void NavMeshWorld::ParkResting() {
   for (const Impl::Mover& m : im.movers) farthest = std::max(farthest, m.range);
   std::size_t kept = 0;
   for (const int idx : im.parked) {
-    dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+    dtCrowdAgent* ag = &agents[idx];
     const float x = ag->npos[0], z = ag->npos[2], own = ag->params.radius, across = farthest + own;
     auto m = std::lower_bound(im.movers.begin(), im.movers.end(), x - across,
                               [](const Impl::Mover& a, float v) { return a.x < v; });
@@ -178,11 +181,12 @@ void NavMeshWorld::WakeOverlapped() {
   // standing side by side would otherwise wake each other in turn for ever.
   Impl& im = *_impl;
   const auto still = [](const float* v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; };
+  const dtCrowdAgent* const agents = im.crowd->getAgent(0);  // slot i is agents[i]
   for (const Impl::Mover& m : im.movers) {
-    const dtCrowdAgent* ag = im.crowd->getAgent(m.idx);
+    const dtCrowdAgent* ag = &agents[m.idx];
     const float gap = still(ag->vel) && still(ag->dvel) ? -kWakeSlop : kWakeGap;
     for (int j = 0; j < ag->nneis; ++j) {
-      const dtCrowdAgent* nei = im.crowd->getAgent(ag->neis[j].idx);
+      const dtCrowdAgent* nei = &agents[ag->neis[j].idx];
       if (nei->state != DT_CROWDAGENT_STATE_INVALID || !nei->active) continue;
       const float dx = nei->npos[0] - ag->npos[0], dz = nei->npos[2] - ag->npos[2];
       const float apart = nei->params.radius + ag->params.radius + gap;
@@ -399,7 +403,7 @@ bool NavMeshAgent::AtRest(const dtCrowdAgent& ag) const {
 }
 
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
-  if (_crowdIndex < 0 || _parked) return;  // a parked agent is where it was, as it was
+  if (_crowdIndex < 0 || _parked) return;
   NavMeshWorld::Impl& im = _nav->GetImpl();
   const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
   if (dt > 0) {
