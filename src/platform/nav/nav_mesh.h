@@ -160,7 +160,8 @@ class NavMeshWorld final : public WorldModule {
   /// Takes the agents at rest out of the crowd's pass, or keeps them in it as fixed obstacles
   /// where a walker is about to come up to them.
   void ParkResting();
-  /// After the pass: a fixed obstacle a walker got into takes part in the next pass in full.
+  /// After the pass: a fixed obstacle a walker brushed against or got into takes part in the
+  /// next pass in full.
   void WakeOverlapped();
   void PlaceAllAgents();
   void DropMesh();

@@ -16,7 +16,7 @@ namespace {
 constexpr float kMovedByCode2 = 1e-8f;   ///< squared metres: a transform farther than this from what we wrote was moved
 constexpr float kTurnMinSpeed = 0.1f;    ///< m/s below which the agent does not turn
 constexpr float kSameTarget2 = 1e-6f;    ///< squared metres: a destination this close is the one already walked to
-constexpr float kSeeMargin = 1.0f;      ///< metres beyond their radii within which a walker sees a resting agent
+constexpr float kSeeMargin = 1.0f;       ///< metres beyond their radii within which a walker sees a resting agent
 constexpr float kWakeGap = 0.1f;         ///< metres between a walker and a resting agent under which it wakes
 constexpr float kWakeSlop = 0.01f;       ///< metres one standing may be in a resting agent without waking it
 
@@ -126,8 +126,8 @@ void NavMeshWorld::ParkResting() {
   // neighbour, steer round it and are kept out of it by the collision pass, while the crowd
   // passes over its own update (it skips an agent that is not walking), so a walker going by
   // neither moves it nor makes it search for neighbours or avoid anything. One that a walker
-  // gets into all the same (pressing on, or pressed in by others) wakes and takes part in the
-  // next pass in full (WakeOverlapped).
+  // brushes against or gets into (pressing on, or pressed in by others) wakes and takes part in
+  // the next pass in full (WakeOverlapped).
   Impl& im = *_impl;
   im.movers.clear();
   im.watched.clear();
@@ -139,7 +139,7 @@ void NavMeshWorld::ParkResting() {
     const dtCrowdAgent* ag = &agents[a->_crowdIndex];
     a->_passStart = ToGlm(ag->npos);
     if (a->AtRest(*ag)) im.parked.push_back(a->_crowdIndex);
-    else im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.radius + kSeeMargin, ag->params.radius, a->_crowdIndex});
+    else im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.radius + kSeeMargin, a->_crowdIndex});
   }
   if (im.parked.empty()) return;
   // Movers in order of x: each agent at rest looks only at those within reach across x.
@@ -173,11 +173,11 @@ void NavMeshWorld::ParkResting() {
 }
 
 void NavMeshWorld::WakeOverlapped() {
-  // A fixed obstacle that an agent of the pass ended up in, or pressed up against (closer than
-  // kWakeGap), takes part in the next pass in full, so that it gives way as any agent would (a
-  // walker that cannot get round a queue still gets through it). The agents of the pass found their neighbours, the fixed
-  // ones among them, at its start; those are marked until the pass is over.
-  // One that does not move itself (pushed, or put there) wakes only those it is in: two
+  // A fixed obstacle that a walker of the pass ended up in or against (closer than kWakeGap)
+  // takes part in the next pass in full, so that it gives way as any agent would (a walker
+  // that cannot get round a queue still gets through it). The agents of the pass found their
+  // neighbours, the fixed ones among them, at its start; those stay marked until the pass is
+  // over. One that does not move itself (pushed, or put there) wakes only those it is in: two
   // standing side by side would otherwise wake each other in turn for ever.
   Impl& im = *_impl;
   const auto still = [](const float* v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; };

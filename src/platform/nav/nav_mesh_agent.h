@@ -74,8 +74,8 @@ class NavMeshAgent : public Component {
   /// Whether the agent sat out the last crowd pass: at rest where it was sent, it costs the
   /// crowd next to nothing and stays exactly where it is. Walkers that come up to it see it as
   /// a fixed obstacle: they steer round it and are kept out of it, but do not push it. A walker
-  /// pressed into it all the same, a new destination, a move by code, a warp or a new size
-  /// bring it back in.
+  /// that brushes against it or gets into it all the same, a new destination, a move by code, a
+  /// warp or a new size bring it back in.
   bool RestsInCrowd() const { return _parked; }
   void SetStopped(bool stopped);
   /// Whether the agent moves its object (otherwise it only simulates; read its position

@@ -52,9 +52,9 @@ struct NavMeshWorld::Impl {
   float walkableArea = 0;
   std::vector<ObjectRef<NavMeshAgent>> arrived;  ///< arrivals of one frame, raised after the crowd pass
   /// Where an agent that moves (or may) stands at the start of a crowd pass, how far off it
-  /// sees an agent at rest (beyond that one's radius), its radius and its crowd slot.
+  /// sees an agent at rest (beyond that one's radius), and its crowd slot.
   struct Mover {
-    float x, z, range, radius;
+    float x, z, range;
     int idx;
   };
   std::vector<Mover> movers;  ///< scratch of one pass

@@ -501,7 +501,9 @@ TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingGetsIntoItOrItIsSen
     const float d = glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position());
     closest = std::min(closest, d);
     // Their radii make 0.8 m; the stander wakes only within a tenth of a metre of that.
-    if (d > 1.1f) EXPECT_TRUE(stander->RestsInCrowd()) << "took part with a walker " << d << " m away";
+    if (d > 1.1f) {
+      EXPECT_TRUE(stander->RestsInCrowd()) << "took part with a walker " << d << " m away";
+    }
   });
   EXPECT_GT(closest, 0.6f) << "walked through the standing agent";
   EXPECT_GT(walker->GetTransform().Position().x, 5.0f) << "did not get past";
