@@ -157,8 +157,12 @@ class NavMeshWorld final : public WorldModule {
   void Unregister(NavMeshAgent* agent);
   void SourceChanged(const Component* source, bool nowActive);
   void Simulate(float dt);
-  /// Takes the agents at rest that nothing moving comes near out of the crowd's pass.
+  /// Takes the agents at rest out of the crowd's pass, or keeps them in it as fixed obstacles
+  /// where a walker is about to come up to them.
   void ParkResting();
+  /// After the pass: a fixed obstacle a walker brushed against or got into takes part in the
+  /// next pass in full.
+  void WakeOverlapped();
   void PlaceAllAgents();
   void DropMesh();
   bool BuildNow(const NavMeshBuildSettings& settings, bool reportEmpty);

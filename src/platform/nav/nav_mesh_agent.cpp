@@ -16,8 +16,9 @@ namespace {
 constexpr float kMovedByCode2 = 1e-8f;   ///< squared metres: a transform farther than this from what we wrote was moved
 constexpr float kTurnMinSpeed = 0.1f;    ///< m/s below which the agent does not turn
 constexpr float kSameTarget2 = 1e-6f;    ///< squared metres: a destination this close is the one already walked to
-constexpr float kParkMargin = 0.5f;      ///< metres beyond the query ranges within which a resting agent takes part
-constexpr float kPushMargin = 0.25f;     ///< metres beyond their radii within which one pushed may push another
+constexpr float kSeeMargin = 1.0f;       ///< metres beyond their radii within which a walker sees a resting agent
+constexpr float kWakeGap = 0.1f;         ///< metres between a walker and a resting agent under which it wakes
+constexpr float kWakeSlop = 0.01f;       ///< metres one standing may be in a resting agent without waking it
 
 const char* NameOf(const Component* c) {
   return c->GetGameObject() ? c->GetGameObject()->Name().c_str() : "?";
@@ -90,24 +91,27 @@ void NavMeshWorld::Simulate(float dt) {
   if (dt > 0) {
     ParkResting();
     im.crowd->update(dt, nullptr);
+    WakeOverlapped();
+    dtCrowdAgent* const agents = im.crowd->getEditableAgent(0);  // slot i is agents[i]
     // Back in the crowd before anything else looks at it: a slot left inactive would be
     // taken by the next agent added.
     // The one thing the pass changes on an agent at rest: the time since its last path, which
     // orders the next long path requests (the longest waiting first).
     for (int idx : im.parked) {
-      dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+      dtCrowdAgent* ag = &agents[idx];
       ag->active = true;
       ag->targetReplanTime += dt;
     }
     for (int idx : im.watched) {
-      dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
+      dtCrowdAgent* ag = &agents[idx];
       ag->state = DT_CROWDAGENT_STATE_WALKING;
       ag->targetReplanTime += dt;
     }
     im.parked.clear();
     im.watched.clear();
   }
-  for (NavMeshAgent* a : _agents) a->AfterCrowdUpdate(dt);
+  for (NavMeshAgent* a : _agents)
+    if (!a->_parked) a->AfterCrowdUpdate(dt);  // a parked agent is where it was, as it was
   // Handlers may disable, destroy or re-target any agent, so they run after the pass.
   for (std::size_t i = 0; i < im.arrived.size(); ++i)
     if (NavMeshAgent* a = im.arrived[i].Get()) a->OnArrived.Invoke();
@@ -115,45 +119,46 @@ void NavMeshWorld::Simulate(float dt) {
 }
 
 void NavMeshWorld::ParkResting() {
-  // A standing queue costs the crowd nothing while it stands: an agent at rest has no speed to
-  // choose, and the pass only moves it when another pushes it or when it is sent on. So the
-  // pass leaves it out unless something that moves (or may: anything not at rest) is near
-  // enough to see it as a neighbour or to be seen by it. Seen but out of touch, it stays in
-  // the pass as a neighbour of the walkers, as it stands, and skips its own update (the crowd
-  // passes over an agent that is not walking): the update would leave it where it is. Within
-  // touch of a walker (their radii and the margin) it takes part as before.
+  // A standing queue costs the crowd next to nothing while it stands: an agent at rest has no
+  // speed to choose, and the pass would only move it when another pushes it. So the pass
+  // leaves it out unless something that moves (or may: anything not at rest) is about to run
+  // into it. Then it stays in the pass as a fixed obstacle, as it stands: walkers see it as a
+  // neighbour, steer round it and are kept out of it by the collision pass, while the crowd
+  // passes over its own update (it skips an agent that is not walking), so a walker going by
+  // neither moves it nor makes it search for neighbours or avoid anything. One that a walker
+  // brushes against or gets into (pressing on, or pressed in by others) wakes and takes part in
+  // the next pass in full (WakeOverlapped).
   Impl& im = *_impl;
   im.movers.clear();
   im.watched.clear();
-  im.touched.clear();
   im.parked.clear();  // here: the agents at rest, of which those left out stay
+  dtCrowdAgent* const agents = im.crowd->getEditableAgent(0);  // slot i is agents[i]
   for (NavMeshAgent* a : _agents) {
     a->_parked = false;
     if (a->_crowdIndex < 0) continue;
-    const dtCrowdAgent* ag = im.crowd->getAgent(a->_crowdIndex);
+    const dtCrowdAgent* ag = &agents[a->_crowdIndex];
     a->_passStart = ToGlm(ag->npos);
     if (a->AtRest(*ag)) im.parked.push_back(a->_crowdIndex);
-    else im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.collisionQueryRange + kParkMargin, ag->params.radius});
+    else im.movers.push_back({ag->npos[0], ag->npos[2], ag->params.radius + kSeeMargin, a->_crowdIndex});
   }
+  if (im.parked.empty()) return;
+  // Movers in order of x: each agent at rest looks only at those within reach across x.
+  std::sort(im.movers.begin(), im.movers.end(), [](const Impl::Mover& a, const Impl::Mover& b) { return a.x < b.x; });
+  float farthest = 0;
+  for (const Impl::Mover& m : im.movers) farthest = std::max(farthest, m.range);
   std::size_t kept = 0;
   for (const int idx : im.parked) {
-    dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
-    const float x = ag->npos[0], z = ag->npos[2], own = ag->params.collisionQueryRange + kParkMargin;
-    const float touch = ag->params.radius + kParkMargin;
-    bool seen = false, near = false;
-    for (const Impl::Mover& m : im.movers) {
-      const float reach = std::max(m.range, own);
-      const float dx = m.x - x, dz = m.z - z, d2 = dx * dx + dz * dz;
-      if (d2 >= reach * reach) continue;
-      seen = true;
-      if (d2 < (m.radius + touch) * (m.radius + touch)) {
-        near = true;
+    dtCrowdAgent* ag = &agents[idx];
+    const float x = ag->npos[0], z = ag->npos[2], own = ag->params.radius, across = farthest + own;
+    auto m = std::lower_bound(im.movers.begin(), im.movers.end(), x - across,
+                              [](const Impl::Mover& a, float v) { return a.x < v; });
+    bool seen = false;
+    for (; m != im.movers.end() && m->x < x + across; ++m) {
+      const float dx = m->x - x, dz = m->z - z, reach = m->range + own;
+      if (dx * dx + dz * dz < reach * reach) {
+        seen = true;
         break;
       }
-    }
-    if (near) {
-      im.touched.push_back({x, z, 0.0f, ag->params.radius});
-      continue;
     }
     static_cast<NavMeshAgent*>(ag->params.userData)->_parked = true;
     if (seen) {
@@ -165,27 +170,29 @@ void NavMeshWorld::ParkResting() {
     im.parked[kept++] = idx;
   }
   im.parked.resize(kept);
-  // One pushed by a walker may be pushed into a neighbour at rest: that one takes part too.
-  if (im.touched.empty()) return;
-  kept = 0;
-  for (const int idx : im.watched) {
-    dtCrowdAgent* ag = im.crowd->getEditableAgent(idx);
-    bool near = false;
-    for (const Impl::Mover& m : im.touched) {
-      const float dx = m.x - ag->npos[0], dz = m.z - ag->npos[2], touch = m.radius + ag->params.radius + kPushMargin;
-      if (dx * dx + dz * dz < touch * touch) {
-        near = true;
-        break;
-      }
+}
+
+void NavMeshWorld::WakeOverlapped() {
+  // A fixed obstacle that a walker of the pass ended up in or against (closer than kWakeGap)
+  // takes part in the next pass in full, so that it gives way as any agent would (a walker
+  // that cannot get round a queue still gets through it). The agents of the pass found their
+  // neighbours, the fixed ones among them, at its start; those stay marked until the pass is
+  // over. One that does not move itself (pushed, or put there) wakes only those it is in: two
+  // standing side by side would otherwise wake each other in turn for ever.
+  Impl& im = *_impl;
+  const auto still = [](const float* v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; };
+  const dtCrowdAgent* const agents = im.crowd->getAgent(0);  // slot i is agents[i]
+  for (const Impl::Mover& m : im.movers) {
+    const dtCrowdAgent* ag = &agents[m.idx];
+    const float gap = still(ag->vel) && still(ag->dvel) ? -kWakeSlop : kWakeGap;
+    for (int j = 0; j < ag->nneis; ++j) {
+      const dtCrowdAgent* nei = &agents[ag->neis[j].idx];
+      if (nei->state != DT_CROWDAGENT_STATE_INVALID || !nei->active) continue;
+      const float dx = nei->npos[0] - ag->npos[0], dz = nei->npos[2] - ag->npos[2];
+      const float apart = nei->params.radius + ag->params.radius + gap;
+      if (dx * dx + dz * dz < apart * apart) static_cast<NavMeshAgent*>(nei->params.userData)->_resting = false;
     }
-    if (!near) {
-      im.watched[kept++] = idx;
-      continue;
-    }
-    ag->state = DT_CROWDAGENT_STATE_WALKING;
-    static_cast<NavMeshAgent*>(ag->params.userData)->_parked = false;
   }
-  im.watched.resize(kept);
 }
 
 // --- NavMeshAgent ----------------------------------------------------------------------
@@ -396,7 +403,7 @@ bool NavMeshAgent::AtRest(const dtCrowdAgent& ag) const {
 }
 
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
-  if (_crowdIndex < 0 || _parked) return;  // a parked agent is where it was, as it was
+  if (_crowdIndex < 0 || _parked) return;
   NavMeshWorld::Impl& im = _nav->GetImpl();
   const dtCrowdAgent* ag = im.crowd->getAgent(_crowdIndex);
   if (dt > 0) {

@@ -71,10 +71,11 @@ class NavMeshAgent : public Component {
   /// Whether the crowd steers this agent round others (samples obstacle avoidance): only while
   /// it walks somewhere; an agent standing where it was sent rests from it. False off the mesh.
   bool SamplesAvoidance() const;
-  /// Whether the agent sat out the last crowd pass: at rest where it was sent, with nothing
-  /// that moves within touch of it, it costs the crowd next to nothing and stays exactly where
-  /// it is (walkers that can see it still steer round it). A walker within touch, a new
-  /// destination, a move by code, a warp or a new size bring it back in.
+  /// Whether the agent sat out the last crowd pass: at rest where it was sent, it costs the
+  /// crowd next to nothing and stays exactly where it is. Walkers that come up to it see it as
+  /// a fixed obstacle: they steer round it and are kept out of it, but do not push it. A walker
+  /// that brushes against it or gets into it all the same, a new destination, a move by code, a
+  /// warp or a new size bring it back in.
   bool RestsInCrowd() const { return _parked; }
   void SetStopped(bool stopped);
   /// Whether the agent moves its object (otherwise it only simulates; read its position
@@ -144,8 +145,8 @@ class NavMeshAgent : public Component {
   bool _finalApproach = false;  ///< near the end: walls no longer steered around, so it gets there
   bool _warnedFull = false;  ///< the crowd-full message was printed for this agent
   // At rest: standing where it was sent, with no speed, and not moved by the last crowd pass.
-  // Such an agent sits out the crowd's pass (parked) while nothing that moves is in reach of
-  // it: the pass would leave it exactly where it is, so only walkers near it need it there.
+  // Such an agent sits out the crowd's pass (parked), left out of it, or in it as a fixed
+  // obstacle for the walkers that come up to it.
   bool _resting = false;
   bool _parked = false;          ///< sat out the last pass
   glm::vec3 _passStart{0.0f};    ///< crowd position at the start of the pass

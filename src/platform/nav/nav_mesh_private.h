@@ -51,21 +51,21 @@ struct NavMeshWorld::Impl {
   int polyCount = 0;
   float walkableArea = 0;
   std::vector<ObjectRef<NavMeshAgent>> arrived;  ///< arrivals of one frame, raised after the crowd pass
-  /// Where an agent that moves (or may) stands at the start of a crowd pass, and how far it looks.
+  /// Where an agent that moves (or may) stands at the start of a crowd pass, how far off it
+  /// sees an agent at rest (beyond that one's radius), and its crowd slot.
   struct Mover {
-    float x, z, range, radius;
+    float x, z, range;
+    int idx;
   };
   std::vector<Mover> movers;  ///< scratch of one pass
   std::vector<int> parked;    ///< crowd slots sitting the pass out, made active again after it
-  std::vector<int> watched;   ///< slots sitting out their own update but seen by walkers (see ParkResting)
-  std::vector<Mover> touched; ///< agents at rest a walker may push this pass: they may push others
+  std::vector<int> watched;   ///< slots at rest that walkers see as fixed obstacles this pass (see ParkResting)
 
   Impl() {
     arrived.reserve(NavMeshWorld::kMaxAgents);
     movers.reserve(NavMeshWorld::kMaxAgents);
     parked.reserve(NavMeshWorld::kMaxAgents);
     watched.reserve(NavMeshWorld::kMaxAgents);
-    touched.reserve(NavMeshWorld::kMaxAgents);
   }
   ~Impl() { Free(); }
   void Free();

@@ -473,9 +473,10 @@ TEST_F(NavAgent, ArrivedAgentRestsFromAvoidanceUntilSentOn) {
 }
 
 // A standing queue costs the crowd next to nothing: an agent at rest where it was sent sits out
-// the crowd's pass (seen by walkers near it, who still steer round it and do not walk through
-// it), takes part in full as soon as a walker comes within touch, and walks at once when sent on.
-TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingComesNearOrItIsSentOn) {
+// the crowd's pass. A walker that comes up to it finds it a fixed obstacle: it steers round it
+// and does not walk through it, and the stander stays put and out of the pass. Only a walker
+// that brushes against it or gets into it wakes it, to give way. Sent on, it walks at once.
+TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingGetsIntoItOrItIsSentOn) {
   OpenFloor();
   NavMeshAgent* stander = AddAgent({-4, 0, 0}, "Stander");
   NavMeshAgent* walker = AddAgent({-8, 0, 8}, "Walker");
@@ -491,31 +492,42 @@ TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingComesNearOrItIsSent
   EXPECT_TRUE(walker->RestsInCrowd()) << "placed with nowhere to go, nothing near";
   const glm::vec3 spot = stander->GetTransform().Position();
 
-  // A walker across the stander's spot: the stander takes part while it is near.
+  // A walker across the stander's spot goes round it; the stander stays exactly where it is.
   ASSERT_TRUE(walker->SetDestination({-6, 0, 0.1f}));
   ASSERT_TRUE(RunUntil([&] { return walker->GetTransform().Position().z < 1.0f; }, 10.0));
   ASSERT_TRUE(walker->SetDestination({6, 0, 0.1f}));
   float closest = 100;
-  bool tookPart = false;
   Run(5.0, [&] {
     const float d = glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position());
     closest = std::min(closest, d);
-    // Within touch (their radii and half a metre) the stander takes part in full.
-    if (d < 1.2f) tookPart = tookPart || !stander->RestsInCrowd();
-    if (d < 1.2f) EXPECT_FALSE(stander->RestsInCrowd()) << "sat out the pass with a walker " << d << " m away";
+    // Their radii make 0.8 m; the stander wakes only within a tenth of a metre of that.
+    if (d > 1.1f) {
+      EXPECT_TRUE(stander->RestsInCrowd()) << "took part with a walker " << d << " m away";
+    }
   });
-  EXPECT_TRUE(tookPart);
   EXPECT_GT(closest, 0.6f) << "walked through the standing agent";
-  EXPECT_LT(glm::distance(stander->GetTransform().Position(), spot), 0.6f);
+  EXPECT_GT(walker->GetTransform().Position().x, 5.0f) << "did not get past";
+  EXPECT_LT(glm::distance(stander->GetTransform().Position(), spot), 0.1f) << "a walker going by moved it off its spot";
+
+  // A walker put into it wakes it: the two are pushed apart, and both rest again side by side
+  // (touching, they do not wake each other).
+  ASSERT_TRUE(walker->Warp(spot + glm::vec3(0.3f, 0, 0)));
+  world.Step(kFrame);
+  world.Step(kFrame);
+  EXPECT_FALSE(stander->RestsInCrowd()) << "a walker in it";
   Run(1.0);
-  EXPECT_TRUE(stander->RestsInCrowd()) << "the walker stands far off again";
+  EXPECT_GT(glm::distance(walker->GetTransform().Position(), stander->GetTransform().Position()), 0.75f)
+      << "still in each other";
+  EXPECT_TRUE(stander->RestsInCrowd()) << "apart and standing again";
+  EXPECT_TRUE(walker->RestsInCrowd()) << "apart and standing again";
 
   // Sent on (the queue moves up): it walks at the next pass.
+  const glm::vec3 standing = stander->GetTransform().Position();  // pushed a little by the walker put into it
   ASSERT_TRUE(stander->SetDestination({0, 0, 4}));
   world.Step(kFrame);
   world.Step(kFrame);
   EXPECT_FALSE(stander->RestsInCrowd());
-  EXPECT_GT(stander->GetTransform().Position().z, spot.z) << "did not set off";
+  EXPECT_GT(stander->GetTransform().Position().z, standing.z) << "did not set off";
   ASSERT_TRUE(RunUntil([&] { return arrived > 1; }, 10.0));
   Run(0.1);
   EXPECT_TRUE(stander->RestsInCrowd());
