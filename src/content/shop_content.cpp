@@ -196,7 +196,9 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
   s.moneyPile = kPileOrigin;
   s.moneyPileSize = kPileSize;
   s.moneyPileStep = kPileStep;
-  s.moneyPoolSize = static_cast<int>(kPileSize.x * kPileSize.y * kPileSize.z);
+  // A full pile and, while the worker takes it, as many notes again flying to the worker as
+  // the next clients' pay lands: a pool of the places alone ran dry with helpers at work.
+  s.moneyPoolSize = 2 * static_cast<int>(kPileSize.x * kPileSize.y * kPileSize.z);
   s.queuePath = {{kShopX, 0.0f, kQueueHeadZ},
                  {kShopX, 0.0f, kQueueHeadZ + kQueueSpacing * static_cast<float>(kQueueLength - 1)}};
   s.maxClients = kQueueLength;
@@ -212,7 +214,9 @@ void BuildLineShop(AssemblyLine* line, const AssemblyLineDefinition& def, const 
   s.clientDriver = ClientDriverPrefab(Driver(def));
   s.client = ClientPrefab(Client());
   s.collectorLayer = ClientExitsLayer;
-  s.clientPoolSize = kQueueLength + 4;  // the queue, those walking in, and those riding away
+  // The queue, those walking in, and those riding away: with helpers at work a shop sells
+  // fast enough that up to a queue's worth of riders are on the way out at once.
+  s.clientPoolSize = 2 * kQueueLength;
   // Each rider carries one client: with as many vehicles as clients the pool never has to make
   // one in play (four were made at first and a busy shop grew it to six).
   s.driverPoolSize = s.clientPoolSize;
