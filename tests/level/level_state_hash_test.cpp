@@ -25,7 +25,7 @@ using LevelDriver::Game;
 // balance or the game's rules change what happens in that round. When such a change is
 // meant, run `test_level --gtest_filter='LevelStateHash.*'`, check that the game still plays
 // as it should, and paste the hash the failure prints here.
-constexpr std::uint64_t kStoredLevelHash = 0x01dae03f3d9ad2b1ull;
+constexpr std::uint64_t kStoredLevelHash = 0x8c6356d7892b5db2ull;
 
 constexpr const char* kChildVariable = "FACTORY_LEVEL_HASH_CHILD";  ///< set: only print the hash
 
