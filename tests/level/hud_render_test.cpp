@@ -41,7 +41,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kHudFrame = 1.0 / 60.0;
 
 struct Screen {
   int w, h;
@@ -75,7 +75,7 @@ class HudRender : public ::testing::TestWithParam<Screen> {
   void TearDown() override { drawn.reset(); }
   void Step(double seconds) { game->Step(seconds); }
   /// The thumb on the joystick in the lower screen, dragged toward `target`.
-  bool WalkTo(glm::vec3 target, float radius = 0.3f) { return game->WalkTo(target, radius, 1500 * kFrame); }
+  bool WalkTo(glm::vec3 target, float radius = 0.3f) { return game->WalkTo(target, radius, 1500 * kHudFrame); }
   /// Draws the current frame; writes it when a screenshot folder is given.
   void Picture(const std::string& what) {
     world->Render();  // the first draw of a text makes its glyphs; the second shows them
@@ -113,7 +113,7 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   Step(1.6);
   EXPECT_LT(button->Price(), button->StartPrice()) << "no instalment yet";
   Picture("paying");
-  for (int f = 0; f < 600 && !factory->Line(0)->IsActive(); ++f) world->Step(kFrame);
+  for (int f = 0; f < 600 && !factory->Line(0)->IsActive(); ++f) world->Step(kHudFrame);
   ASSERT_TRUE(factory->Line(0)->IsActive());
   Step(1.2);
   NewProductionPopupView* popup = ui->ProductionPopup();
@@ -177,7 +177,7 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   auto* playerData = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>();
   ASSERT_NE(playerData, nullptr);
   playerData->SetCoins(28);
-  world->Step(kFrame);
+  world->Step(kHudFrame);
   // And of the HUD above it: the coins at the top right, the stage bar.
   EXPECT_FALSE(Overlap(closeRect, coins)) << "the close button lies on the coins";
   EXPECT_FALSE(Overlap(closeRect, bar)) << "the close button lies on the stage bar";
