@@ -502,7 +502,7 @@ TEST_F(NavAgent, AgentAtRestSitsOutTheCrowdPassUntilSomethingComesNearOrItIsSent
     closest = std::min(closest, d);
     // Within touch (their radii and half a metre) the stander takes part in full.
     if (d < 1.2f) tookPart = tookPart || !stander->RestsInCrowd();
-    if (d < 1.2f) EXPECT_FALSE(stander->RestsInCrowd()) << "sat out the pass with a walker " << d << " m away";
+    if (d < 1.2f) { EXPECT_FALSE(stander->RestsInCrowd()) << "sat out the pass with a walker " << d << " m away"; }
   });
   EXPECT_TRUE(tookPart);
   EXPECT_GT(closest, 0.6f) << "walked through the standing agent";
