@@ -16,10 +16,12 @@ command -v ccache >/dev/null && LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 CXX=clang++ CC=clang cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DFACTORY_BUILD_FUZZ=ON \
   -DFACTORY_BUILD_TESTS=OFF -DFACTORY_BUILD_BENCH=OFF $LAUNCHER >/dev/null || exit 1
 TARGETS=("$@")
+GOALS=("${TARGETS[@]/#/fuzz_}")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   for d in "$ROOT"/tests/fuzz/corpus/*/; do TARGETS+=("$(basename "$d")"); done
+  GOALS=(fuzz_targets)  # all of them in one parallel build
 fi
-cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]/#/fuzz_}" >"$BUILD/build.log" 2>&1 || {
+cmake --build "$BUILD" -j "$JOBS" --target "${GOALS[@]}" >"$BUILD/build.log" 2>&1 || {
   tail -30 "$BUILD/build.log"; exit 1; }
 mkdir -p "$BUILD/findings"
 # One target's run; its verdict goes to $BUILD/<target>.verdict (the runs are timed, so JOBS of
