@@ -25,6 +25,7 @@
 #include "content/developer_panel.h"
 #include "content/game_app.h"
 #include "content/game_presets.h"
+#include "content/game_summary.h"
 #include "content/milestone_log.h"
 #include "content/worker_prefab.h"
 #include "platform/audio/audio.h"

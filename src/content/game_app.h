@@ -5,7 +5,6 @@
 
 #include "content/game_assets.h"
 #include "content/game_scenes.h"
-#include "content/game_summary.h"
 
 namespace Engine {
 class World;

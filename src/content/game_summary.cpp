@@ -23,6 +23,7 @@
 #include "persistence/game_data_base.h"
 #include "persistence/restorable.h"
 #include "persistence/save_restore.h"
+#include "persistence/serializer.h"
 #include "platform/core/world.h"
 #include "platform/store/json_serializer.h"
 #include "platform/store/pref_store.h"

@@ -19,6 +19,7 @@
 #include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
 #include "persistence/save_restore.h"
+#include "persistence/serializer.h"
 #include "platform/core/game_object.h"
 #include "stages/buy_buttons_controller.h"
 #include "stages/ground_button_buy_controller.h"
@@ -141,7 +142,8 @@ void GameLevel::Restore() {
   const std::string storedText = _gameDataBase->FactoryData().SerializedData();
   const long reportsBefore = Engine::Json::UnreadableReports();
   RestorableDataModels parsed;
-  auto result = _serializer.DeserializeInto(_gameDataBase->FactoryData().SerializedData(), parsed,
+  JsonSerializer serializer;  // holds nothing: the records are read in this function only
+  auto result = serializer.DeserializeInto(_gameDataBase->FactoryData().SerializedData(), parsed,
                                             GameDataBase::FactoryDataKey);
   if (result == ISerializer::ReadResult::Missing) {
     // A snapshot that cannot be read is not a first start: the player keeps the coins and
@@ -152,7 +154,7 @@ void GameLevel::Restore() {
         store->Save(std::string(GameDataBase::FactoryDataKey) + ".unreadable", _gameDataBase->FactoryData().SerializedData());
     if (_factory) _factory->FirstStartInitialization(_gameBalance);
     Save();
-    _serializer.DeserializeInto(_gameDataBase->FactoryData().SerializedData(), parsed, GameDataBase::FactoryDataKey);
+    serializer.DeserializeInto(_gameDataBase->FactoryData().SerializedData(), parsed, GameDataBase::FactoryDataKey);
   }
   _restorableDataModels = std::move(parsed);
 

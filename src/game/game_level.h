@@ -6,7 +6,6 @@
 
 #include "framework/level_base.h"
 #include "persistence/restorable.h"
-#include "persistence/serializer.h"
 
 class BuyButtonsController;
 class Factory;
@@ -67,7 +66,6 @@ class GameLevel : public LevelBase {
   GameDataBase* _gameDataBase = nullptr;
   const Gameplay::Balance::GameBalance* _gameBalance = nullptr;
   RestorableDataModels _restorableDataModels;
-  JsonSerializer _serializer;
 };
 
 }  // namespace GameFramework

@@ -2,6 +2,7 @@
 
 #include "framework/game_systems.h"
 #include "persistence/save_restore.h"
+#include "persistence/serializer.h"
 
 #include <optional>
 
@@ -82,7 +83,7 @@ void GameDataBase::Read() {
     }
   } else {
     class PlayerData read;
-    auto result = _serializer.DeserializeInto(player, read, PlayerDataKey);
+    auto result = JsonSerializer().DeserializeInto(player, read, PlayerDataKey);
     if (result != ISerializer::ReadResult::Read) {
       KeepUnreadable(_saveRestore, PlayerDataKey, player);
       writeBack = true;  // store the repaired record; the original is kept aside
@@ -131,7 +132,7 @@ void GameDataBase::Read() {
     writeBack = true;
   } else {
     GameStagesData read = _stagesData;  // absent or wrongly typed members keep the designer defaults
-    auto result = _serializer.DeserializeInto(stages, read, StagesDataKey);
+    auto result = JsonSerializer().DeserializeInto(stages, read, StagesDataKey);
     if (result != ISerializer::ReadResult::Read) {
       KeepUnreadable(_saveRestore, StagesDataKey, stages);
       writeBack = true;

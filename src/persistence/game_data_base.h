@@ -7,7 +7,6 @@
 #include "persistence/game_stages_data.h"
 #include "persistence/player_data.h"
 #include "persistence/presets.h"
-#include "persistence/serializer.h"
 
 namespace GameFramework {
 
@@ -52,7 +51,6 @@ class GameDataBase {
   GameStagesData _stagesData;
   PresetsData _presetsData;
   ISaveRestore* _saveRestore = nullptr;
-  JsonSerializer _serializer;
   std::string _playerText;  ///< the player record as last saved (its room kept)
   std::string _stagesText;  ///< the stage record as last saved
   int _startCoins = 0;

@@ -67,7 +67,7 @@ TEST(Options, UntilNamesItsGoalAndDefaultsToAllLines) {
     auto r = ParseOptions(c.args);
     ASSERT_TRUE(r.error.empty()) << c.args.back() << ": " << r.error;
     EXPECT_EQ(r.options.until, c.goal) << c.args.back();
-    if (c.goal) EXPECT_EQ(ParseOptions({"--until", App::UntilGoalName(*c.goal)}).options.until, c.goal);
+    if (c.goal) { EXPECT_EQ(ParseOptions({"--until", App::UntilGoalName(*c.goal)}).options.until, c.goal); }
   }
 }
 

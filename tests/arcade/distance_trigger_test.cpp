@@ -10,13 +10,13 @@ using namespace ArcadeTest;
 
 namespace {
 struct Stock {};
-struct Actor : Engine::Component, IGroundButtonSensitive<Stock> {
+struct TriggerActor : Engine::Component, IGroundButtonSensitive<Stock> {
   int enters = 0, exits = 0;
   void EnterObstacle(GroundButton<Stock>*) override { ++enters; }
   void ExitObstacle(GroundButton<Stock>*) override { ++exits; }
 };
-struct Scene {
-  explicit Scene(float distance = 2) {
+struct TriggerScene {
+  explicit TriggerScene(float distance = 2) {
     Build b(world);
     auto* go = Engine::GameObject::Create("Button");
     go->GetTransform().SetPosition({5, 0, 5});
@@ -26,21 +26,21 @@ struct Scene {
     button->_buttonImage = &image->GetTransform();
     button->_touchScaleFactor = 0.5f;
     button->_scaleDuration = 0.1f;
-    actorGo = Engine::GameObject::Create("Actor");
-    actor = actorGo->AddComponent<Actor>();
+    actorGo = Engine::GameObject::Create("TriggerActor");
+    actor = actorGo->AddComponent<TriggerActor>();
   }
   void Place(float x, float y, float z) { actorGo->GetTransform().SetPosition({x, y, z}); }
   Engine::World world;
   Engine::GameObject* image;
   GroundButton<Stock>* button;
   Engine::GameObject* actorGo;
-  Actor* actor;
+  TriggerActor* actor;
   int volume = 0;  // stands for the actor's collider
 };
 }  // namespace
 
 TEST(DistanceTrigger, SameVolumeTwiceIsOneTouchAndLeavingTheVolumeIsNoExit) {
-  Scene s;
+  TriggerScene s;
   s.Place(5, 0, 5);
   s.button->VolumeEnter(s.actorGo, &s.volume);
   s.button->VolumeEnter(s.actorGo, &s.volume);
@@ -65,7 +65,7 @@ TEST(DistanceTrigger, HorizontalDistanceAloneDecidesTheExit) {
       {{5 + 1.5f, 0, 5 + 1.5f}, true},
   };
   for (const Case& c : cases) {
-    Scene s(2);
+    TriggerScene s(2);
     s.Place(5, 0, 5);
     s.button->VolumeEnter(s.actorGo, &s.volume);
     s.Place(c.at.x, c.at.y, c.at.z);
@@ -76,14 +76,14 @@ TEST(DistanceTrigger, HorizontalDistanceAloneDecidesTheExit) {
 }
 
 TEST(DistanceTrigger, ObjectWithoutTheSensitiveComponentIsIgnored) {
-  Scene s;
+  TriggerScene s;
   auto* other = Engine::GameObject::Create("Crate");
   s.button->VolumeEnter(other, &s.volume);
   EXPECT_EQ(s.button->TargetsCount(), 0);
 }
 
 TEST(DistanceTrigger, DisablingForgetsActorsWithoutExitUntilTheirNextEnter) {
-  Scene s;
+  TriggerScene s;
   s.Place(5, 0, 5);
   s.button->VolumeEnter(s.actorGo, &s.volume);
   s.button->SetEnabled(false);
@@ -98,7 +98,7 @@ TEST(DistanceTrigger, DisablingForgetsActorsWithoutExitUntilTheirNextEnter) {
 }
 
 TEST(GroundButton, PressShrinksTheImageAndReleaseRestoresIt) {
-  Scene s;
+  TriggerScene s;
   s.Place(5, 0, 5);
   s.button->VolumeEnter(s.actorGo, &s.volume);
   Seconds(s.world, 0.2);

@@ -10,10 +10,10 @@ using namespace IdleArcadeFramework;
 using namespace ArcadeTest;
 
 namespace {
-struct Stock {
-  explicit Stock(Engine::World& world) {
+struct SpawnerStock {
+  explicit SpawnerStock(Engine::World& world) {
     Build b(world);
-    auto* go = Engine::GameObject::Create("Stock");
+    auto* go = Engine::GameObject::Create("SpawnerStock");
     holder = Engine::GameObject::Create("Pool");
     grid = go->AddComponent<GridPlacementPortableItems>();
     spawner = go->AddComponent<ItemsSpawner>();
@@ -32,7 +32,7 @@ struct Stock {
 
 TEST(ItemsSpawner, FreshStockFillsOnePerPeriodAndStopsWhenFull) {
   Engine::World world;
-  Stock s(world);
+  SpawnerStock s(world);
   s.spawner->Initialize();
   EXPECT_EQ(s.grid->CountReadyItems(), 1);  // the first is laid at once
   Seconds(world, 7.5);
@@ -50,7 +50,7 @@ TEST(ItemsSpawner, FreshStockFillsOnePerPeriodAndStopsWhenFull) {
 
 TEST(ItemsSpawner, TakingFromAFullStockRefillsTheTopSlotAPeriodLater) {
   Engine::World world;
-  Stock s(world);
+  SpawnerStock s(world);
   s.spawner->Initialize();
   Seconds(world, 20);
   ASSERT_EQ(s.grid->CountReadyItems(), 16);
@@ -66,7 +66,7 @@ TEST(ItemsSpawner, TakingFromAFullStockRefillsTheTopSlotAPeriodLater) {
 
 TEST(ItemsSpawner, StopSpawnEndsTheLoopAndEmptyStockHandsOutNothing) {
   Engine::World world;
-  Stock s(world);
+  SpawnerStock s(world);
   s.spawner->StopSpawn();  // before Initialize: nothing happens
   EXPECT_EQ(s.stock->GetItem(), nullptr);
   s.spawner->Initialize();
@@ -88,7 +88,7 @@ struct Picker : Engine::Component, IGroundButtonSensitive<ItemsStock> {
 
 TEST(Tools, ShortStepOffKeepsTheTouchAndTheMarkerGrowsPerEnter) {
   Engine::World world;
-  Stock s(world);
+  SpawnerStock s(world);
   Tools* tools;
   Engine::GameObject* marker;
   {

@@ -44,8 +44,8 @@ struct OfferSensor : PlayerDialogSensor<OfferButton, IOfferDialogs>, IGroundButt
 
 constexpr glm::vec3 kButtonAt{5, 0, 5};
 
-struct Scene {
-  explicit Scene(bool withHud = true) {
+struct DialogScene {
+  explicit DialogScene(bool withHud = true) {
     GameFramework::GameSystems::ResetForTests();  // a new world claims its own
     {
       Build b(world);
@@ -91,7 +91,7 @@ struct Scene {
 }  // namespace
 
 TEST(PlayerDialogSensor, OpensItsDialogOnceTheWorkerStandsStillOnTheButton) {
-  Scene s;
+  DialogScene s;
   ASSERT_EQ(s.sensor->UIPresenter(), &s.hud);  // found in the scene registry
   s.velocity->speed = 3;
   s.worker->GetTransform().SetPosition(kButtonAt);
@@ -107,7 +107,7 @@ TEST(PlayerDialogSensor, OpensItsDialogOnceTheWorkerStandsStillOnTheButton) {
 }
 
 TEST(PlayerDialogSensor, LeavingTheButtonLeavesTheDialogOpenAndComingBackOpensItAgain) {
-  Scene s;
+  DialogScene s;
   s.WalkOnAndStop();
   Frames(s.world, 2);
   ASSERT_EQ(s.hud.opened.size(), 1u);
@@ -124,7 +124,7 @@ TEST(PlayerDialogSensor, LeavingTheButtonLeavesTheDialogOpenAndComingBackOpensIt
 }
 
 TEST(PlayerDialogSensor, ShufflingOnTheButtonDoesNotReopenTheDialog) {
-  Scene s;
+  DialogScene s;
   s.WalkOnAndStop();
   Seconds(s.world, 0.3);  // past the 0.1 s hold: the touch is now active until the worker walks off
   ASSERT_EQ(s.hud.opened.size(), 1u);
@@ -140,7 +140,7 @@ TEST(PlayerDialogSensor, ShufflingOnTheButtonDoesNotReopenTheDialog) {
 }
 
 TEST(PlayerDialogSensor, WithoutAPresenterInTheSceneATouchOpensNothing) {
-  Scene s(false);
+  DialogScene s(false);
   EXPECT_EQ(s.sensor->UIPresenter(), nullptr);
   s.WalkOnAndStop();
   Seconds(s.world, 1);

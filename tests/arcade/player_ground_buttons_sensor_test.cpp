@@ -28,8 +28,8 @@ struct BuyController : Engine::Component, IBuyButtonController {
   }
   void SetProgress(float p) override { progress = p; }
 };
-struct Scene {
-  Scene(int price, int coins) {
+struct GroundButtonsScene {
+  GroundButtonsScene(int price, int coins) {
     Build b(world);
     auto* player = Engine::GameObject::Create("Worker");
     speed = player->AddComponent<FakeVelocity>();
@@ -69,7 +69,7 @@ TEST(PlayerGroundButtonsSensor, InstalmentPlans) {
       {0, 50, {}, 0, 50},
   };
   for (const Case& c : cases) {
-    Scene s(c.price, c.coins);
+    GroundButtonsScene s(c.price, c.coins);
     s.sensor->EnterObstacle(s.button);
     Seconds(s.world, 0.45);
     EXPECT_TRUE(s.controller->paid.empty());  // the ring fills first
@@ -83,7 +83,7 @@ TEST(PlayerGroundButtonsSensor, InstalmentPlans) {
 }
 
 TEST(PlayerGroundButtonsSensor, InstalmentsComeThreeTenthsApart) {
-  Scene s(100, 500);
+  GroundButtonsScene s(100, 500);
   const double entered = s.world.TimeSinceStart();
   s.sensor->EnterObstacle(s.button);
   std::vector<double> at;
@@ -98,7 +98,7 @@ TEST(PlayerGroundButtonsSensor, InstalmentsComeThreeTenthsApart) {
 }
 
 TEST(PlayerGroundButtonsSensor, WalkingOffAfterFourInstalmentsKeepsThemAndTheNextVisitPaysTheRest) {
-  Scene s(100, 500);
+  GroundButtonsScene s(100, 500);
   s.sensor->EnterObstacle(s.button);
   ASSERT_TRUE(Until(s.world, [&] { return s.controller->paid.size() == 4u; }));
   s.sensor->ExitObstacle(s.button);
@@ -117,7 +117,7 @@ TEST(PlayerGroundButtonsSensor, WalkingOffAfterFourInstalmentsKeepsThemAndTheNex
 }
 
 TEST(PlayerGroundButtonsSensor, LeavingDuringTheHoldPaysNothingAndEmptiesTheRing) {
-  Scene s(100, 500);
+  GroundButtonsScene s(100, 500);
   s.sensor->EnterObstacle(s.button);
   Seconds(s.world, 0.3);
   s.sensor->ExitObstacle(s.button);
@@ -127,7 +127,7 @@ TEST(PlayerGroundButtonsSensor, LeavingDuringTheHoldPaysNothingAndEmptiesTheRing
 }
 
 TEST(PlayerGroundButtonsSensor, WalkingOnTheButtonStopsThePaymentBetweenInstalments) {
-  Scene s(100, 500);
+  GroundButtonsScene s(100, 500);
   s.sensor->EnterObstacle(s.button);
   Seconds(s.world, 0.5 + 2 * kFrame);
   s.speed->speed = 3;

@@ -295,8 +295,9 @@ TEST_F(DamagedRecords, EachFoundStuckCaseIsMendedWithAMessageAndPlaysOnToTheNext
     {
       Engine::PrefStore store(dir);
       const std::string key = c.key;
-      if (std::string(c.message).find("far more") != std::string::npos)
+      if (std::string(c.message).find("far more") != std::string::npos) {
         EXPECT_TRUE(store.HasKey(key + ".unreadable"));
+      }
       EXPECT_LT(store.Get(key).value_or("").size(), GameFramework::kMaxRecordBytes);
     }
     fs::remove_all(dir);

@@ -27,14 +27,14 @@ HireOffer Paying() {
   return o;
 }
 
-struct Case {
+struct HireCase {
   const char* what;
   void (*change)(HireOffer&);
   bool hired;
 };
 
 TEST(HireEconomics, AHireIsBoughtOnlyWhenItPaysWithTheNextLineKept) {
-  const Case cases[] = {
+  const HireCase cases[] = {
       {"the paying hire", [](HireOffer&) {}, true},
       {"income just at the margin", [](HireOffer& o) { o.lineIncome = kMargin * 150 / 180.0f; }, true},
       {"income a little under the margin", [](HireOffer& o) { o.lineIncome = 1.2f; }, false},
@@ -46,7 +46,7 @@ TEST(HireEconomics, AHireIsBoughtOnlyWhenItPaysWithTheNextLineKept) {
       {"no next line to keep coins for", [](HireOffer& o) { o.coins = 150; o.reserve = 0; }, true},
       {"a hire of no time", [](HireOffer& o) { o.hireSeconds = 0; }, false},
   };
-  for (const Case& c : cases) {
+  for (const HireCase& c : cases) {
     HireOffer o = Paying();
     c.change(o);
     EXPECT_EQ(HirePaysOff(o, kMargin), c.hired) << c.what;

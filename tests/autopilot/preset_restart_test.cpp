@@ -12,14 +12,14 @@
 
 namespace {
 
-struct GameRun {
+struct RestartRun {
   int status = -1;
   std::string output;
   nlohmann::json summary;
 };
 
-GameRun RunIn(const std::string& dir, const std::string& flags) {
-  GameRun run;
+RestartRun RunIn(const std::string& dir, const std::string& flags) {
+  RestartRun run;
   const std::string command =
       std::string("'") + FACTORY_GAME_EXE + "' --headless --summary --data-dir '" + dir + "' " + flags + " 2>&1";
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -58,20 +58,20 @@ TEST(PresetRestart, AfterAPresetAndARestartTheAutopilotBuysTheNextLine) {
     const std::string dir = tmpl;
     const std::string preset = std::string("--preset '") + c.preset + "' --autopilot --seed 3 ";
     // Played through once to learn when the stage is done and when the next line is bought.
-    const GameRun through = RunIn(dir + "/through", preset + "--until " + c.goal + " --seconds 2400");
+    const RestartRun through = RunIn(dir + "/through", preset + "--until " + c.goal + " --seconds 2400");
     ASSERT_EQ(WEXITSTATUS(through.status), 0) << through.output;
     const int done = SecondsOf(through.output, c.stageDone), bought = SecondsOf(through.output, c.nextLine);
     ASSERT_GT(done, 0) << through.output;
     ASSERT_GT(bought, done + 1) << "the next line is bought as the stage is done: no moment to stop between\n"
                                 << through.output;
     // Stopped between the two, as a phone ends the app: the stage done, the next line unpaid.
-    const GameRun stopped =
+    const RestartRun stopped =
         RunIn(dir, preset + "--until " + c.goal + " --seconds " + std::to_string((done + bought) / 2));
     ASSERT_EQ(WEXITSTATUS(stopped.status), 3) << stopped.output;  // the goal not reached yet
     ASSERT_NE(stopped.output.find(c.stageDone), std::string::npos) << stopped.output;
     ASSERT_EQ(stopped.output.find(c.nextLine), std::string::npos) << stopped.output;
     // The restart, on the stored progress only.
-    const GameRun next = RunIn(dir, std::string("--autopilot --until ") + c.goal + " --seconds 1200 --seed 3");
+    const RestartRun next = RunIn(dir, std::string("--autopilot --until ") + c.goal + " --seconds 1200 --seed 3");
     std::filesystem::remove_all(dir);
     EXPECT_EQ(WEXITSTATUS(next.status), 0) << next.output;
     EXPECT_NE(next.output.find(std::string("goal ") + c.goal + " reached"), std::string::npos) << next.output;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "content/game_summary.h"
 #include "framework/game_systems.h"
 #include "persistence/game_data_base.h"
 #include "persistence/player_data.h"

@@ -11,7 +11,7 @@
 using namespace FactoryTest;
 
 namespace {
-const glm::vec4 kRed{1, 0, 0, 1};
+const glm::vec4 kProductRed{1, 0, 0, 1};
 const glm::vec4 kWhite{1, 1, 1, 1};
 
 Engine::GameObject* Part(Engine::GameObject* parent, const char* name) {
@@ -47,7 +47,7 @@ struct Pool {
 
 /// Paints and mounts everything the motorcycle has.
 void BuildUp(MotorcycleProduct* look) {
-  look->SetColor(kRed, 0);
+  look->SetColor(kProductRed, 0);
   look->SetWheels({});
   look->SetGlass({});
 }
@@ -60,7 +60,7 @@ TEST(ProductLook, BicycleReusedFromThePoolComesBackBare) {
   auto* look = product->GetComponent<BicycleProduct>();
   EXPECT_EQ(FrameColor(look->_frame), kWhite);
   EXPECT_FALSE(look->_forwardWheel->ActiveSelf());
-  look->SetColor(kRed, 0.5f);
+  look->SetColor(kProductRed, 0.5f);
   bool mounted = false;
   look->SetWheels([&] { mounted = true; });
   EXPECT_TRUE(look->_forwardWheel->ActiveSelf());
@@ -69,7 +69,7 @@ TEST(ProductLook, BicycleReusedFromThePoolComesBackBare) {
   EXPECT_FALSE(mounted);  // reported after the part's build duration
   Seconds(s.world, 0.1);
   EXPECT_TRUE(mounted);
-  EXPECT_EQ(FrameColor(look->_frame), kRed);
+  EXPECT_EQ(FrameColor(look->_frame), kProductRed);
   product->GetTransform().SetLocalScale(glm::vec3(0.3f));
   product->ReturnToPool();
   ASSERT_EQ(p.pool.TakeObject(), product);
@@ -88,7 +88,7 @@ TEST(ProductLook, PrepareToUseShowsAHiddenMotorcycleAsItWasBuilt) {
   product->GetGameObject()->SetActive(false);  // parked out of sight
   look->PrepareToUse();
   EXPECT_TRUE(product->GetGameObject()->ActiveSelf());
-  EXPECT_EQ(FrameColor(look->_frame), kRed);
+  EXPECT_EQ(FrameColor(look->_frame), kProductRed);
   EXPECT_TRUE(look->_forwardWheel->ActiveSelf());
   EXPECT_TRUE(look->_glass->ActiveSelf());
   EXPECT_FALSE(look->LockResetOnEnable());  // used up by that one activation
@@ -133,7 +133,7 @@ TEST(OldCarProduct, PaintStartsHalfwayAndOnlyTheNamedMaterialChanges) {
   }
   EXPECT_FALSE(look->_wheels[3]->ActiveSelf());
   EXPECT_FALSE(look->_doors->ActiveSelf());
-  look->SetColor(kRed, 2.0f);
+  look->SetColor(kProductRed, 2.0f);
   Seconds(s.world, 0.95);
   EXPECT_EQ(body->Color(1), kWhite);
   Seconds(s.world, 0.55);
@@ -141,7 +141,7 @@ TEST(OldCarProduct, PaintStartsHalfwayAndOnlyTheNamedMaterialChanges) {
   EXPECT_LT(mid.g, 0.99f);
   EXPECT_GT(mid.g, 0.01f);
   Seconds(s.world, 0.6);
-  EXPECT_EQ(body->Color(1), kRed);
+  EXPECT_EQ(body->Color(1), kProductRed);
   EXPECT_EQ(body->Color(0), kWhite);
   EXPECT_EQ(roof->Color(0), kWhite);
   look->SetDoors({});

@@ -13,12 +13,12 @@
 using namespace GameFramework;
 
 namespace {
-struct Rig {
+struct InputRig {
   Engine::World world;
   Engine::Joystick* stick;
   std::vector<glm::vec2> seen;
   std::unique_ptr<InputSystem> input;
-  Rig() {
+  InputRig() {
     world.Module<Engine::UiSystem>().SetScreenSize(1080, 1920);
     auto* hud = Engine::GameObject::Create("HUD")->AddComponent<Engine::Canvas>();
     auto* go = Engine::GameObject::Create("Joystick", &hud->GetTransform());
@@ -42,14 +42,14 @@ TEST(InputSystem, FindsTheJoystickBelowItsParentEvenWhileHidden) {
 }
 
 TEST(InputSystem, ReleasingAlwaysReportsZeroEvenWhenAlreadyZero) {
-  Rig r;
+  InputRig r;
   r.input->InputUp({0.3f, 0.4f});
   r.input->InputUp({0, 0});
   EXPECT_EQ(r.seen, (std::vector<glm::vec2>{{0, 0}, {0, 0}}));
 }
 
 TEST(InputSystem, AnXOnlyDragReportsOncePerChangeAndRepeatsReportNothing) {
-  Rig r;
+  InputRig r;
   r.input->InputHorizontalDrag(0.5f);
   r.input->InputVerticalDrag(0);
   r.input->InputHorizontalDrag(0.5f);
@@ -59,7 +59,7 @@ TEST(InputSystem, AnXOnlyDragReportsOncePerChangeAndRepeatsReportNothing) {
 }
 
 TEST(InputSystem, ADragChangingBothAxesReportsNewXOldYThenNewXNewY) {
-  Rig r;
+  InputRig r;
   r.input->InputHorizontalDrag(0.2f);
   r.input->InputVerticalDrag(0.3f);
   r.seen.clear();
@@ -69,7 +69,7 @@ TEST(InputSystem, ADragChangingBothAxesReportsNewXOldYThenNewXNewY) {
 }
 
 TEST(InputSystem, FollowsTheOnScreenJoystickFromPressToRelease) {
-  Rig r;
+  InputRig r;
   auto& ui = r.world.Module<Engine::UiSystem>();
   ui.PointerDown({500, 1500});  // press: zero drag, nothing changes
   ui.PointerMove({590, 1500});
@@ -80,7 +80,7 @@ TEST(InputSystem, FollowsTheOnScreenJoystickFromPressToRelease) {
 }
 
 TEST(InputSystem, StopsListeningWhenDestroyed) {
-  Rig r;
+  InputRig r;
   r.input.reset();
   r.world.Module<Engine::UiSystem>().PointerDown({500, 1500});
   r.world.Module<Engine::UiSystem>().PointerMove({590, 1500});
@@ -88,7 +88,7 @@ TEST(InputSystem, StopsListeningWhenDestroyed) {
 }
 
 TEST(InputSystem, AThumbHeldThroughABlockSteersAgainWhenTheLastBlockLifts) {
-  Rig r;
+  InputRig r;
   auto& ui = r.world.Module<Engine::UiSystem>();
   ui.PointerDown({500, 1500});
   ui.PointerMove({590, 1500});

@@ -1,4 +1,4 @@
-// One designer asset file (FUZZ_ASSET_FILE, under the assets folder) of any content, the others
+// One designer asset file (kFuzzAssetFile, under the assets folder) of any content, the others
 // as shipped: the game loads and checks its assets, refusing what it cannot use with a message.
 #include <unistd.h>
 
@@ -11,6 +11,10 @@
 
 #include "content/game_assets.h"
 #include "platform/device/text_resources.h"
+
+// The file this target feeds, named by the target's own one-line source (CMakeLists.txt), so that
+// the targets of all the asset files share this one compiled file.
+extern const char* const kFuzzAssetFile;
 
 namespace {
 namespace fs = std::filesystem;
@@ -28,7 +32,7 @@ const fs::path& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fs::path file = Folder() / FUZZ_ASSET_FILE;
+  const fs::path file = Folder() / kFuzzAssetFile;
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -21,6 +21,7 @@
 #include "game/game_systems_initializer.h"
 #include "lines/assembly_line_definition.h"
 #include "persistence/game_data_base.h"
+#include "persistence/serializer.h"
 #include "persistence/save_restore.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"

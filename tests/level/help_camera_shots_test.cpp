@@ -21,10 +21,10 @@
 
 namespace {
 
-struct Screen {
+struct ShotScreen {
   int width, height;
 };
-constexpr Screen kScreens[] = {{540, 960}, {1080, 1920}};
+constexpr ShotScreen kScreens[] = {{540, 960}, {1080, 1920}};
 constexpr float kHudBand = 0.12f;  ///< the coins and stage bar keep the top of a portrait screen
 
 class HelpCameraShots : public LevelTest::LevelSession {
@@ -44,7 +44,7 @@ class HelpCameraShots : public LevelTest::LevelSession {
   /// below the HUD's strip; on each of the screens.
   void ExpectInView(const std::string& what, const std::vector<glm::vec3>& points) {
     const int w0 = camera->ViewportWidth(), h0 = camera->ViewportHeight();
-    for (const Screen& s : kScreens) {
+    for (const ShotScreen& s : kScreens) {
       camera->SetViewportSize(s.width, s.height);
       const float top = s.height > s.width ? kHudBand * s.height : 0.0f;
       for (const glm::vec3& p : points) {

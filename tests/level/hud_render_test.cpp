@@ -41,14 +41,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kHudFrame = 1.0 / 60.0;
 
-struct Screen {
+struct HudScreen {
   int w, h;
   const char* name;
 };
 
-void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const HudScreen& s, std::ostream* os) { *os << s.name; }
 
 bool Overlap(const Engine::Rect& a, const Engine::Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -57,10 +57,10 @@ bool Inside(const Engine::Rect& r, int w, int h) {
   return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f;
 }
 
-class HudRender : public ::testing::TestWithParam<Screen> {
+class HudRender : public ::testing::TestWithParam<HudScreen> {
  protected:
   void SetUp() override {
-    const Screen s = GetParam();
+    const HudScreen s = GetParam();
     drawn = std::make_unique<LevelDriver::DrawnGame>(s.w, s.h, 1);
     if (!drawn->skip.empty()) GTEST_SKIP() << drawn->skip;
     display = drawn->display.get();
@@ -75,7 +75,7 @@ class HudRender : public ::testing::TestWithParam<Screen> {
   void TearDown() override { drawn.reset(); }
   void Step(double seconds) { game->Step(seconds); }
   /// The thumb on the joystick in the lower screen, dragged toward `target`.
-  bool WalkTo(glm::vec3 target, float radius = 0.3f) { return game->WalkTo(target, radius, 1500 * kFrame); }
+  bool WalkTo(glm::vec3 target, float radius = 0.3f) { return game->WalkTo(target, radius, 1500 * kHudFrame); }
   /// Draws the current frame; writes it when a screenshot folder is given.
   void Picture(const std::string& what) {
     world->Render();  // the first draw of a text makes its glyphs; the second shows them
@@ -105,7 +105,7 @@ class HudRender : public ::testing::TestWithParam<Screen> {
 };
 
 TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
-  const Screen s = GetParam();
+  const HudScreen s = GetParam();
   const bool portrait = s.h > s.w;
   // Pay the bicycle line with the stick (a picture halfway); the popup announces it.
   GroundButtonBuyController* button = GroundButtonBuyController::Of(factory->Lines()[0].BuyButton());
@@ -113,7 +113,7 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   Step(1.6);
   EXPECT_LT(button->Price(), button->StartPrice()) << "no instalment yet";
   Picture("paying");
-  for (int f = 0; f < 600 && !factory->Line(0)->IsActive(); ++f) world->Step(kFrame);
+  for (int f = 0; f < 600 && !factory->Line(0)->IsActive(); ++f) world->Step(kHudFrame);
   ASSERT_TRUE(factory->Line(0)->IsActive());
   Step(1.2);
   NewProductionPopupView* popup = ui->ProductionPopup();
@@ -177,7 +177,7 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
   auto* playerData = GameFramework::GameSystems::Services()->Resolve<GameFramework::PlayerData>();
   ASSERT_NE(playerData, nullptr);
   playerData->SetCoins(28);
-  world->Step(kFrame);
+  world->Step(kHudFrame);
   // And of the HUD above it: the coins at the top right, the stage bar.
   EXPECT_FALSE(Overlap(closeRect, coins)) << "the close button lies on the coins";
   EXPECT_FALSE(Overlap(closeRect, bar)) << "the close button lies on the stage bar";
@@ -205,8 +205,8 @@ TEST_P(HudRender, TheHudKeepsItsCornersClearAndEveryDialogFitsTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudRender,
-                         ::testing::Values(Screen{540, 960, "540x960"}, Screen{1080, 1920, "1080x1920"},
-                                           Screen{960, 540, "960x540"}),
+                         ::testing::Values(HudScreen{540, 960, "540x960"}, HudScreen{1080, 1920, "1080x1920"},
+                                           HudScreen{960, 540, "960x540"}),
                          [](const auto& info) { return std::string("Screen") + info.param.name; });
 
 }  // namespace

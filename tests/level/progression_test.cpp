@@ -183,8 +183,8 @@ TEST_F(Progression, AFreshSavePaysTheFirstLineInInstalmentsOpensItWithItsPopupAn
 }
 
 /// The game booted on a data folder that outlives it, so a second boot is a restart.
-struct Launch : LevelDriver::Game {
-  explicit Launch(const std::string& dataDir) : Game(5, dataDir) {
+struct ProgressionLaunch : LevelDriver::Game {
+  explicit ProgressionLaunch(const std::string& dataDir) : Game(5, dataDir) {
     db = ok ? Services().Resolve<GameFramework::GameDataBase>() : nullptr;
     if (ok && !db) {
       ok = false;
@@ -204,7 +204,7 @@ TEST(UpgradePad, AnUpgradeBoughtInTheDialogRaisesTheFieldTakesTheCoinsAndSurvive
   int coinsAfter = 0;
   float capacityAfter = 0;
   {
-    Launch g(data);
+    ProgressionLaunch g(data);
     ASSERT_TRUE(g.ok) << g.error;
     g.factory->BuyLine(0);  // the purchase itself is the other test's
     g.Step(2.0);
@@ -248,7 +248,7 @@ TEST(UpgradePad, AnUpgradeBoughtInTheDialogRaisesTheFieldTakesTheCoinsAndSurvive
     capacityAfter = g.loader->_loadMaxCount;
   }
   {
-    Launch again(data);
+    ProgressionLaunch again(data);
     ASSERT_TRUE(again.ok) << again.error;
     EXPECT_EQ(again.db->PlayerData().Coins(), coinsAfter);
     EXPECT_EQ(again.loader->_loadMaxCount, capacityAfter);

@@ -249,7 +249,7 @@ TEST(ScreenReading, NoStockOrMachineStandsBetweenTheCameraAndTheUpgradePad) {
     const float walkwayX = (layout.zoneX + layout.stockX) * 0.5f;
     // In at the front of the line's walkway (the street side), then to each stock's pad.
     const glm::vec3 front = line->GetTransform().TransformPoint({walkwayX, 0, layout.lastStationZ + 3.0f});
-    if (i > 0) ASSERT_TRUE(g.WalkTo(lastFront, 0.5f, 40)) << "back out of line " << i - 1;
+    if (i > 0) { ASSERT_TRUE(g.WalkTo(lastFront, 0.5f, 40)) << "back out of line " << i - 1; }
     lastFront = front;
     ASSERT_TRUE(g.WalkTo(front, 0.5f, 40)) << "line " << i << " stuck at " << g.At().x << ", " << g.At().z
                                            << " on the way to " << front.x << ", " << front.z;
@@ -263,8 +263,9 @@ TEST(ScreenReading, NoStockOrMachineStandsBetweenTheCameraAndTheUpgradePad) {
         // The crate with its pile, up to the top layer of items.
         const Engine::Rect r = level.ScreenBox(t->Position() + glm::vec3(0, 0.75f, 0), {2.0f, 1.5f, 2.0f});
         const float depth = glm::length(t->Position() - cam->GetTransform().Position());
-        if (depth < padDepth)
+        if (depth < padDepth) {
           EXPECT_FALSE(Overlap(padRect, r)) << "line " << i << ": " << t->GetGameObject()->Name() << " hides the pad";
+        }
       }
     }
   }

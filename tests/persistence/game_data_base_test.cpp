@@ -10,6 +10,7 @@
 #include "persistence/presets.h"
 #include "persistence/restorable.h"
 #include "persistence/save_load.h"
+#include "persistence/serializer.h"
 #include "platform/device/text_resources.h"
 #include "platform/store/pref_store.h"
 

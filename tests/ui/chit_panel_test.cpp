@@ -88,7 +88,9 @@ TEST(ChitPanel, TypedCoinsAreSetByTheButtonAndTextThatIsNoNumberGivesZero) {
     p.Type(text);
     p.Click(p.View()->_buttonCoinsUpdate);
     EXPECT_EQ(p.db.PlayerData().Coins(), coins) << text;
-    if (coins == -40) EXPECT_NE(p.store.values[GameDataBase::PlayerDataKey].find("-40"), std::string::npos);  // saved
+    if (coins == -40) {  // saved
+      EXPECT_NE(p.store.values[GameDataBase::PlayerDataKey].find("-40"), std::string::npos);
+    }
   }
 }
 

@@ -70,13 +70,13 @@ TEST(PlayerSettings, ADamagedSettingFallsBackToOnWithAMessage) {
 }
 
 /// The HUD on a 540 × 960 canvas with the settings in the global registry, clicked as a finger does.
-struct Hud {
+struct SettingsHud {
   Engine::World world;
   MemoryStore store;
   GameUI::PlayerSettings settings{&store};
   GameUI::GameUI* ui = nullptr;
 
-  Hud() {
+  SettingsHud() {
     GameSystems::ResetForTests();
     Engine::GameObject::Create("Systems")->AddComponent<GameSystems>();
     GameSystems::Services()->Register<GameUI::PlayerSettings>(&settings);
@@ -103,7 +103,7 @@ struct Hud {
 };
 
 TEST(SettingsDialog, TheGearSitsAtTheTopLeftClearOfTheCoinsAndTheStageBar) {
-  Hud h;
+  SettingsHud h;
   const Engine::Rect gear = h.Gear()->ScreenRect();
   EXPECT_LT(gear.x, 540 * 0.15f);
   EXPECT_LT(gear.y, 960 * 0.06f);
@@ -120,7 +120,7 @@ TEST(SettingsDialog, TheGearSitsAtTheTopLeftClearOfTheCoinsAndTheStageBar) {
 }
 
 TEST(SettingsDialog, TheGearOpensTheDialogWithTheSettingsAndTheSwitchesChangeThem) {
-  Hud h;
+  SettingsHud h;
   h.settings.SetHapticsEnabled(false);
   GameUI::SettingsDialogView* view = h.Settings()->View();
   EXPECT_FALSE(view->IsShown());

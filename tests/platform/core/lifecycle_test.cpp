@@ -10,7 +10,7 @@
 using namespace Engine;
 
 namespace {
-std::vector<std::string> g_log;
+std::vector<std::string> g_lifecycleLog;
 
 class Probe : public Component {
  public:
@@ -18,15 +18,15 @@ class Probe : public Component {
   int updates = 0;
 
  protected:
-  void Awake() override { g_log.push_back(_tag + ".Awake"); }
-  void OnEnable() override { g_log.push_back(_tag + ".OnEnable"); }
-  void Start() override { g_log.push_back(_tag + ".Start"); }
+  void Awake() override { g_lifecycleLog.push_back(_tag + ".Awake"); }
+  void OnEnable() override { g_lifecycleLog.push_back(_tag + ".OnEnable"); }
+  void Start() override { g_lifecycleLog.push_back(_tag + ".Start"); }
   void Update() override {
     ++updates;
-    g_log.push_back(_tag + ".Update");
+    g_lifecycleLog.push_back(_tag + ".Update");
   }
-  void OnDisable() override { g_log.push_back(_tag + ".OnDisable"); }
-  void OnDestroy() override { g_log.push_back(_tag + ".OnDestroy"); }
+  void OnDisable() override { g_lifecycleLog.push_back(_tag + ".OnDisable"); }
+  void OnDestroy() override { g_lifecycleLog.push_back(_tag + ".OnDestroy"); }
 
  private:
   std::string _tag;
@@ -34,7 +34,7 @@ class Probe : public Component {
 
 class CoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_log.clear(); }
+  void SetUp() override { g_lifecycleLog.clear(); }
   World world;
 };
 }  // namespace
@@ -42,10 +42,10 @@ class CoreTest : public ::testing::Test {
 TEST_F(CoreTest, LifecycleRunsAwakeEnableThenStartBeforeFirstUpdate) {
   auto* go = GameObject::Create("a");
   go->AddComponent<Probe>("a");
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
   world.Step(1.0f / 60);
   world.Step(1.0f / 60);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
+  EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
 }
 
 TEST_F(CoreTest, AwakeWaitsUntilTheObjectIsFirstActive) {
@@ -53,10 +53,10 @@ TEST_F(CoreTest, AwakeWaitsUntilTheObjectIsFirstActive) {
   go->SetActive(false);
   auto* p = go->AddComponent<Probe>("a");
   world.Step(1.0f / 60);
-  EXPECT_TRUE(g_log.empty());
+  EXPECT_TRUE(g_lifecycleLog.empty());
   go->SetActive(true);
   world.Step(1.0f / 60);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
+  EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
   EXPECT_EQ(p->updates, 1);
 }
 
@@ -65,17 +65,17 @@ TEST_F(CoreTest, DeactivationCascadesParentFirstAndKeepsChildSelfFlags) {
   auto* child = GameObject::Create("c", &parent->GetTransform());
   parent->AddComponent<Probe>("p");
   child->AddComponent<Probe>("c");
-  g_log.clear();
+  g_lifecycleLog.clear();
   parent->SetActive(false);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
+  EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
   EXPECT_TRUE(child->ActiveSelf());
   EXPECT_FALSE(child->ActiveInHierarchy());
-  g_log.clear();
+  g_lifecycleLog.clear();
   child->SetActive(false);  // no change visible while the parent is off
   parent->SetActive(true);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnEnable"}));
+  EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"p.OnEnable"}));
   child->SetActive(true);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+  EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
 }
 
 TEST_F(CoreTest, DisabledComponentGetsNoUpdateButStaysCallable) {
@@ -98,13 +98,13 @@ TEST_F(CoreTest, DestroyIsDeferredButReferencesReadGoneAtOnce) {
   world.Step(0.1f);
   ObjectRef<GameObject> ref(go);
   ObjectRef<Probe> childProbe(child->GetComponent<Probe>());
-  g_log.clear();
+  g_lifecycleLog.clear();
   GameObject::Destroy(go);
   EXPECT_FALSE(ref);
   EXPECT_FALSE(childProbe);
-  EXPECT_TRUE(g_log.empty());
+  EXPECT_TRUE(g_lifecycleLog.empty());
   world.Step(0.1f);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
+  EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
   std::vector<GameObject*> roots;
   world.CollectRoots(roots);
   EXPECT_TRUE(roots.empty());
@@ -173,9 +173,9 @@ TEST_F(CoreTest, UpdateRunsInHierarchyOrder) {
   c1->AddComponent<Probe>("c1");
   r1->AddComponent<Probe>("r1");
   world.Step(0.1f);
-  g_log.clear();
+  g_lifecycleLog.clear();
   world.Step(0.1f);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"r1.Update", "c1.Update", "r2.Update"}));
+  EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"r1.Update", "c1.Update", "r2.Update"}));
 }
 
 TEST_F(CoreTest, SceneLoadReplacesSceneObjectsAtEndOfFrameAndKeepsPersistentOnes) {
@@ -212,7 +212,7 @@ TEST_F(CoreTest, TimeAdvancesByTheFrameTime) {
 }
 
 namespace {
-struct Victim : Component {};
+struct LifecycleVictim : Component {};
 // Destroys a component of another object from one of its teardown hooks.
 struct DestroysOther : Component {
   bool fromOnDisable = false;
@@ -230,7 +230,7 @@ TEST_F(CoreTest, TeardownHookDestroyingAComponentOfAnotherObjectDuringASceneUnlo
   for (bool fromOnDisable : {false, true}) {
     World w;
     w.RegisterScene("A", [&] {
-      auto* victim = GameObject::Create("victim")->AddComponent<Victim>();
+      auto* victim = GameObject::Create("victim")->AddComponent<LifecycleVictim>();
       auto* d = GameObject::Create("destroyer")->AddComponent<DestroysOther>();  // unloaded first
       d->fromOnDisable = fromOnDisable;
       d->other = victim;
@@ -250,14 +250,14 @@ TEST_F(CoreTest, ObjectActivatedInsideABuildIsEnabledWhenTheBuildEnds) {
   // A pooled object taken inside a prefab builder, and one moved under an active parent there.
   for (bool byReparenting : {false, true}) {
     World w;
-    g_log.clear();
+    g_lifecycleLog.clear();
     auto* holder = GameObject::Create("pool");
     auto* pooled = GameObject::Create("pooled", byReparenting ? &holder->GetTransform() : nullptr);
     auto* probe = pooled->AddComponent<Probe>("p");
     w.Step(0.1f);
     if (byReparenting) holder->SetActive(false);
     else pooled->SetActive(false);
-    g_log.clear();
+    g_lifecycleLog.clear();
     Prefab prefab{"user", [&](Transform* parent) {
                     auto* root = GameObject::Create("user", parent);
                     if (byReparenting) pooled->GetTransform().SetParent(&root->GetTransform());
@@ -266,7 +266,7 @@ TEST_F(CoreTest, ObjectActivatedInsideABuildIsEnabledWhenTheBuildEnds) {
                   }};
     Instantiate(prefab);
     EXPECT_TRUE(pooled->ActiveInHierarchy()) << byReparenting;
-    EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnEnable"})) << byReparenting;
+    EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"p.OnEnable"})) << byReparenting;
     EXPECT_TRUE(probe->IsActiveAndEnabled()) << byReparenting;
     const int before = probe->updates;
     w.Step(0.1f);
@@ -335,10 +335,10 @@ TEST_F(CoreTest, UpdatesFollowTheHierarchyThroughMovesEnablesAndDestruction) {
   Probe* m = mover->AddComponent<Probe>("m");
   Probe* z = GameObject::Create("z")->AddComponent<Probe>("z");
   auto frame = [&] {
-    g_log.clear();
+    g_lifecycleLog.clear();
     world.Step(0.1f);
     std::vector<std::string> updates;
-    for (auto& e : g_log)
+    for (auto& e : g_lifecycleLog)
       if (e.ends_with(".Update")) updates.push_back(e.substr(0, e.find('.')));
     return updates;
   };
@@ -420,10 +420,10 @@ TEST_F(CoreTest, RandomHierarchyEditsNeverChangeWhoUpdatesOrInWhatOrder) {
     world.CollectRoots(roots);
     std::vector<std::string> expected;
     for (GameObject* r : roots) ExpectedUpdates(r, expected);
-    g_log.clear();
+    g_lifecycleLog.clear();
     world.Step(0.1f);
     std::vector<std::string> updates;
-    for (auto& e : g_log)
+    for (auto& e : g_lifecycleLog)
       if (e.ends_with(".Update")) updates.push_back(e.substr(0, e.size() - 7));
     ASSERT_EQ(updates, expected) << "frame " << frame;
   }

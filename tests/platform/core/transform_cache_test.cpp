@@ -93,7 +93,9 @@ TEST(TransformCache, WorldRotationAndScaleFollowEveryChangeUpTheChain) {
       // A reader keeping the version (the physics sync) must see every change of the pose.
       const bool moved = t.Position() != seen[i].position || t.LossyScale() != seen[i].scale ||
                          t.Rotation() != seen[i].rotation;
-      if (moved) EXPECT_NE(t.PoseVersion(), seen[i].version) << "moved without a new pose version";
+      if (moved) {
+        EXPECT_NE(t.PoseVersion(), seen[i].version) << "moved without a new pose version";
+      }
     }
   }
 }

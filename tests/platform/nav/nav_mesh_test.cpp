@@ -7,8 +7,8 @@ using namespace NavTest;
 using testing::HasSubstr;
 
 namespace {
-const glm::vec3 kObstacle{0, 0, 0};
-const glm::vec3 kObstacleSize{4, 2, 4};
+const glm::vec3 kMeshObstacle{0, 0, 0};
+const glm::vec3 kMeshObstacleSize{4, 2, 4};
 
 /// True when the segment a-b passes through the obstacle's footprint (sampled every 5 cm).
 bool SegmentCrossesBox(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 size) {
@@ -23,7 +23,7 @@ class NavMeshBuild : public NavLevel {};
 
 TEST_F(NavMeshBuild, FloorWithObstacleBuildsAMeshThatLeavesTheObstacleOut) {
   AddFloor({0, 0, 0}, {20, 0, 20});
-  AddBox(kObstacle, kObstacleSize);
+  AddBox(kMeshObstacle, kMeshObstacleSize);
   ASSERT_TRUE(Nav().Build());
   EXPECT_TRUE(Nav().IsBuilt());
   EXPECT_GT(Nav().PolygonCount(), 0);
@@ -45,7 +45,7 @@ TEST_F(NavMeshBuild, InactiveSurfacesAndObstaclesAreLeftOut) {
   AddFloor({0, 0, 0}, {20, 0, 20});
   NavMeshSurface* hidden = AddFloor({40, 0, 0}, {10, 0, 10});
   hidden->GetGameObject()->SetActive(false);
-  NavMeshObstacle* off = AddBox(kObstacle, kObstacleSize);
+  NavMeshObstacle* off = AddBox(kMeshObstacle, kMeshObstacleSize);
   off->SetEnabled(false);
   ASSERT_TRUE(Nav().Build());
   glm::vec3 p;
@@ -108,7 +108,7 @@ TEST_F(NavMeshBuild, RotatedAndCylindricalObstaclesCarveTheirShape) {
 
 TEST_F(NavMeshBuild, SamplePositionSnapsToTheNearestPointWithinTheDistance) {
   AddFloor({0, 0, 0}, {20, 0, 20});
-  AddBox(kObstacle, kObstacleSize);
+  AddBox(kMeshObstacle, kMeshObstacleSize);
   ASSERT_TRUE(Nav().Build());
   struct Case { glm::vec3 p; float maxDistance; bool found; glm::vec3 expected; };
   const Case cases[] = {
@@ -131,7 +131,7 @@ TEST_F(NavMeshBuild, SamplePositionSnapsToTheNearestPointWithinTheDistance) {
 
 TEST_F(NavMeshBuild, CalculatedPathGoesAroundTheObstacle) {
   AddFloor({0, 0, 0}, {20, 0, 20});
-  AddBox(kObstacle, kObstacleSize);
+  AddBox(kMeshObstacle, kMeshObstacleSize);
   ASSERT_TRUE(Nav().Build());
   std::vector<glm::vec3> corners;
   NavMeshPathStatus status;
@@ -141,7 +141,7 @@ TEST_F(NavMeshBuild, CalculatedPathGoesAroundTheObstacle) {
   EXPECT_NEAR(corners.front().x, -8, 0.05f);
   EXPECT_NEAR(corners.back().x, 8, 0.05f);
   for (std::size_t i = 1; i < corners.size(); ++i)
-    EXPECT_FALSE(SegmentCrossesBox(corners[i - 1], corners[i], kObstacle, kObstacleSize)) << "segment " << i;
+    EXPECT_FALSE(SegmentCrossesBox(corners[i - 1], corners[i], kMeshObstacle, kMeshObstacleSize)) << "segment " << i;
 }
 
 TEST_F(NavMeshBuild, PathToAWalledOffPlaceIsPartialAndEndsAtTheWall) {
@@ -192,7 +192,7 @@ TEST_F(NavMeshBuild, ExplicitBuildInTheSceneBuilderIsNotRepeated) {
   int builds = 0;
   world.RegisterScene("Hall", [&] {
     AddFloor({0, 0, 0}, {20, 0, 20});
-    AddBox(kObstacle, kObstacleSize);
+    AddBox(kMeshObstacle, kMeshObstacleSize);
     builds += Nav().Build() ? 1 : 0;
   });
   world.LoadScene("Hall");
@@ -206,7 +206,7 @@ TEST_F(NavMeshBuild, ObstacleAddedAfterTheBuildIsCarvedAtTheNextFrame) {
   ASSERT_TRUE(Nav().Build());
   glm::vec3 p;
   EXPECT_TRUE(Nav().SamplePosition({0, 0, 0}, 0.1f, &p));
-  NavMeshObstacle* box = AddBox(kObstacle, kObstacleSize);
+  NavMeshObstacle* box = AddBox(kMeshObstacle, kMeshObstacleSize);
   EXPECT_TRUE(Nav().IsDirty());
   world.Step(kFrame);
   EXPECT_FALSE(Nav().SamplePosition({0, 0, 0}, 0.1f, &p));

@@ -57,8 +57,8 @@ TEST_F(RaycastTest, MaskSkipsLayersAndDistanceLimitsTheRay) {
     RaycastHit hit;
     const bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, c.maxDistance, &hit, c.mask);
     EXPECT_EQ(got, c.expected != nullptr) << c.what;
-    if (got && c.expected) EXPECT_EQ(hit.collider->GetGameObject()->Name(), c.expected) << c.what;
-    if (!got) EXPECT_EQ(hit.collider, nullptr) << c.what;
+    if (got && c.expected) { EXPECT_EQ(hit.collider->GetGameObject()->Name(), c.expected) << c.what; }
+    if (!got) { EXPECT_EQ(hit.collider, nullptr) << c.what; }
   }
 }
 

@@ -81,7 +81,7 @@ TEST_P(LeaveWithoutMoving, GivesExactlyOneLeaveWithTheLeavingCollider) {
   Log().clear();
 
   GetParam().leave(actor, far);
-  if (GetParam().immediate) EXPECT_EQ(Log(), (Strings{"zone-actor"}));
+  if (GetParam().immediate) { EXPECT_EQ(Log(), (Strings{"zone-actor"})); }
   Frames(3);
   EXPECT_EQ(Log(), (Strings{"zone-actor"}));
   EXPECT_EQ(rec->lastOther, actorCollider);

@@ -692,7 +692,7 @@ TEST_F(PrefStoreTest, FramesNeverWaitForTheWritersLockAndThoseBeyondItsSpareSets
     const bool returned = frames.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     EXPECT_TRUE(returned) << "a frame waited for the writer's lock";
     EXPECT_EQ(gate.held, 1) << "the writer was never stalled holding its lock";
-    if (returned) EXPECT_EQ(frames.get(), "10");
+    if (returned) { EXPECT_EQ(frames.get(), "10"); }
     // A read of a key only the writer's sets or the file can answer does wait, and says so.
     auto read = std::async(std::launch::async, [&] { return store.Get("c"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
