@@ -125,8 +125,9 @@ class PoolsWarmUp : public Engine::Component {
   void Start() override {
     Engine::World& world = Engine::World::Current();
     // Routines of clients, products and flights come and go in play: their frames get a
-    // budget now, 64 KB a size class up to 1 KB (past it a class doubles at once).
-    Engine::FramePool::Reserve(64 * 1024, 1024);
+    // budget now, 128 KB a size class up to 1 KB (past it a class doubles at once): three
+    // shops' clients with helpers selling keep well over a hundred 512-byte frames going.
+    Engine::FramePool::Reserve(128 * 1024, 1024);
     std::vector<IdleArcadeFramework::ItemsSpawner*> spawners;
     world.FindObjectsOfType(spawners, true);
     for (auto* spawner : spawners) spawner->PrewarmPool();

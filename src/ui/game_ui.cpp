@@ -86,6 +86,8 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   auto* progress = bar->GetGameObject()->AddComponent<StateProgressView>();
   progress->_fromIcon = from;
   progress->_toIcon = to;
+  MakeIconRoom(from);  // so naming an icon in play allocates nothing
+  MakeIconRoom(to);
   progress->_progress = fill;
   progress->_textProgress = text;
 
@@ -152,6 +154,8 @@ InGameDialog* BuildInGameDialog(Engine::Transform* parent, const GameUIDef& def)
   banner->_ribbon = rb;
   banner->_stageIcon = doneIcon;
   banner->_nextIcon = nextIcon;
+  MakeIconRoom(doneIcon);
+  MakeIconRoom(nextIcon);
   banner->_title = doneTitle;
   banner->_confetti = confetti;
   doneRoot->GetGameObject()->SetActive(false);

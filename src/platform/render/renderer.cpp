@@ -29,6 +29,9 @@ Renderer::Renderer() {
   // room for a full level's renderers now, so the list never grows in a frame.
   _meshRenderers.reserve(16384);
   _blobs.reserve(512);
+  // The help shots' cameras switch on in play: room for them all, so that the first one allocates nothing.
+  _cameras.reserve(8);
+  _virtualCameras.reserve(32);
 }
 
 Renderer::~Renderer() { AttachDisplay(nullptr); }
