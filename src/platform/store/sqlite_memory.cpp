@@ -96,60 +96,56 @@ void* SqliteArena::FromHeap(std::size_t size) {
   return reinterpret_cast<unsigned char*>(h) + kHeader;
 }
 
-void* SqliteArena::Malloc(std::size_t n) {
-  if (n > UINT32_MAX - 64) return nullptr;
-  if (n > kLargestClass) {
-    const std::size_t size = Roundup(n);
-    void* p = FromHeap(size);
-    if (!p) return nullptr;
-    Lock();
-    ++_stats.allocations;
-    ++_stats.fromHeap;
-    _stats.inUse += size;
-    _stats.peakInUse = std::max(_stats.peakInUse, _stats.inUse);
-    Unlock();
-    return p;
-  }
-  const std::uint32_t cls = ClassOf(n);
-  const std::size_t size = kClasses[cls];
-  Lock();
-  void* p = nullptr;
+void* SqliteArena::FromArena(std::uint32_t cls) {
   if (FreeBlock* b = _free[cls]) {
     _free[cls] = b->next;
-    p = b;
-  } else if (_bytes - _carved >= kHeader + size) {
+    return b;
+  }
+  const std::size_t size = kClasses[cls];
+  if (_bytes - _carved >= kHeader + size) {
     auto* h = reinterpret_cast<Header*>(_base + _carved);
     _carved += kHeader + size;
     h->cls = cls;
     h->size = static_cast<std::uint32_t>(size);
-    p = reinterpret_cast<unsigned char*>(h) + kHeader;
-  } else {
-    // Every byte is carved (blocks stay in the class they were made for): a free block of a
-    // class up to two doublings larger serves before malloc would.
-    const std::uint32_t last = std::min<std::uint32_t>(cls + 8, kClassCount - 1);
-    for (std::uint32_t c = cls + 1; c <= last && !p; ++c)
-      if (FreeBlock* b = _free[c]) {
-        _free[c] = b->next;
-        p = b;
-      }
+    return reinterpret_cast<unsigned char*>(h) + kHeader;
   }
-  if (p) {
-    ++_stats.allocations;
-    _stats.inUse += Size(p);
-    _stats.peakInUse = std::max(_stats.peakInUse, _stats.inUse);
-    _stats.carved = _carved;
-    Unlock();
-    return p;
-  }
-  Unlock();
-  // The arena is full: this block is malloc's (and goes back to it when freed).
-  p = FromHeap(size);
-  if (!p) return nullptr;
-  Lock();
+  // Every byte is carved (blocks stay in the class they were made for): a free block of a
+  // class up to two doublings larger serves before malloc would.
+  const std::uint32_t last = std::min<std::uint32_t>(cls + 8, kClassCount - 1);
+  for (std::uint32_t c = cls + 1; c <= last; ++c)
+    if (FreeBlock* b = _free[c]) {
+      _free[c] = b->next;
+      return b;
+    }
+  return nullptr;
+}
+
+void SqliteArena::CountTaken(std::size_t size, bool fromHeap) {
   ++_stats.allocations;
-  ++_stats.fromHeap;
+  if (fromHeap) ++_stats.fromHeap;
   _stats.inUse += size;
   _stats.peakInUse = std::max(_stats.peakInUse, _stats.inUse);
+  _stats.carved = _carved;
+}
+
+void* SqliteArena::Malloc(std::size_t n) {
+  if (n > UINT32_MAX - 64) return nullptr;
+  const std::size_t size = Roundup(n);  // the class's size, or n in 8-byte steps past them
+  if (n <= kLargestClass) {
+    Lock();
+    if (void* p = FromArena(ClassOf(n))) {
+      CountTaken(Size(p), false);
+      Unlock();
+      return p;
+    }
+    Unlock();
+  }
+  // Larger than every class, or the arena is full: this block is malloc's (and goes back to
+  // it when freed).
+  void* p = FromHeap(size);
+  if (!p) return nullptr;
+  Lock();
+  CountTaken(size, true);
   Unlock();
   return p;
 }

@@ -83,6 +83,11 @@ class SqliteArena {
   void Lock() const;
   void Unlock() const { _lock.store(false, std::memory_order_release); }
   void* FromHeap(std::size_t size);
+  /// A block of class `cls` from its free list, freshly carved, or (all carved) from a free
+  /// list a little larger; nullptr when the arena has none. Under the lock.
+  void* FromArena(std::uint32_t cls);
+  /// Counts a block of `size` bytes handed out. Under the lock.
+  void CountTaken(std::size_t size, bool fromHeap);
 
   unsigned char* _base = nullptr;
   std::size_t _bytes = 0;
