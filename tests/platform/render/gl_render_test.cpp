@@ -24,6 +24,23 @@ std::unique_ptr<Display> OffscreenDisplay(int w, int h) {
   if (!d) std::printf("no GL context: %s\n", error.c_str());
   return d;
 }
+/// A camera `at` looking at `target` (by default 14 m up and 10 m back, at the origin).
+Camera* AddCamera(glm::vec3 at = {0, 14, -10}, glm::vec3 target = {0, 0, 0}) {
+  GameObject* go = GameObject::Create("Main Camera");
+  go->GetTransform().SetPosition(at);
+  go->GetTransform().LookAt(target);
+  return go->AddComponent<Camera>();
+}
+/// The sun, shining toward `direction`.
+void AddLight(glm::vec3 direction = DirectionalLight::DefaultDirection()) {
+  GameObject* go = GameObject::Create("Light");
+  go->GetTransform().LookAt(direction);
+  go->AddComponent<DirectionalLight>();
+}
+/// A light grey floor of `size` metres centred on the origin.
+void AddFloor(glm::vec3 size = {20, 1, 30}) {
+  AddMeshChild(nullptr, Meshes::Quad(), {0, 0, 0}, size, {0.86f, 0.85f, 0.82f, 1}, glm::quat(1, 0, 0, 0), "Floor");
+}
 }  // namespace
 
 TEST(GlRenderer, DrawsALitBoxAtItsProjectedPixelAndWritesAValidPng) {
@@ -35,14 +52,9 @@ TEST(GlRenderer, DrawsALitBoxAtItsProjectedPixelAndWritesAValidPng) {
   ASSERT_TRUE(renderer.HasGpu());
   renderer.SetClearColor({0.8f, 0.85f, 0.9f, 1});
 
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->GetTransform().SetPosition({0, 14, -10});
-  camGo->GetTransform().LookAt({0, 0, 0});
-  Camera* cam = camGo->AddComponent<Camera>();
-  GameObject* lightGo = GameObject::Create("Light");
-  lightGo->GetTransform().LookAt(DirectionalLight::DefaultDirection());
-  lightGo->AddComponent<DirectionalLight>();
-  AddMeshChild(nullptr, Meshes::Quad(), {0, 0, 0}, {20, 1, 30}, {0.86f, 0.85f, 0.82f, 1}, glm::quat(1, 0, 0, 0), "Floor");
+  Camera* cam = AddCamera();
+  AddLight();
+  AddFloor();
   GameObject* box = AddMeshChild(nullptr, Meshes::RoundedBox(0.2f), {0, 1, 0}, glm::vec3(2), {0.9f, 0.2f, 0.2f, 1});
   box->GetComponent<MeshRenderer>()->CastShadow = true;
   GameObject* side = AddMeshChild(nullptr, Meshes::Sphere(), {-3, 1, 2}, glm::vec3(1.5f), {0.1f, 0.6f, 0.6f, 1});
@@ -103,10 +115,7 @@ TEST(GlRenderer, ABadDisplaySizeFallsBackAndTheNullBackendKeepsCounting) {
   Renderer& renderer = world.Module<Renderer>();
   renderer.AttachDisplay(nullptr);
   EXPECT_FALSE(renderer.HasGpu());
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->GetTransform().SetPosition({0, 14, -10});
-  camGo->GetTransform().LookAt({0, 0, 0});
-  camGo->AddComponent<Camera>();
+  AddCamera();
   AddMeshChild(nullptr, Meshes::Box(), {0, 0, 0}, glm::vec3(1), glm::vec4(1));
   world.Render();
   EXPECT_EQ(renderer.Stats().instancesDrawn, 1);
@@ -124,10 +133,7 @@ TEST(GlRenderer, PresentingKeepsAtMostTwoFramesInFlight) {
   World world;
   Renderer& renderer = world.Module<Renderer>();
   renderer.AttachDisplay(display.get());
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->GetTransform().SetPosition({0, 14, -10});
-  camGo->GetTransform().LookAt({0, 0, 0});
-  camGo->AddComponent<Camera>();
+  AddCamera();
   AddMeshChild(nullptr, Meshes::Box(), {0, 0, 0}, glm::vec3(2), glm::vec4(1));
   int most = 0;
   for (int i = 0; i < 12; ++i) {
@@ -150,14 +156,9 @@ TEST(GlRenderer, CastersThrowSoftShadowsThatDarkenTheFloorOnce) {
   World world;
   Renderer& renderer = world.Module<Renderer>();
   renderer.AttachDisplay(display.get());
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->GetTransform().SetPosition({-3, 14, -4});
-  camGo->GetTransform().LookAt({-3, 0, 0});
-  Camera* cam = camGo->AddComponent<Camera>();
-  GameObject* lightGo = GameObject::Create("Light");
-  lightGo->GetTransform().LookAt({-1, -1, 0});  // from +x, 45° down: shadows slide by their height to -x
-  lightGo->AddComponent<DirectionalLight>();
-  AddMeshChild(nullptr, Meshes::Quad(), {0, 0, 0}, {30, 1, 30}, {0.86f, 0.85f, 0.82f, 1}, glm::quat(1, 0, 0, 0), "Floor");
+  Camera* cam = AddCamera({-3, 14, -4}, {-3, 0, 0});
+  AddLight({-1, -1, 0});  // from +x, 45° down: shadows slide by their height to -x
+  AddFloor({30, 1, 30});
   // Two slabs held up at 3 m whose shadows overlap in z, and a see-through one.
   for (float z : {-0.45f, 0.45f})
     AddMeshChild(nullptr, Meshes::Box(), {0, 3, z}, {1, 0.2f, 1.5f}, {0.3f, 0.3f, 0.8f, 1})
@@ -200,14 +201,9 @@ TEST(GlRenderer, MirroredObjectsKeepTheFacesTheGpuWouldDraw) {
   Renderer& renderer = world.Module<Renderer>();
   renderer.AttachDisplay(display.get());
   renderer.SetClearColor({0.8f, 0.85f, 0.9f, 1});
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->GetTransform().SetPosition({0, 14, -10});
-  camGo->GetTransform().LookAt({0, 0, 0});
-  Camera* cam = camGo->AddComponent<Camera>();
-  GameObject* lightGo = GameObject::Create("Light");
-  lightGo->GetTransform().LookAt(DirectionalLight::DefaultDirection());
-  lightGo->AddComponent<DirectionalLight>();
-  AddMeshChild(nullptr, Meshes::Quad(), {0, 0, 0}, {20, 1, 30}, {0.86f, 0.85f, 0.82f, 1}, glm::quat(1, 0, 0, 0), "Floor");
+  Camera* cam = AddCamera();
+  AddLight();
+  AddFloor();
   // Held up off the floor: seen from above, the mirrored box shows the inside of its bottom.
   AddMeshChild(nullptr, Meshes::RoundedBox(0.2f), {-2.5f, 2, 0}, glm::vec3(2), {0.9f, 0.2f, 0.2f, 1});
   AddMeshChild(nullptr, Meshes::RoundedBox(0.2f), {2.5f, 2, 0}, {-2, 2, 2}, {0.9f, 0.2f, 0.2f, 1});
