@@ -605,6 +605,12 @@ float ClipTime(const AnimationClip& clip, double n) {
 }
 }  // namespace
 
+glm::vec4 Animator::SampleTrack(const AnimationClip& clip, Track& t, float time, const Binding& b) {
+  glm::vec4 v = SampleCurve(clip.curves[static_cast<std::size_t>(t.curve)], time, b.defaultValue, t.cursor, t.segments);
+  if (b.property == AnimProperty::LocalRotation && glm::dot(v, b.defaultValue) < 0.0f) v = -v;
+  return v;
+}
+
 void Animator::Accumulate(const Playback& pb, const std::vector<float>& weights, float weight) {
   StateRuntime& s = _states[static_cast<std::size_t>(pb.state)];
   for (std::size_t mi = 0; mi < s.motions.size(); ++mi) {
@@ -616,10 +622,7 @@ void Animator::Accumulate(const Playback& pb, const std::vector<float>& weights,
     for (Track& t : m.tracks) {
       const auto b = static_cast<std::size_t>(t.binding);
       if (!_live[b]) continue;
-      const Binding& binding = _bindings[b];
-      glm::vec4 v = SampleCurve(clip.curves[static_cast<std::size_t>(t.curve)], time, binding.defaultValue, t.cursor, t.segments);
-      if (binding.property == AnimProperty::LocalRotation && glm::dot(v, binding.defaultValue) < 0.0f) v = -v;
-      _accum[b] += v * w;
+      _accum[b] += SampleTrack(clip, t, time, _bindings[b]) * w;
       _accumWeight[b] += w;
     }
   }
@@ -638,9 +641,7 @@ void Animator::ApplyAlone(const Playback& pb, Motion& m, float weight) {
     Binding& b = _bindings[static_cast<std::size_t>(t.binding)];
     GameObject* go = b.target.Get();
     if (!go) continue;
-    glm::vec4 v = SampleCurve(clip.curves[static_cast<std::size_t>(t.curve)], time, b.defaultValue, t.cursor, t.segments);
-    if (b.property == AnimProperty::LocalRotation && glm::dot(v, b.defaultValue) < 0.0f) v = -v;
-    WriteProperty(go, b.property, (glm::vec4(0.0f) + v * weight) + b.defaultValue * rest);
+    WriteProperty(go, b.property, (glm::vec4(0.0f) + SampleTrack(clip, t, time, b) * weight) + b.defaultValue * rest);
   }
 }
 

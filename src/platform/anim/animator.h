@@ -194,6 +194,8 @@ class Animator : public Component {
   void Accumulate(const Playback& pb, const std::vector<float>& weights, float weight);
   void ApplyPose();
   void ApplyAlone(const Playback& pb, Motion& m, float weight);
+  /// The track's curve at `time` (a rotation turned to the rest pose's side of the sphere).
+  static glm::vec4 SampleTrack(const AnimationClip& clip, Track& t, float time, const Binding& b);
   void Dispatch();
 
   std::shared_ptr<const AnimatorController> _controller;
